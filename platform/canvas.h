@@ -1,0 +1,72 @@
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/color.h"
+#include "platform/geometry.h"
+
+class Bitmap;
+
+enum class BrushStyle { Solid, Clear };
+
+// Font state as the annotation and instrument drawings set it. Height is the
+// GDI height (negative: character height in pixels, positive: cell height);
+// setting the size in points replaces the height, as on the original platform.
+struct FontState {
+    std::string name = "MS Sans Serif";
+    int charset = 1;
+    Color color = color::Black;
+    int height = -11;
+    int pitch = 0;
+    int style = 0;  // bit 0 bold, 1 italic, 2 underline, 3 strike-out
+    int size() const;  // points, derived from height at 96 dpi
+    void set_size(int points);
+    void set_height(int h) { height = h; }
+};
+
+// Raster operations with GDI's pixel rules, on the bitmap that owns the
+// canvas. All coordinates are clipped to the bitmap.
+class Canvas {
+public:
+    explicit Canvas(Bitmap* owner) : bmp_(owner) {}
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    Color penColor = color::Black;
+    int penWidth = 1;
+    Color brushColor = color::White;
+    BrushStyle brushStyle = BrushStyle::Solid;
+    FontState font;
+
+    // Outline in the pen, interior in the brush; covers x1..x2-1, y1..y2-1.
+    // Returns false when the platform call fails (never, here).
+    bool rectangle(int x1, int y1, int x2, int y2);
+    // Brush only, no outline (FillRect).
+    void fill_rect(const Rect& r, Color c);
+    void move_to(int x, int y);
+    void line_to(int x, int y);  // end pixel not set
+    Point pen_pos() const { return pos_; }
+    void ellipse(int x1, int y1, int x2, int y2);
+    // Counter-clockwise from the ray through (x3,y3) to the ray through (x4,y4).
+    void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    // Alternate (even-odd) fill in the brush, outline in the pen.
+    void polygon(std::span<const Point> pts);
+    // Region fill without outline (CreatePolygonRgn + FillRgn).
+    void fill_polygon_region(std::span<const Point> pts, Color brush);
+    // Pixels equal to src.transparentColor are skipped when src.transparent.
+    void draw(int x, int y, const Bitmap& src);
+    // Copies src's sourceRect into dest, scaling (nearest pixel) when sizes differ.
+    void copy_rect(const Rect& dest, const Bitmap& src, const Rect& source);
+    // UTF-8 text, top-left at (x, y); background box only with a solid brush.
+    void text_out(int x, int y, std::string_view utf8);
+    int text_width(std::string_view utf8);
+    int text_height(std::string_view utf8);
+    void set_pixel(int x, int y, Color c);
+    Color pixel(int x, int y) const;
+
+private:
+    friend class Bitmap;
+    Bitmap* bmp_;
+    Point pos_{};
+};
