@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "document/kinds.h"
+#include "heat/bubbles.h"
+#include "heat/steam.h"
+#include "platform/bitmap.h"
+
+// What start-up makes: pictures (absent when their block was not read or did
+// not decode: their drawing then draws nothing), per-slot work bitmaps,
+// bubble sets, particle systems, and the drag snapshot.
+struct Assets {
+    using Pic = std::optional<Bitmap>;
+
+    Pic ZhiChiPicture;
+    std::array<Pic, 6> TianPingPictures;
+    std::array<Pic, 6> FaMaHePictures;
+    std::array<Pic, 6> FaMaPictures;
+    std::array<Pic, 3> TanHuangChengPictures;
+    std::array<Pic, 2> LiangTongPictures;
+    Pic WenDuJiPicture;
+    std::array<Pic, 2> QiYaJiPictures;
+    Pic LianTongQiPicture;
+    Pic TingBiaoPicture;
+    std::array<Pic, 5> GangGanPictures;
+    std::array<Pic, 11> HuaLunZuPictures;
+    Pic GouMaPicture;
+    std::array<Pic, 2> ShaoBeiPictures;
+    Pic JiaoBeiPicture;
+    std::array<Pic, 2> JiuJingDengPictures;
+    std::array<Pic, 4> TieJiaTaiPictures;
+    std::array<Pic, kSlots> MuKuaiPictures;
+    Pic ShiKuaiPicture;
+    Pic ReQiQiuPicture;
+    std::array<Pic, 2> QianShuiTingPictures;
+    Pic WenDuCardPicture;
+    Pic WenDuCardCopy;
+
+    std::array<Pic, kSlots> LiangTongBitmaps;
+    std::array<Pic, kSlots> ShaoBeiBitmaps;
+    std::array<std::unique_ptr<TBuble>, kSlots> ShaoBeiBubbles;
+    std::array<std::unique_ptr<TParticle>, kSlots> ShaoBeiParticles;
+    std::array<Pic, kSlots> JiaoBeiBitmaps;
+
+    std::array<Bitmap, kStillSlots> picObjBitmaps;
+    std::array<Bitmap, kMovingSlots> movingObjBitmaps;
+
+    Bitmap TianPingBeamTurned;
+    Bitmap GangGanBeamTurned;
+    Bitmap dragSnapshot;
+    // Scratch bitmap reused by the container drawings (no allocation per frame).
+    Bitmap scratch;
+};

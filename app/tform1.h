@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/assets.h"
+#include "app/draw_context.h"
+#include "document/scene.h"
+#include "platform/bitmap.h"
+#include "platform/platform.h"
+
+enum class MouseButton { Left, Right, Middle };
+
+// What the window toolkit does for the main window: the parts of the window
+// that are widgets rather than pixels. The Qt window implements it; tests use
+// a recording fake.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // 1 = the general menu, 2 = the lamp menu, opened at a canvas point.
+    virtual void popup_menu(int menu, int x, int y) = 0;
+    // Shows the submarine settings dialog modally; returns when it closes.
+    virtual void show_submarine_dialog() = 0;
+    // Ends the process at once with this status (never returns in the player).
+    virtual void exit_process(int status) = 0;
+    // Closes the main window (which ends the process through FormClose).
+    virtual void close_window() = 0;
+};
+
+// The platform-neutral main window: owns the scene, the pictures and the
+// scene canvas, and has the window's handlers.
+class TForm1 {
+public:
+    TForm1(Platform& platform, WindowHost& host);
+
+    // Window life.
+    void FormCreate();
+    void FormShow();
+    void FormResize(int imageWidth, int imageHeight);
+    void FormClose();
+    void DisplayHint(std::string_view hint);
+
+    // Start-up pieces.
+    void load_all_bitmap();
+    void open_file_by();
+
+    // Drawing.
+    void redraw();
+    void Draw_Wang_Ge();
+    DrawContext draw_context();
+
+    // Clock.
+    void Timer1Timer();
+
+    // Mouse on the scene image.
+    void Image1MouseDown(MouseButton button, int X, int Y);
+    void Image1MouseMove(int X, int Y);
+    void Image1MouseUp(MouseButton button, int X, int Y);
+
+    // Menus.
+    void PopupMenu1Popup();
+    void N4Click();
+    void N12Click();
+    void PopupMenu_propertyClick();
+    void N8Click();
+    void N1Click();
+    void N2Click();
+
+    Platform& platform;
+    WindowHost& host;
+    Scene scene;
+    Assets assets;
+    Bitmap canvas;  // the bitmap of Image1
+
+    // The file the player reads its payload from (its own executable).
+    std::string exePath;
+    std::string documentFileName;
+    std::string tempDir;
+    std::string documentTempPath;
+
+    Color backgroundColor = color::White;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    bool timerEnabled = false;
+
+    std::int32_t chartPauseMark = 0;
+    std::int32_t stopwatchPauseMark = 0;
+    std::int32_t lastBoilSound = 0;
+
+    // Menu item state read by the Qt menus.
+    bool N4Checked = false;
+    bool N12Visible = false;
+    bool propertyVisible = false;
+
+    // Shows and clears the messages that steps queued in the scene.
+    void flush_messages();
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+struct Scene;
+
+void step_pouring(Scene& s);

@@ -1,0 +1,7 @@
+#include "mechanics/stone_block.h"
+
+#include "app/assets.h"
+#include "app/draw_context.h"
+#include "document/scene.h"
+
+void draw_ShiKuai(DrawContext&, int, int) {}

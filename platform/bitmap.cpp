@@ -1,0 +1,1 @@
+// implemented by the drawing-surface work
