@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+struct Scene;
+
+// The picture kit: our own drawings of every picture a payload can carry,
+// named as the payload blocks name them (table name and index, -1 for a
+// single picture). Wood-block pictures depend on the block's slot in `s`.
+Bitmap kit_picture(std::string_view table, int index, const Scene& s);
+
+// A complete 24-bit BMP file of the bitmap.
+std::vector<std::uint8_t> encode_bmp(const Bitmap& b);
