@@ -1,3 +1,113 @@
-#include "app/tform1.h"
+#include <cmath>
 
-void TForm1::Timer1Timer() {}
+#include "app/tform1.h"
+#include "heat/cup.h"
+#include "heat/cylinder.h"
+#include "heat/heating.h"
+#include "heat/levels.h"
+#include "heat/pouring.h"
+#include "heat/thermometer.h"
+#include "mechanics/balance.h"
+#include "mechanics/balloon.h"
+#include "mechanics/barometer.h"
+#include "mechanics/hook_weight.h"
+#include "mechanics/lever.h"
+#include "mechanics/pressure_gauge.h"
+#include "mechanics/pulley_block.h"
+#include "mechanics/spring_scale.h"
+#include "mechanics/submarine.h"
+#include "scene/pictures.h"
+
+namespace {
+
+// The boiling sound starts at most this often, however many beakers boil.
+constexpr std::int32_t kBoilSoundSpacingMs = 800;
+
+// Boiling point of a liquid at pressure p (cmHg), whole degrees truncated
+// toward zero: about 0.556 % per cmHg away from 76 cmHg. A document can hold
+// any float here; a value with no whole-degree form (NaN, infinite, out of
+// int range) gives no boiling point at all.
+bool boiling_point_at(float pressure, float boilingPoint, int& degrees) {
+    const double b = std::trunc(((pressure - 76) * 0.00556 + 1) * boilingPoint);
+    if (!(b >= -2147483648.0 && b <= 2147483647.0)) return false;
+    degrees = int(b);
+    return true;
+}
+
+}  // namespace
+
+void TForm1::Timer1Timer() {
+    Scene& s = scene;
+    WenDuCardRecord& chart = s.wen_du_card;
+    TingBiaoRecord& watch = s.Ting_Biao;
+
+    if (s.runAllowed == 0 || s.dynamicMode == 0) {
+        // Held: shift the start clocks by the held time so the shown times
+        // stand still; nothing is stepped or redrawn.
+        if (chart.used == 1 && chart.startClock != 0) {
+            const std::int32_t now = platform.clock_ms();
+            chart.startClock += now - chartPauseMark;
+            chartPauseMark = now;
+        }
+        if (watch.used == 1 && watch.startClock != 0) {
+            const std::int32_t now = platform.clock_ms();
+            watch.startClock += now - stopwatchPauseMark;
+            stopwatchPauseMark = now;
+        }
+        flush_messages();
+        return;
+    }
+
+    if (chart.used == 1 && chart.startClock != 0) chartPauseMark = platform.clock_ms();
+    if (watch.used == 1 && watch.startClock != 0) stopwatchPauseMark = platform.clock_ms();
+
+    // A running chart, a burning lamp and a running stopwatch change the
+    // picture on every tick.
+    s.sceneChanged = 0;
+    if (chart.startClock != 0) s.sceneChanged = 1;
+    for (int i = 0; i < kScanSlots && s.JiuJingDeng[i].state != 0; ++i) {
+        if (s.JiuJingDeng[i].lit == 1) {
+            s.sceneChanged = 1;
+            break;
+        }
+    }
+    if (watch.used == 1 && watch.running == 1) s.sceneChanged = 1;
+
+    step_balance(s);
+    step_lever(s);
+    place_pan_contents(s);
+    step_pouring(s);
+    step_spring_scales(s);
+    place_hook_weights(s);
+    step_submarine(s);
+    step_cylinders(s, assets);
+    step_beakers(s, assets);
+    step_cups(s, assets);
+    step_wood_blocks(s, assets);
+    step_stones(s, assets);
+    step_pressure_gauges(s);
+    step_balloons(s);
+    step_thermometers(s);
+    step_barometer(s);
+    step_pulley_blocks(s);
+    step_moving_pictures(s);
+
+    if (s.sceneChanged == 1) redraw();
+
+    // Every slot is looked at, used or not: an unused slot has no liquid
+    // mass and so never sounds.
+    for (int j = 0; j < kScanSlots; ++j) {
+        const ShaoBeiRecord& b = s.ShaoBei[j];
+        int boiling = 0;
+        if (!boiling_point_at(s.atmosphericPressure, b.liquid.boilingPoint, boiling)) continue;
+        if (boiling - 0.05 > b.temperature || b.liquidMass <= 10) continue;
+        const std::int32_t now = platform.clock_ms();
+        if (now - lastBoilSound > kBoilSoundSpacingMs) {
+            platform.play_sound(tempDir + "/Boil1.wav");
+            lastBoilSound = now;
+        }
+    }
+
+    s.end_tick_faults();
+    flush_messages();
+}

@@ -1,19 +1,51 @@
 #include "app/tform1.h"
 
+#include <utility>
+#include <vector>
+
 TForm1::TForm1(Platform& p, WindowHost& h) : platform(p), host(h) {}
 
 DrawContext TForm1::draw_context() {
     return DrawContext{scene, assets, canvas, platform, int(backgroundColor)};
 }
 
-void TForm1::FormCreate() {}
+void TForm1::FormCreate() {
+    documentFileName.clear();
+    // The hint handler is installed by the window toolkit side (it forwards
+    // every hint change to DisplayHint).
+    scene.runAllowed = 1;
+    for (auto& note : scene.zhu_shi) note.lines.clear();
+}
+
 void TForm1::FormResize(int w, int h) {
     imageWidth = w;
     imageHeight = h;
+    canvas.set_size(w, h);
+    // Before start-up has finished there is no scene to draw yet.
+    if (scene.sceneShown == 1) redraw();
 }
-void TForm1::FormClose() { host.exit_process(1); }
-void TForm1::DisplayHint(std::string_view) {}
+
+void TForm1::FormClose() {
+    scene.runAllowed = 0;
+    host.exit_process(1);
+}
+
+void TForm1::DisplayHint(std::string_view hint) {
+    // The long part of a hint is what follows the first '|'.
+    if (auto bar = hint.find('|'); bar != std::string_view::npos) hint.remove_prefix(bar + 1);
+    if (hint.substr(0, 4) == "menu")
+        scene.runAllowed = 0;
+    else if (scene.sceneShown == 1)
+        scene.runAllowed = 1;
+}
+
 void TForm1::flush_messages() {
-    for (auto& m : scene.pendingMessages) platform.message(m);
-    scene.pendingMessages.clear();
+    // A modal box runs a nested event loop in which handlers may queue more
+    // messages; take the batch out first so the list is never walked while
+    // it grows; whatever arrives meanwhile is shown after the batch.
+    while (!scene.pendingMessages.empty()) {
+        std::vector<std::string> batch;
+        batch.swap(scene.pendingMessages);
+        for (const auto& m : batch) platform.message(m);
+    }
 }
