@@ -1,6 +1,28 @@
 #include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <exception>
+
+#include "app/qt/main_window.h"
+#include "app/qt/qt_platform.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QString::fromUtf8("Voskel——初中模块"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8("Voskel——初中模块"));
+    try {
+        QtPlatform platform;
+        MainWindow window(platform);
+        platform.set_parent(&window);
+        // The payload travels in the running executable itself.
+        window.form.exePath = "/proc/self/exe";
+        // Borderless and covering the usable screen, also with no window
+        // manager to maximise it.
+        if (QScreen* screen = QApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(e.what()));
+        return 0;
+    }
 }

@@ -1,0 +1,89 @@
+#pragma once
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "app/tform1.h"
+
+class QAction;
+class MainWindow;
+
+// Image1: shows the scene canvas and forwards the mouse in canvas pixels.
+class SceneView : public QWidget {
+public:
+    explicit SceneView(MainWindow& window);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent*) override;
+
+private:
+    MainWindow& window_;
+};
+
+// StatusBar1: silver, two sunken panels, never written to.
+class StatusPanels : public QWidget {
+public:
+    static constexpr int kHeight = 22;
+    explicit StatusPanels(MainWindow& window);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+
+private:
+    MainWindow& window_;
+};
+
+// Form1 on the desktop: a frameless white window holding the scene view and
+// the status bar, the two popup menus and the 50 ms timer. All behaviour is
+// in TForm1; this only forwards events and shows the canvas.
+class MainWindow : public QWidget, public WindowHost {
+public:
+    explicit MainWindow(Platform& platform);
+
+    TForm1 form;
+    SceneView* view() { return view_; }
+    StatusPanels* statusBar() { return status_; }
+    QMenu& menu(int which) { return which == 1 ? menu1_ : menu2_; }
+
+    // WindowHost
+    void popup_menu(int menu, int x, int y) override;
+    void show_submarine_dialog() override;
+    void exit_process(int status) override;
+    void close_window() override;
+
+    // One timer period: runs a tick unless one is already running (a box
+    // opened by a tick keeps the event loop, and so the timer, going).
+    void tick();
+    // Hint text of the control under the pointer; the handler hears changes only.
+    void hint(const char* text);
+    // After any forwarded event: show queued messages and the canvas.
+    void after_event();
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    void build_menus();
+
+    SceneView* view_;
+    StatusPanels* status_;
+    QMenu menu1_;
+    QMenu menu2_;
+    QAction* n4_ = nullptr;
+    QAction* n12_ = nullptr;
+    QAction* property_ = nullptr;
+    QTimer timer_;
+    bool inTick_ = false;
+    bool shownOnce_ = false;
+    std::optional<std::string> lastHint_;
+};
