@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and the demo need.
+# Packages already installed are skipped; apt-get update runs at most once,
+# and only when something is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build           # compiler and build
+    qt6-base-dev qt6-multimedia-dev             # widgets, images, text, sound
+    libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
+    fonts-wqy-microhei                          # the Chinese captions
+    xvfb xauth x11-utils imagemagick            # whole-program test: display, windows, screenshots
+    clang libclang-rt-14-dev                    # sanitizer and fuzzer builds
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    echo "install-deps: everything is installed"
+    exit 0
+fi
+
+sudo=()
+if ((EUID != 0)); then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+echo "install-deps: installing ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

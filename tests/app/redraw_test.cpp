@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/app/form_fixture.h"
+
+namespace {
+
+constexpr Color kGrid = 0x00D7D7D7;
+
+// The lines the grid draws on a w x h image: every 10 pixels from the edge
+// at 0 while the position is within the size, at most 200 per direction.
+std::set<int> grid_lines(int size) {
+    std::set<int> at;
+    for (int i = 0; 10 * i <= size && i < 200; ++i) at.insert(10 * i);
+    return at;
+}
+
+void dirty(Bitmap& b) {
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) b.set_pixel(x, y, Color(0x00010203 + x + y));
+}
+
+TEST(Grid, On1024x700Draws103VerticalAnd71HorizontalLines) {
+    // Counted from the definition: x = 0..1020 and y = 0..700.
+    EXPECT_EQ(grid_lines(1024).size(), 103u);
+    EXPECT_EQ(*grid_lines(1024).rbegin(), 1020);
+    EXPECT_EQ(grid_lines(700).size(), 71u);
+    EXPECT_EQ(*grid_lines(700).rbegin(), 700);
+
+    FormRig rig(1024, 700);
+    rig.form.scene.gridOn = 1;
+    dirty(rig.form.canvas);
+    rig.form.redraw();
+    const Bitmap& c = rig.form.canvas;
+
+    // A row between horizontal lines crosses the 103 vertical lines and
+    // nothing else; a column between vertical lines crosses the horizontal
+    // ones. The line at y = 700 lies on the row just below the bitmap
+    // (rows 0..699), so 70 of the 71 show.
+    std::vector<int> columns, rows;
+    for (int x = 0; x < c.width(); ++x)
+        if (c.pixel(x, 5) == kGrid) columns.push_back(x);
+    for (int y = 0; y < c.height(); ++y)
+        if (c.pixel(5, y) == kGrid) rows.push_back(y);
+    ASSERT_EQ(columns.size(), 103u);
+    ASSERT_EQ(rows.size(), 70u);
+    for (int i = 0; i < 103; ++i) EXPECT_EQ(columns[i], 10 * i);
+    for (int j = 0; j < 70; ++j) EXPECT_EQ(rows[j], 10 * j);
+
+    // Vertical lines run the full height (to the last row, 699); horizontal
+    // lines the full width (to the last column, 1023).
+    EXPECT_EQ(c.pixel(1020, 699), kGrid);
+    EXPECT_EQ(c.pixel(1023, 690), kGrid);
+    EXPECT_EQ(c.pixel(1023, 699), color::White);
+}
+
+TEST(Grid, BottomLineShowsWhenTheBitmapHasThatRow) {
+    // 701 rows: the 71st line (y = 700) is now inside the bitmap.
+    FormRig rig(1024, 701);
+    rig.form.scene.gridOn = 1;
+    rig.form.redraw();
+    for (int x : {0, 1, 511, 1023}) EXPECT_EQ(rig.form.canvas.pixel(x, 700), kGrid) << x;
+}
+
+struct GridSize {
+    int w, h;
+};
+
+class GridPixels : public ::testing::TestWithParam<GridSize> {};
+
+// Every pixel: grey exactly where a line of either direction passes.
+TEST_P(GridPixels, GreyOnTheLinesWhiteElsewhere) {
+    const auto [w, h] = GetParam();
+    FormRig rig(w, h);
+    rig.form.scene.gridOn = 1;
+    dirty(rig.form.canvas);
+    rig.form.redraw();
+    const auto xs = grid_lines(w);
+    const auto ys = grid_lines(h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color want = (xs.count(x) || ys.count(y)) ? kGrid : color::White;
+            if (rig.form.canvas.pixel(x, y) != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << "," << y << ")";
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GridPixels,
+                         ::testing::Values(GridSize{1024, 700}, GridSize{21, 11}, GridSize{9, 9},
+                                           GridSize{1, 1}, GridSize{40, 30}));
+
+TEST(Grid, StopsAfter200LinesPerDirection) {
+    FormRig rig(2100, 2100);
+    rig.form.scene.gridOn = 1;
+    rig.form.redraw();
+    const Bitmap& c = rig.form.canvas;
+    EXPECT_EQ(c.pixel(1990, 5), kGrid);   // line 199
+    EXPECT_EQ(c.pixel(2000, 5), color::White);
+    EXPECT_EQ(c.pixel(2090, 5), color::White);
+    EXPECT_EQ(c.pixel(5, 1990), kGrid);
+    EXPECT_EQ(c.pixel(5, 2000), color::White);
+    // The last horizontal line still runs the whole width.
+    EXPECT_EQ(c.pixel(2099, 1990), kGrid);
+}
+
+class GridOff : public ::testing::TestWithParam<int> {};
+
+// Only gridOn == 1 draws it; any other value leaves a plain white scene.
+TEST_P(GridOff, RedrawLeavesTheCanvasWhite) {
+    FormRig rig(64, 48);
+    rig.form.scene.gridOn = GetParam();
+    dirty(rig.form.canvas);
+    rig.form.redraw();
+    int notWhite = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) notWhite += rig.form.canvas.pixel(x, y) != color::White;
+    EXPECT_EQ(notWhite, 0);
+    EXPECT_TRUE(rig.platform.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GridOff, ::testing::Values(0, 2, -1));
+
+TEST(Grid, LeavesThePenOneWideWhateverCameBefore) {
+    FormRig rig(30, 30);
+    rig.form.scene.gridOn = 1;
+    rig.form.canvas.canvas().penWidth = 3;
+    rig.form.Draw_Wang_Ge();
+    EXPECT_EQ(rig.form.canvas.pixel(11, 5), color::White);
+    EXPECT_EQ(rig.form.canvas.pixel(10, 5), kGrid);
+}
+
+TEST(Grid, DrawWangGeAloneDrawsOnlyTheLines) {
+    // Called on its own it paints over what is there and clears nothing.
+    FormRig rig(25, 25);
+    rig.form.scene.gridOn = 1;
+    rig.form.canvas.fill(color::Black);
+    rig.form.Draw_Wang_Ge();
+    EXPECT_EQ(rig.form.canvas.pixel(10, 3), kGrid);
+    EXPECT_EQ(rig.form.canvas.pixel(3, 20), kGrid);
+    EXPECT_EQ(rig.form.canvas.pixel(3, 3), color::Black);
+}
+
+}  // namespace

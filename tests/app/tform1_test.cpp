@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/form_fixture.h"
+
+namespace {
+
+TEST(FormCreate, ClearsDocumentPathArmsRunAndEmptiesEveryAnnotation) {
+    FakePlatform platform;
+    RecordingHost host;
+    TForm1 form(platform, host);
+    form.documentFileName = "old.tmp";
+    form.scene.runAllowed = 0;
+    for (auto& note : form.scene.zhu_shi) note.lines = {"a", "b"};
+
+    form.FormCreate();
+
+    EXPECT_EQ(form.documentFileName, "");
+    EXPECT_EQ(form.scene.runAllowed, 1);
+    ASSERT_EQ(form.scene.zhu_shi.size(), 102u);
+    for (const auto& note : form.scene.zhu_shi) EXPECT_TRUE(note.lines.empty());
+}
+
+struct HintCase {
+    const char* hint;
+    int sceneShown;
+    int runBefore;
+    int runAfter;
+};
+
+class DisplayHintTest : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(DisplayHintTest, SetsRunAllowed) {
+    const HintCase& c = GetParam();
+    FormRig rig(20, 20, false);
+    rig.form.scene.sceneShown = c.sceneShown;
+    rig.form.scene.runAllowed = c.runBefore;
+    rig.form.DisplayHint(c.hint);
+    EXPECT_EQ(rig.form.scene.runAllowed, c.runAfter) << "hint \"" << c.hint << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayHintTest,
+    ::testing::Values(
+        // "menu" at the start of the long part holds the simulation, shown or not.
+        HintCase{"menu", 1, 1, 0}, HintCase{"menuitem", 0, 1, 0},
+        HintCase{"short|menu bar", 1, 1, 0},
+        // The scene view after start-up re-arms, even after a mouse handler cleared it.
+        HintCase{"image1", 1, 0, 1}, HintCase{"", 1, 0, 1},
+        // Before start-up nothing is re-armed or cleared.
+        HintCase{"image1", 0, 0, 0}, HintCase{"image1", 0, 1, 1},
+        // Only the text after '|' counts.
+        HintCase{"menu|image1", 1, 0, 1}, HintCase{"x|y|menu", 1, 0, 1},
+        // Exactly the four lower-case letters, at the start.
+        HintCase{"men", 1, 0, 1}, HintCase{"Menu", 1, 0, 1}, HintCase{" menu", 1, 0, 1}));
+
+// A pixel left by earlier drawing shows whether a redraw happened.
+constexpr Color kMark = 0x00123456;
+
+TEST(FormResize, BeforeStartUpOnlySizesTheCanvas) {
+    FormRig rig(30, 20, false);
+    rig.form.scene.gridOn = 1;
+    rig.form.canvas.set_pixel(5, 5, kMark);
+    rig.form.FormResize(40, 25);
+    EXPECT_EQ(rig.form.canvas.width(), 40);
+    EXPECT_EQ(rig.form.canvas.height(), 25);
+    EXPECT_EQ(rig.form.canvas.pixel(5, 5), kMark);
+    EXPECT_EQ(rig.form.canvas.pixel(30, 5), color::White);  // no grid line drawn at x = 30
+}
+
+TEST(FormResize, AfterStartUpRedrawsAtTheNewSize) {
+    FormRig rig(30, 20);
+    rig.form.scene.gridOn = 1;
+    rig.form.canvas.set_pixel(5, 5, kMark);
+    rig.form.FormResize(40, 25);
+    EXPECT_EQ(rig.form.canvas.width(), 40);
+    EXPECT_EQ(rig.form.canvas.height(), 25);
+    EXPECT_EQ(rig.form.canvas.pixel(5, 5), color::White);
+    EXPECT_EQ(rig.form.canvas.pixel(30, 5), Color(0x00D7D7D7));
+    EXPECT_EQ(rig.form.canvas.pixel(5, 20), Color(0x00D7D7D7));
+}
+
+TEST(FormClose, HoldsTheSimulationAndExitsWithStatusOne) {
+    FormRig rig;
+    rig.form.FormClose();
+    EXPECT_EQ(rig.host.exits, std::vector<int>{1});
+    EXPECT_EQ(rig.form.scene.runAllowed, 0);
+    EXPECT_EQ(rig.host.closes, 0);
+}
+
+// A box that, while open, lets another handler queue a message (as a nested
+// event loop can).
+struct QueueingPlatform : FakePlatform {
+    Scene* scene = nullptr;
+    int extra = 3;
+    void message(std::string_view text) override {
+        FakePlatform::message(text);
+        if (extra-- > 0) scene->pendingMessages.emplace_back("later");
+    }
+};
+
+TEST(FlushMessages, ShowsQueuedMessagesInOrderAndEmptiesTheQueue) {
+    FakePlatform platform;
+    RecordingHost host;
+    TForm1 form(platform, host);
+    form.scene.pendingMessages = {"数据有错!", "烧杯中关联数据错误!"};
+    form.flush_messages();
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"数据有错!", "烧杯中关联数据错误!"}));
+    EXPECT_TRUE(form.scene.pendingMessages.empty());
+    form.flush_messages();
+    EXPECT_EQ(platform.messages.size(), 2u);
+}
+
+TEST(FlushMessages, MessagesQueuedWhileABoxIsOpenFollowTheBatch) {
+    QueueingPlatform platform;
+    RecordingHost host;
+    TForm1 form(platform, host);
+    platform.scene = &form.scene;
+    form.scene.pendingMessages = {"a", "b"};
+    form.flush_messages();
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{"a", "b", "later", "later", "later"}));
+    EXPECT_TRUE(form.scene.pendingMessages.empty());
+}
+
+}  // namespace
