@@ -1,0 +1,187 @@
+#include <QAction>
+#include <QEnterEvent>
+#include <QImage>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/qt/main_window.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+QStringList captions(QMenu& m) {
+    QStringList out;
+    for (QAction* a : m.actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+struct WindowRig {
+    WindowRig() : window(platform) {
+        window.resize(320, 240);
+        window.form.scene.sceneShown = 1;
+    }
+    FakePlatform platform;
+    MainWindow window;
+};
+
+TEST(MainWindowQt, IsFramelessWithTheSceneViewAboveA22PixelStatusBar) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    EXPECT_TRUE(rig.window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(rig.window.statusBar()->height(), 22);
+    EXPECT_EQ(rig.window.view()->geometry(), QRect(0, 0, 320, 218));
+    EXPECT_EQ(rig.window.statusBar()->geometry(), QRect(0, 218, 320, 22));
+    EXPECT_EQ(rig.window.view()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(MainWindowQt, ResizingTheWindowResizesTheCanvas) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    rig.window.resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.window.form.canvas.width(), 400);
+    EXPECT_EQ(rig.window.form.canvas.height(), 300 - 22);
+    EXPECT_EQ(rig.window.form.imageWidth, 400);
+    EXPECT_EQ(rig.window.form.imageHeight, 278);
+}
+
+TEST(MainWindowQt, TheSceneViewShowsTheCanvasAndTheStatusBarIsSilver) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    Bitmap& c = rig.window.form.canvas;
+    c.fill(color::White);
+    c.set_pixel(3, 4, color::rgb(10, 20, 30));
+    c.set_pixel(319, 217, color::Red);
+    const QImage shown = rig.window.view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(3, 4) & 0xFFFFFF, 0x0A141Eu);
+    EXPECT_EQ(shown.pixel(319, 217) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
+    const QImage bar = rig.window.statusBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(bar.pixel(200, 11) & 0xFFFFFF, 0xC0C0C0u);
+}
+
+TEST(MainWindowQt, MenusHoldTheirItemsInOrder) {
+    WindowRig rig;
+    EXPECT_EQ(captions(rig.window.menu(1)),
+              (QStringList{"静态/动态", "倾倒液体", "属性", "-", "退出"}));
+    EXPECT_EQ(captions(rig.window.menu(2)), (QStringList{"点燃酒精灯", "熄灭酒精灯"}));
+    EXPECT_TRUE(rig.window.menu(1).actions()[0]->isCheckable());
+}
+
+struct MenuState {
+    int selKind;
+    bool checked, pour, property;
+};
+
+class PopupMenu1 : public ::testing::TestWithParam<MenuState> {};
+
+// What the menu shows while it is open follows the window's item state.
+TEST_P(PopupMenu1, ShowsTheItemStateOfTheForm) {
+    const MenuState& m = GetParam();
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    TForm1& f = rig.window.form;
+    f.scene.selKind = m.selKind;
+    f.N4Checked = m.checked;
+    f.N12Visible = m.pour;
+    f.propertyVisible = m.property;
+    QMenu& menu = rig.window.menu(1);
+    QList<QAction*> items = menu.actions();
+    bool seen[4] = {};
+    QTimer::singleShot(0, &menu, [&] {
+        seen[0] = menu.isVisible();
+        seen[1] = items[0]->isChecked();
+        seen[2] = items[1]->isVisible();
+        seen[3] = items[2]->isVisible();
+        menu.close();
+    });
+    rig.window.popup_menu(1, 10, 10);
+    EXPECT_TRUE(seen[0]);
+    EXPECT_EQ(seen[1], m.checked);
+    EXPECT_EQ(seen[2], m.pour);
+    EXPECT_EQ(seen[3], m.property);
+    EXPECT_TRUE(items[4]->isVisible());  // "退出" is always there
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PopupMenu1,
+                         ::testing::Values(MenuState{0, true, false, false},
+                                           MenuState{12, false, true, false},
+                                           MenuState{4, true, true, false},
+                                           MenuState{2301, false, false, true}));
+
+TEST(MainWindowQt, EnteringTheSceneAfterTheStatusBarReArmsTheSimulation) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    Scene& s = rig.window.form.scene;
+    auto enter = [](QWidget* w) {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(w, &e);
+    };
+    enter(rig.window.statusBar());
+    s.runAllowed = 0;  // a mouse handler held it
+    enter(rig.window.view());
+    EXPECT_EQ(s.runAllowed, 1);
+
+    // Only a change of hint is heard: entering the scene again from the
+    // scene itself changes nothing.
+    s.runAllowed = 0;
+    enter(rig.window.view());
+    EXPECT_EQ(s.runAllowed, 0);
+    enter(rig.window.statusBar());
+    EXPECT_EQ(s.runAllowed, 1);
+}
+
+// A box that, while open, sees the timer fire again.
+struct BoxThatTicks : FakePlatform {
+    MainWindow* window = nullptr;
+    int boxes = 0;
+    void message(std::string_view text) override {
+        FakePlatform::message(text);
+        ++boxes;
+        now += 50;
+        window->tick();
+    }
+};
+
+TEST(MainWindowQt, NoTickStartsWhileABoxOpenedByATickIsOpen) {
+    BoxThatTicks platform;
+    MainWindow window(platform);
+    platform.window = &window;
+    TForm1& f = window.form;
+    f.scene.sceneShown = 1;
+    f.scene.runAllowed = 1;
+    f.timerEnabled = true;
+    f.scene.wen_du_card.used = 1;  // a started chart marks every running tick
+    f.scene.wen_du_card.startClock = 1;
+    platform.now = 1000;
+    f.scene.pendingMessages = {"数据有错!"};
+    window.tick();
+    EXPECT_EQ(platform.boxes, 1);
+    EXPECT_EQ(f.chartPauseMark, 1000);  // the tick inside the box did not run
+
+    platform.now = 2000;
+    window.tick();  // once the box is closed, ticks run again
+    EXPECT_EQ(f.chartPauseMark, 2000);
+}
+
+TEST(MainWindowQt, NoTickBeforeStartUpHasEnabledTheTimer) {
+    FakePlatform platform;
+    MainWindow window(platform);
+    window.form.scene.wen_du_card.used = 1;
+    window.form.scene.wen_du_card.startClock = 1;
+    platform.now = 1000;
+    window.tick();
+    EXPECT_EQ(window.form.chartPauseMark, 0);
+    window.form.timerEnabled = true;
+    window.tick();
+    EXPECT_EQ(window.form.chartPauseMark, 1000);
+}
+
+}  // namespace
