@@ -23,8 +23,6 @@ ctest --test-dir build-ci -j "$jobs"
 echo "== build with AddressSanitizer + UndefinedBehaviorSanitizer"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLAB_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-# Leaks inside the system's font and display libraries are theirs, not ours.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan -j "$jobs"
