@@ -1,1 +1,616 @@
-// implemented by the drawing-surface work
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "platform/bitmap.h"
+
+// Pixel conventions, shared by every primitive below: pixel (x, y) has its
+// centre at the integer point (x, y); outlines run through pixel centres
+// (a rectangle's path goes through x1 and x2-1); a filled area takes the
+// pixels whose centres are inside it, a centre on a left or top edge counting
+// as inside and one on a right or bottom edge as outside.
+
+namespace {
+
+using i64 = std::int64_t;
+using u128 = unsigned __int128;
+
+// Sample point offset for wide pens, so that a centre lying exactly on the
+// band's edge is decided the same way everywhere and an even width covers
+// exactly that many pixels.
+constexpr double kSampleShift = 1.0 / 256.0;
+
+// The target's pixels, fetched once per call.
+struct Surface {
+    std::uint32_t* base = nullptr;
+    std::ptrdiff_t stride = 0;  // in pixels
+    int w = 0;
+    int h = 0;
+
+    bool empty() const { return base == nullptr; }
+    std::uint32_t* row(i64 y) const { return base + stride * std::ptrdiff_t(y); }
+    void put(i64 x, i64 y, std::uint32_t p) const {
+        if (x >= 0 && y >= 0 && x < w && y < h) row(y)[x] = p;
+    }
+    // Columns xa..xb inclusive of row y, clipped.
+    void span(i64 y, i64 xa, i64 xb, std::uint32_t p) const {
+        if (y < 0 || y >= h) return;
+        xa = std::max<i64>(xa, 0);
+        xb = std::min<i64>(xb, w - 1);
+        if (xa > xb) return;
+        std::uint32_t* r = row(y);
+        std::fill(r + xa, r + xb + 1, p);
+    }
+    // Half-open box, clipped.
+    void box(i64 left, i64 top, i64 right, i64 bottom, std::uint32_t p) const {
+        top = std::max<i64>(top, 0);
+        bottom = std::min<i64>(bottom, h);
+        for (i64 y = top; y < bottom; ++y) span(y, left, right - 1, p);
+    }
+};
+
+Surface surface_of(Bitmap* b) {
+    Surface s;
+    if (b == nullptr || b->empty()) return s;
+    QImage& img = b->image();
+    s.base = reinterpret_cast<std::uint32_t*>(img.bits());
+    s.stride = img.bytesPerLine() / 4;
+    s.w = img.width();
+    s.h = img.height();
+    return s;
+}
+
+i64 floor_div(i64 a, i64 b) {  // b > 0
+    i64 q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+i64 ceil_div(i64 a, i64 b) {  // b > 0
+    return -floor_div(-a, b);
+}
+
+// One-pixel line, end pixel left out. Along the major axis every step sets
+// one pixel; the minor coordinate is the exact one rounded to nearest, a tie
+// going towards +x or +y, so a line and its reverse cover the same pixels
+// (apart from the end that each leaves out).
+void thin_line(const Surface& s, int xa, int ya, int xb, int yb, std::uint32_t p) {
+    if (s.empty()) return;
+    const i64 dx = i64(xb) - xa;
+    const i64 dy = i64(yb) - ya;
+    const i64 adx = dx < 0 ? -dx : dx;
+    const i64 ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const i64 n = xMajor ? adx : ady;
+    if (n == 0) return;
+    const i64 m0 = xMajor ? xa : ya;
+    const i64 sm = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const i64 n0 = xMajor ? ya : xa;
+    const i64 d = xMajor ? dy : dx;
+    const i64 majorLimit = xMajor ? s.w : s.h;
+    const i64 minorLimit = xMajor ? s.h : s.w;
+
+    // Steps whose major coordinate is on the bitmap; the minor one is checked
+    // per pixel, so the work is bounded by the bitmap, not by the line.
+    i64 ilo = 0;
+    i64 ihi = n - 1;
+    if (sm > 0) {
+        ilo = std::max(ilo, -m0);
+        ihi = std::min(ihi, majorLimit - 1 - m0);
+    } else {
+        ilo = std::max(ilo, m0 - (majorLimit - 1));
+        ihi = std::min(ihi, m0);
+    }
+    if (ilo > ihi) return;
+
+    // minor(i) = n0 + floor((2*i*d + n) / (2*n))
+    const i64 twoN = 2 * n;
+    const __int128 num = __int128(2) * ilo * d + n;
+    __int128 q = num / twoN;
+    if (num % twoN != 0 && num < 0) --q;
+    i64 minor = n0 + i64(q);
+    i64 rem = i64(num - q * twoN);
+    const i64 step = 2 * d;
+    i64 major = m0 + ilo * sm;
+    for (i64 i = ilo; i <= ihi; ++i) {
+        if (minor >= 0 && minor < minorLimit) {
+            if (xMajor)
+                s.row(minor)[major] = p;
+            else
+                s.row(major)[minor] = p;
+        }
+        major += sm;
+        rem += step;
+        if (rem >= twoN) {
+            rem -= twoN;
+            ++minor;
+        } else if (rem < 0) {
+            rem += twoN;
+            --minor;
+        }
+    }
+}
+
+struct Interval {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    bool empty() const { return !(lo < hi); }
+    void unite(double a, double b) {
+        lo = std::min(lo, a);
+        hi = std::max(hi, b);
+    }
+};
+
+// Solutions px of  lo < k*px + c < hi.
+Interval linear_band(double k, double c, double lo, double hi) {
+    Interval r;
+    if (k == 0) {
+        if (c > lo && c < hi) {
+            r.lo = -std::numeric_limits<double>::infinity();
+            r.hi = std::numeric_limits<double>::infinity();
+        }
+        return r;
+    }
+    double a = (lo - c) / k;
+    double b = (hi - c) / k;
+    if (a > b) std::swap(a, b);
+    r.lo = a;
+    r.hi = b;
+    return r;
+}
+
+// Pixels x whose shifted sample lies strictly inside the interval.
+void span_interval(const Surface& s, i64 y, const Interval& iv, std::uint32_t p) {
+    if (iv.empty()) return;
+    const double lo = std::max(iv.lo - kSampleShift, -1.0);
+    const double hi = std::min(iv.hi - kSampleShift, double(s.w));
+    if (!(lo < hi)) return;
+    s.span(y, i64(std::floor(lo)) + 1, i64(std::ceil(hi)) - 1, p);
+}
+
+// Wide pen: every pixel whose centre is closer than width/2 to the segment,
+// which gives round caps and, along a path, round joins.
+void thick_segment(const Surface& s, double x0, double y0, double x1, double y1, double r,
+                   std::uint32_t p) {
+    if (s.empty()) return;
+    const double top = std::min(y0, y1) - r;
+    const double bottom = std::max(y0, y1) + r;
+    const i64 ya = std::max<i64>(0, i64(std::floor(top)) - 1);
+    const i64 yb = std::min<i64>(s.h - 1, i64(std::ceil(bottom)) + 1);
+    const double vx = x1 - x0;
+    const double vy = y1 - y0;
+    const double len = std::hypot(vx, vy);
+    const double ux = len > 0 ? vx / len : 0;
+    const double uy = len > 0 ? vy / len : 0;
+    for (i64 y = ya; y <= yb; ++y) {
+        const double py = double(y) + kSampleShift;
+        Interval row;
+        for (int end = 0; end < 2; ++end) {
+            const double cx = end ? x1 : x0;
+            const double cy = end ? y1 : y0;
+            const double t = r * r - (py - cy) * (py - cy);
+            if (t > 0) {
+                const double half = std::sqrt(t);
+                row.unite(cx - half, cx + half);
+            }
+        }
+        if (len > 0) {
+            // Along the segment: 0 < (p - p0).u < len; across: |(p - p0) x u| < r.
+            Interval along = linear_band(ux, -x0 * ux + (py - y0) * uy, 0, len);
+            Interval across = linear_band(-uy, x0 * uy + (py - y0) * ux, -r, r);
+            const double lo = std::max(along.lo, across.lo);
+            const double hi = std::min(along.hi, across.hi);
+            if (lo < hi) row.unite(lo, hi);
+        }
+        span_interval(s, y, row, p);
+    }
+}
+
+void pen_segment(const Surface& s, int penWidth, int xa, int ya, int xb, int yb,
+                 std::uint32_t p) {
+    if (penWidth <= 1)
+        thin_line(s, xa, ya, xb, yb, p);
+    else
+        thick_segment(s, xa, ya, xb, yb, penWidth / 2.0, p);
+}
+
+// The ellipse's pen path is inscribed in the rectangle's path: through the
+// centres of the box's first and last columns and rows. Coordinates are
+// doubled so that the centre is on the lattice: a pixel column x is
+// u = 2x - (x1 + x2 - 1), which has the parity of A.
+struct EllipsePath {
+    i64 A = 0;    // doubled semi-axes
+    i64 B = 0;
+    i64 cx2 = 0;  // doubled centre
+    i64 cy2 = 0;
+
+    EllipsePath(int x1, int y1, int x2, int y2)
+        : A(i64(x2) - x1 - 1), B(i64(y2) - y1 - 1), cx2(i64(x1) + x2 - 1), cy2(i64(y1) + y2 - 1) {}
+
+    i64 lattice_min() const { return A & 1; }
+
+    // A^2 (B^2 - v^2): the curve at height v has u^2 B^2 = this.
+    u128 rhs(i64 v) const {
+        const u128 a2 = u128(A) * u128(A);
+        return a2 * (u128(B) * u128(B) - u128(v) * u128(v));
+    }
+    bool within(i64 u, i64 v) const {  // u <= curve at v (u >= 0)
+        return u128(u) * u128(u) * u128(B) * u128(B) <= rhs(v);
+    }
+
+    // Largest lattice u not beyond the curve at height v (0 <= v <= B);
+    // lattice_min() - 2 when none is.
+    i64 last_within(i64 v) const {
+        if (B == 0) return A;
+        const double est = double(A) * std::sqrt(std::max(0.0, 1.0 - (double(v) / B) * (double(v) / B)));
+        i64 t = std::min<i64>(A, i64(est));
+        while (t < A && within(t + 1, v)) ++t;
+        while (t > 0 && !within(t, v)) --t;
+        if ((t - A) & 1) --t;
+        return t;
+    }
+
+    // The lattice column nearest the curve at height v.
+    i64 nearest(i64 v) const {
+        i64 c = last_within(v);
+        if (c < lattice_min()) return lattice_min();
+        if (c + 2 <= A && within(c + 1, v)) c += 2;
+        return c;
+    }
+
+    // Outline columns [L, R] (|u|, doubled) of the row at |v|: the part of the
+    // curve between the neighbouring rows' half-way heights, at least one
+    // pixel per row so the outline stays connected.
+    void span(i64 v, i64& L, i64& R) const {
+        R = last_within(std::max<i64>(v - 1, 0));
+        L = v >= B ? lattice_min() : last_within(v + 1) + 2;
+        L = std::max(L, lattice_min());
+        if (L > R) L = R = nearest(v);
+    }
+};
+
+// Counter-clockwise as seen on screen, from the ray through S to the ray
+// through E. Vectors are in y-up orientation, relative to the centre.
+struct Sweep {
+    enum Mode { Full, Narrow, Wide, Half } mode = Full;
+    i64 sx = 1, sy = 0, ex = 1, ey = 0;
+
+    Sweep(i64 sx_, i64 sy_, i64 ex_, i64 ey_) : sx(sx_), sy(sy_), ex(ex_), ey(ey_) {
+        if (sx == 0 && sy == 0) sx = 1;
+        if (ex == 0 && ey == 0) ex = 1;
+        const __int128 c = cross(sx, sy, ex, ey);
+        if (c > 0)
+            mode = Narrow;
+        else if (c < 0)
+            mode = Wide;
+        else
+            mode = (__int128(sx) * ex + __int128(sy) * ey > 0) ? Full : Half;
+    }
+    static __int128 cross(i64 ax, i64 ay, i64 bx, i64 by) {
+        return __int128(ax) * by - __int128(ay) * bx;
+    }
+    bool contains(i64 px, i64 py) const {
+        if (px == 0 && py == 0) return true;
+        const bool afterStart = cross(sx, sy, px, py) >= 0;
+        const bool beforeEnd = cross(px, py, ex, ey) >= 0;
+        switch (mode) {
+            case Full: return true;
+            case Narrow: return afterStart && beforeEnd;
+            case Wide: return afterStart || beforeEnd;
+            case Half: return afterStart;
+        }
+        return true;
+    }
+};
+
+void normalise(int& a, int& b) {
+    if (a > b) std::swap(a, b);
+}
+
+// Outline of the ellipse in the box, one-pixel pen; with a sweep, only the
+// pixels within it.
+void thin_ellipse(const Surface& s, const EllipsePath& e, i64 y1, i64 y2, std::uint32_t p,
+                  const Sweep* sweep) {
+    const i64 ya = std::max<i64>(y1, 0);
+    const i64 yb = std::min<i64>(y2 - 1, s.h - 1);
+    for (i64 y = ya; y <= yb; ++y) {
+        const i64 v2 = 2 * y - e.cy2;
+        i64 L, R;
+        e.span(v2 < 0 ? -v2 : v2, L, R);
+        if (sweep == nullptr) {
+            s.span(y, (e.cx2 - R) / 2, (e.cx2 - L) / 2, p);
+            s.span(y, (e.cx2 + L) / 2, (e.cx2 + R) / 2, p);
+            continue;
+        }
+        for (int side = -1; side <= 1; side += 2) {
+            // Only the u whose column x = (cx2 + side*u) / 2 is on the bitmap.
+            i64 ua = side > 0 ? std::max(L, -e.cx2) : std::max(L, e.cx2 - 2 * (i64(s.w) - 1));
+            const i64 ub = side > 0 ? std::min(R, 2 * (i64(s.w) - 1) - e.cx2) : std::min(R, e.cx2);
+            if ((ua - L) & 1) ++ua;
+            for (i64 u = ua; u <= ub; u += 2) {
+                const i64 x = (e.cx2 + side * u) / 2;
+                if (sweep->contains(side * u, -v2)) s.row(y)[x] = p;
+            }
+        }
+    }
+}
+
+// Interior of the one-pixel outline: the columns strictly between its runs.
+void ellipse_interior(const Surface& s, const EllipsePath& e, i64 y1, i64 y2, std::uint32_t p) {
+    const i64 ya = std::max<i64>(y1, 0);
+    const i64 yb = std::min<i64>(y2 - 1, s.h - 1);
+    for (i64 y = ya; y <= yb; ++y) {
+        const i64 v2 = 2 * y - e.cy2;
+        i64 L, R;
+        e.span(v2 < 0 ? -v2 : v2, L, R);
+        if (L < 2) continue;
+        s.span(y, (e.cx2 - (L - 2)) / 2, (e.cx2 + (L - 2)) / 2, p);
+    }
+}
+
+// Wide pen on an ellipse: the band between the path ellipse grown and shrunk
+// by half the pen width (a close stand-in for the exact offset curve).
+void thick_ellipse(const Surface& s, const EllipsePath& e, int penWidth, std::uint32_t p,
+                   const Sweep* sweep) {
+    const double r = penWidth / 2.0;
+    const double cx = e.cx2 / 2.0;
+    const double cy = e.cy2 / 2.0;
+    const double a = e.A / 2.0;
+    const double b = e.B / 2.0;
+    const double ao = a + r, bo = b + r;
+    const double ai = a - r, bi = b - r;
+    const bool hollow = ai > 0 && bi > 0;
+    const i64 ya = std::max<i64>(0, i64(std::floor(cy - bo)) - 1);
+    const i64 yb = std::min<i64>(s.h - 1, i64(std::ceil(cy + bo)) + 1);
+    auto half_width = [](double ra, double rb, double dy) {
+        const double t = 1.0 - (dy / rb) * (dy / rb);
+        return t > 0 ? ra * std::sqrt(t) : -1.0;
+    };
+    for (i64 y = ya; y <= yb; ++y) {
+        const double dy = double(y) + kSampleShift - cy;
+        const double outer = half_width(ao, bo, dy);
+        if (outer <= 0) continue;
+        const double inner = hollow ? half_width(ai, bi, dy) : -1.0;
+        Interval parts[2];
+        if (inner > 0) {
+            parts[0].unite(cx - outer, cx - inner);
+            parts[1].unite(cx + inner, cx + outer);
+        } else {
+            parts[0].unite(cx - outer, cx + outer);
+        }
+        for (const Interval& iv : parts) {
+            if (iv.empty()) continue;
+            if (sweep == nullptr) {
+                span_interval(s, y, iv, p);
+                continue;
+            }
+            const i64 xa = std::max<i64>(0, i64(std::floor(iv.lo - kSampleShift)) + 1);
+            const i64 xb = std::min<i64>(s.w - 1, i64(std::ceil(iv.hi - kSampleShift)) - 1);
+            for (i64 x = xa; x <= xb; ++x)
+                if (sweep->contains(2 * x - e.cx2, e.cy2 - 2 * y)) s.row(y)[x] = p;
+        }
+    }
+}
+
+// Alternate fill by pixel centres with the top-left rule: an edge spanning
+// rows top..bottom-1 crosses row y at x = top.x + (y - top.y) * dx / dy, and
+// the pixels from the first centre at or right of one crossing up to the
+// last centre left of the next are inside.
+void fill_alternate(const Surface& s, std::span<const Point> pts, std::uint32_t p,
+                    std::vector<int>& xs) {
+    if (s.empty() || pts.size() < 3) return;
+    int ymin = pts[0].y, ymax = pts[0].y;
+    for (const Point& q : pts) {
+        ymin = std::min(ymin, q.y);
+        ymax = std::max(ymax, q.y);
+    }
+    const i64 ya = std::max<i64>(ymin, 0);
+    const i64 yb = std::min<i64>(i64(ymax) - 1, s.h - 1);
+    const std::size_t n = pts.size();
+    for (i64 y = ya; y <= yb; ++y) {
+        xs.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            Point a = pts[i];
+            Point b = pts[i + 1 == n ? 0 : i + 1];
+            if (a.y == b.y) continue;
+            if (a.y > b.y) std::swap(a, b);
+            if (y < a.y || y >= b.y) continue;
+            const i64 den = i64(b.y) - a.y;
+            const i64 num = i64(a.x) * den + (y - a.y) * (i64(b.x) - a.x);
+            // Clamping keeps the order, and all that matters off the bitmap.
+            const i64 cx = std::clamp<i64>(ceil_div(num, den), -1, s.w);
+            xs.push_back(int(cx));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t k = 0; k + 1 < xs.size(); k += 2) s.span(y, xs[k], i64(xs[k + 1]) - 1, p);
+    }
+}
+
+// A blit extent as GDI takes it: a negative width covers the pixels just
+// before origin + 1, mirrored.
+struct Extent {
+    i64 lo = 0;
+    i64 len = 0;
+    bool mirrored = false;
+};
+
+Extent extent_of(int origin, i64 width) {
+    if (width >= 0) return {origin, width, false};
+    return {origin + width + 1, -width, true};
+}
+
+// Offset into the source for offset i into the destination, nearest pixel
+// by centres (COLORONCOLOR: rows and columns repeated or dropped).
+i64 nearest_source(i64 i, const Extent& d, const Extent& s) {
+    i64 j = i64((__int128(2) * i + 1) * s.len / (__int128(2) * d.len));
+    if (d.mirrored != s.mirrored) j = s.len - 1 - j;
+    return j;
+}
+
+}  // namespace
+
+bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    if (x1 == x2 || y1 == y2) return true;
+    const Surface s = surface_of(bmp_);
+    if (s.empty()) return true;
+    if (brushStyle == BrushStyle::Solid)
+        s.box(i64(x1) + 1, i64(y1) + 1, i64(x2) - 1, i64(y2) - 1, color::to_pixel(brushColor));
+    const std::uint32_t pen = color::to_pixel(penColor);
+    if (penWidth <= 1) {
+        s.span(y1, x1, i64(x2) - 1, pen);
+        s.span(i64(y2) - 1, x1, i64(x2) - 1, pen);
+        s.box(x1, y1, i64(x1) + 1, y2, pen);
+        s.box(i64(x2) - 1, y1, x2, y2, pen);
+        return true;
+    }
+    const Point c[4] = {{x1, y1}, {x2 - 1, y1}, {x2 - 1, y2 - 1}, {x1, y2 - 1}};
+    for (int i = 0; i < 4; ++i) {
+        const Point a = c[i];
+        const Point b = c[(i + 1) % 4];
+        thick_segment(s, a.x, a.y, b.x, b.y, penWidth / 2.0, pen);
+    }
+    return true;
+}
+
+void Canvas::fill_rect(const Rect& r, Color c) {
+    const Surface s = surface_of(bmp_);
+    if (s.empty()) return;
+    // Negative extents as the blits take them (FillRect is a pattern blit).
+    const Extent ex = extent_of(r.left, i64(r.right) - r.left);
+    const Extent ey = extent_of(r.top, i64(r.bottom) - r.top);
+    if (ex.len == 0 || ey.len == 0) return;
+    s.box(ex.lo, ey.lo, ex.lo + ex.len, ey.lo + ey.len, color::to_pixel(c));
+}
+
+void Canvas::move_to(int x, int y) { pos_ = {x, y}; }
+
+void Canvas::line_to(int x, int y) {
+    const Surface s = surface_of(bmp_);
+    if (!s.empty()) pen_segment(s, penWidth, pos_.x, pos_.y, x, y, color::to_pixel(penColor));
+    pos_ = {x, y};
+}
+
+void Canvas::ellipse(int x1, int y1, int x2, int y2) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    const Surface s = surface_of(bmp_);
+    if (s.empty()) return;
+    const EllipsePath e(x1, y1, x2, y2);
+    if (brushStyle == BrushStyle::Solid) ellipse_interior(s, e, y1, y2, color::to_pixel(brushColor));
+    if (penWidth <= 1)
+        thin_ellipse(s, e, y1, y2, color::to_pixel(penColor), nullptr);
+    else
+        thick_ellipse(s, e, penWidth, color::to_pixel(penColor), nullptr);
+}
+
+void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    normalise(x1, x2);
+    normalise(y1, y2);
+    if (x1 == x2 || y1 == y2) return;
+    const Surface s = surface_of(bmp_);
+    if (s.empty()) return;
+    const EllipsePath e(x1, y1, x2, y2);
+    const Sweep sweep(2 * i64(x3) - e.cx2, e.cy2 - 2 * i64(y3), 2 * i64(x4) - e.cx2,
+                      e.cy2 - 2 * i64(y4));
+    const Sweep* only = sweep.mode == Sweep::Full ? nullptr : &sweep;
+    if (penWidth <= 1)
+        thin_ellipse(s, e, y1, y2, color::to_pixel(penColor), only);
+    else
+        thick_ellipse(s, e, penWidth, color::to_pixel(penColor), only);
+}
+
+void Canvas::polygon(std::span<const Point> pts) {
+    const Surface s = surface_of(bmp_);
+    if (s.empty() || pts.size() < 2) return;
+    if (brushStyle == BrushStyle::Solid)
+        fill_alternate(s, pts, color::to_pixel(brushColor), scratch_);
+    const std::uint32_t pen = color::to_pixel(penColor);
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = pts[i];
+        const Point b = pts[i + 1 == n ? 0 : i + 1];
+        pen_segment(s, penWidth, a.x, a.y, b.x, b.y, pen);
+    }
+}
+
+void Canvas::fill_polygon_region(std::span<const Point> pts, Color brush) {
+    fill_alternate(surface_of(bmp_), pts, color::to_pixel(brush), scratch_);
+}
+
+void Canvas::draw(int x, int y, const Bitmap& src) {
+    if (&src == bmp_) {
+        // Drawing a bitmap onto itself reads what it writes: go through a copy.
+        const Bitmap copy(src);
+        draw(x, y, copy);
+        return;
+    }
+    const Surface s = surface_of(bmp_);
+    if (s.empty() || src.empty()) return;
+    const i64 xa = std::max<i64>(x, 0);
+    const i64 xb = std::min<i64>(i64(x) + src.width(), s.w);
+    const i64 ya = std::max<i64>(y, 0);
+    const i64 yb = std::min<i64>(i64(y) + src.height(), s.h);
+    if (xa >= xb || ya >= yb) return;
+    const std::size_t count = std::size_t(xb - xa);
+    const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
+    for (i64 dy = ya; dy < yb; ++dy) {
+        const std::uint32_t* from = src.row(int(dy - y)) + (xa - x);
+        std::uint32_t* to = s.row(dy) + xa;
+        if (!src.transparent) {
+            std::memcpy(to, from, count * sizeof(std::uint32_t));
+            continue;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if ((from[i] & 0x00FFFFFFu) != key) to[i] = from[i];
+    }
+}
+
+void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) {
+    if (&src == bmp_) {
+        const Bitmap copy(src);
+        copy_rect(dest, copy, source);
+        return;
+    }
+    const Surface s = surface_of(bmp_);
+    if (s.empty() || src.empty()) return;
+    const Extent dx = extent_of(dest.left, i64(dest.right) - dest.left);
+    const Extent dy = extent_of(dest.top, i64(dest.bottom) - dest.top);
+    const Extent sx = extent_of(source.left, i64(source.right) - source.left);
+    const Extent sy = extent_of(source.top, i64(source.bottom) - source.top);
+    if (dx.len == 0 || dy.len == 0 || sx.len == 0 || sy.len == 0) return;
+    const i64 ia = std::max<i64>(0, -dx.lo);
+    const i64 ib = std::min<i64>(dx.len, s.w - dx.lo);
+    const i64 ja = std::max<i64>(0, -dy.lo);
+    const i64 jb = std::min<i64>(dy.len, s.h - dy.lo);
+    if (ia >= ib || ja >= jb) return;
+
+    // Source column per destination column; -1 where the source is off its bitmap.
+    scratch_.resize(std::size_t(ib - ia));
+    for (i64 i = ia; i < ib; ++i) {
+        const i64 col = sx.lo + nearest_source(i, dx, sx);
+        scratch_[std::size_t(i - ia)] = (col >= 0 && col < src.width()) ? int(col) : -1;
+    }
+    for (i64 j = ja; j < jb; ++j) {
+        const i64 srow = sy.lo + nearest_source(j, dy, sy);
+        if (srow < 0 || srow >= src.height()) continue;
+        const std::uint32_t* from = src.row(int(srow));
+        std::uint32_t* to = s.row(dy.lo + j) + (dx.lo + ia);
+        for (std::size_t k = 0; k < scratch_.size(); ++k)
+            if (scratch_[k] >= 0) to[k] = from[scratch_[k]];
+    }
+}
+
+void Canvas::set_pixel(int x, int y, Color c) {
+    if (bmp_ != nullptr) bmp_->set_pixel(x, y, c);
+}
+
+Color Canvas::pixel(int x, int y) const {
+    return bmp_ != nullptr ? bmp_->pixel(x, y) : color::White;
+}

@@ -2,6 +2,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/color.h"
 #include "platform/geometry.h"
@@ -39,16 +40,22 @@ public:
     BrushStyle brushStyle = BrushStyle::Solid;
     FontState font;
 
+    // A pen wider than 1 is centred on the outline path (through the pixel
+    // centres x1..x2-1, y1..y2-1 for rectangles) with round caps and joins,
+    // like a GDI geometric pen.
+    //
     // Outline in the pen, interior in the brush; covers x1..x2-1, y1..y2-1.
     // Returns false when the platform call fails (never, here).
     bool rectangle(int x1, int y1, int x2, int y2);
-    // Brush only, no outline (FillRect).
+    // Brush only, no outline (FillRect). A negative extent covers the pixels
+    // before its origin + 1, as GDI's pattern blit takes it.
     void fill_rect(const Rect& r, Color c);
     void move_to(int x, int y);
     void line_to(int x, int y);  // end pixel not set
     Point pen_pos() const { return pos_; }
     void ellipse(int x1, int y1, int x2, int y2);
-    // Counter-clockwise from the ray through (x3,y3) to the ray through (x4,y4).
+    // Counter-clockwise (as seen on screen) from the ray through (x3,y3) to
+    // the ray through (x4,y4), both ends included; equal rays: the whole ellipse.
     void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     // Alternate (even-odd) fill in the brush, outline in the pen.
     void polygon(std::span<const Point> pts);
@@ -57,8 +64,13 @@ public:
     // Pixels equal to src.transparentColor are skipped when src.transparent.
     void draw(int x, int y, const Bitmap& src);
     // Copies src's sourceRect into dest, scaling (nearest pixel) when sizes differ.
+    // Negative extents as in StretchBlt: origin + 1 + width .. origin, and
+    // mirrored when the two rectangles' signs differ. Source pixels off src
+    // leave the destination as it was.
     void copy_rect(const Rect& dest, const Bitmap& src, const Rect& source);
     // UTF-8 text, top-left at (x, y); background box only with a solid brush.
+    // Faces are mapped to installed ones of the same kind; Chinese always
+    // renders (WenQuanYi Micro Hei). Anti-aliased.
     void text_out(int x, int y, std::string_view utf8);
     int text_width(std::string_view utf8);
     int text_height(std::string_view utf8);
@@ -69,4 +81,7 @@ private:
     friend class Bitmap;
     Bitmap* bmp_;
     Point pos_{};
+    // Reused by polygon fills (crossings) and scaled copies (column map), so
+    // that a primitive call allocates only while the buffer is still growing.
+    std::vector<int> scratch_;
 };
