@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "app/payload.h"
@@ -18,9 +17,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_payload PLAYER OUTPUT\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<std::uint8_t> player{std::istreambuf_iterator<char>(in), {}};
-    if (!in.eof() || player.empty()) {
+    std::ifstream in(argv[1], std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> player(in ? std::size_t(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(player.data()), std::streamsize(player.size()));
+    if (!in || player.empty()) {
         std::fprintf(stderr, "make_payload: cannot read %s\n", argv[1]);
         return 1;
     }
