@@ -1,5 +1,149 @@
 #include "heat/pouring.h"
 
+#include <cmath>
+
 #include "document/scene.h"
 
-void step_pouring(Scene&) {}
+namespace {
+
+enum class Vk { Cylinder, Beaker, Cup };
+
+// One container seen by the pouring rules: the fields the three records
+// share, reached through pointers (a cylinder has no temperature).
+struct Vessel {
+    Vk vk;
+    int slot;
+    std::int32_t state;
+    int x, y;
+    LiquidProps* liquid;
+    float* mass;
+    float* volume;
+    float* temperature;
+};
+
+Vessel view(Scene& s, Vk vk, int i) {
+    if (vk == Vk::Cylinder) {
+        LiangTongRecord& r = s.LiangTong[i];
+        return {vk, i, r.state, r.x, r.y, &r.liquid, &r.liquidMass, &r.liquidVolume, nullptr};
+    }
+    ShaoBeiRecord& r = vk == Vk::Beaker ? s.ShaoBei[i] : s.JiaoBei[i];
+    return {vk, i, r.state, r.x, r.y, &r.liquid, &r.liquidMass, &r.liquidVolume, &r.temperature};
+}
+
+int count_of(const Scene& s, Vk vk) {
+    auto inUse = [](const auto& r) { return r.state != 0; };
+    switch (vk) {
+    case Vk::Cylinder: return used_count(s.LiangTong, inUse);
+    case Vk::Beaker: return used_count(s.ShaoBei, inUse);
+    case Vk::Cup: return used_count(s.JiaoBei, inUse);
+    }
+    return 0;
+}
+
+// Mouth windows (strict on every side) and capacities in ml.
+bool mouth_hit(const Vessel& t, int px, int py) {
+    switch (t.vk) {
+    case Vk::Cylinder: return t.x - 28 < px && px < t.x + 28 && t.y - 215 < py && py < t.y - 162;
+    case Vk::Beaker: return t.x - 50 < px && px < t.x + 50 && t.y - 104 < py && py < t.y - 51;
+    case Vk::Cup: return t.x - 73 < px && px < t.x + 34 && t.y - 121 < py && py < t.y - 68;
+    }
+    return false;
+}
+
+float capacity_of(Vk vk) { return vk == Vk::Cup ? 250.0f : 100.0f; }
+
+// Liquids are never mixed: a target takes only its own liquid, unless it is
+// practically empty.
+bool qualifies(const Vessel& src, const Vessel& t) {
+    if (t.state == 2) return false;
+    if (t.vk == src.vk && t.slot == src.slot) return false;
+    return t.liquid->liquidId == src.liquid->liquidId || *t.mass <= 0.001f;
+}
+
+bool find_target(Scene& s, const Vessel& src, int px, int py, Vessel& out) {
+    for (Vk vk : {Vk::Cylinder, Vk::Beaker, Vk::Cup}) {
+        const int n = count_of(s, vk);
+        for (int i = 0; i < n; ++i) {
+            const Vessel t = view(s, vk, i);
+            if (mouth_hit(t, px, py) && qualifies(src, t)) {
+                out = t;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Mixing in kelvin by mass: m grams after the gram came in, the gram at
+// tGram. A cylinder keeps no temperature, so its liquid counts as 20 degC.
+void mix_in_gram(float& target, double tGram, double m) {
+    if (m == 0) return;
+    const double t = ((tGram + 273) + (target + 273.0) * (m - 1)) / m - 273;
+    if (std::isfinite(t)) target = float(t);
+}
+
+// One gram (or the rest, when less) from src to t, with the liquid's
+// properties; the excess over t's capacity is lost.
+void transfer(Scene& s, const Vessel& src, const Vessel& t) {
+    s.sceneChanged = 1;
+    const bool wholeGram = *src.mass >= 1.0f;
+    if (wholeGram) {
+        *src.mass -= 1.0f;
+        *t.mass += 1.0f;
+    } else {
+        *t.mass += *src.mass;
+        *src.mass = 0;
+        *src.volume = 0;
+    }
+    *t.liquid = *src.liquid;
+
+    if (wholeGram) {
+        const double m = *t.mass;
+        if (src.vk == Vk::Cylinder && (t.vk == Vk::Beaker || t.vk == Vk::Cup))
+            mix_in_gram(*t.temperature, 20.0, m);
+        else if ((src.vk == Vk::Beaker || src.vk == Vk::Cup) && t.vk == Vk::Beaker)
+            mix_in_gram(*t.temperature, *src.temperature, m);
+    }
+
+    const float density = t.liquid->density;
+    const float capacity = capacity_of(t.vk);
+    if (density != 0.0f && *t.mass / density > capacity) *t.mass = density * capacity;
+}
+
+// Tries each pouring source of one table in slot order; true after a transfer.
+template <class Pours, class Point>
+bool pour_from(Scene& s, Vk vk, Pours pours, Point point) {
+    const int n = count_of(s, vk);
+    for (int i = 0; i < n; ++i) {
+        const Vessel src = view(s, vk, i);
+        if (!pours(i)) continue;
+        const auto [px, py] = point(src);
+        Vessel t{};
+        if (find_target(s, src, px, py, t)) {
+            transfer(s, src, t);
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Pt {
+    int x, y;
+};
+
+}  // namespace
+
+// Pouring: one tipped container (cylinders before beakers, the lowest slot
+// first) and one overflow spout move liquid per tick.
+void step_pouring(Scene& s) {
+    const bool cylinderPoured = pour_from(
+        s, Vk::Cylinder, [&](int i) { return s.LiangTong[i].state == 2; },
+        [](const Vessel& v) { return Pt{v.x - 165, v.y + 34}; });
+    if (!cylinderPoured)
+        pour_from(
+            s, Vk::Beaker, [&](int i) { return s.ShaoBei[i].state == 2; },
+            [](const Vessel& v) { return Pt{v.x - 55, v.y + 45}; });
+    pour_from(
+        s, Vk::Cup, [&](int i) { return s.JiaoBei[i].state == 1 && s.JiaoBei[i].level > 100.0f; },
+        [](const Vessel& v) { return Pt{v.x + 82, v.y - 28}; });
+}
