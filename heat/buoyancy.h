@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -77,10 +78,15 @@ Content content_of(Scene& s, const ShaoBeiRecord& c, std::uint32_t faultKey, std
 void update_level(const Scene& s, const Assets& a, LiangTongRecord& c, const Vessel& v, Content content);
 void update_level(const Scene& s, const Assets& a, ShaoBeiRecord& c, const Vessel& v, Content content);
 
-// Whole pixels from a scene value, truncated toward zero; a value that is not
-// a finite number gives 0 and one beyond any bitmap is held at +-1e9, so a
-// document value never makes the conversion undefined.
-int trunc_px(double v);
+// Whole pixels from a scene value, truncated toward zero. NaN gives 0 and a
+// value beyond any bitmap is held at +-1e9, so that no document value makes
+// the conversion undefined.
+inline int trunc_px(double v) {
+    if (std::isnan(v)) return 0;
+    if (v > 1e9) return 1000000000;
+    if (v < -1e9) return -1000000000;
+    return int(v);
+}
 
 // Hold rules: keep a block within its container's walls and above its floor.
 void hold_stone_in_beaker(ShiKuaiRecord& b, const ShaoBeiRecord& c);

@@ -39,13 +39,6 @@ Size wood_size(const Assets& a, int slot) {
     return {a.MuKuaiPictures[slot]->width(), a.MuKuaiPictures[slot]->height()};
 }
 
-int trunc_px(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v > 1e9) return 1000000000;
-    if (v < -1e9) return -1000000000;
-    return int(v);
-}
-
 namespace {
 
 template <class C>

@@ -3,5 +3,48 @@
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/buoyancy.h"
 
-void draw_ShiKuai(DrawContext&, int, int) {}
+using buoyancy::trunc_px;
+
+namespace {
+
+constexpr int kHalf = buoyancy::kStoneHalf;
+
+// A block lying in the container being dragged is drawn by the drag code,
+// together with its container.
+bool carried_by_drag(const Scene& s, const ShiKuaiRecord& b) {
+    return s.selKind != 0 && s.selKind == b.containerKind && s.selIndex == b.containerIndex &&
+           s.mouseDown != 0;
+}
+
+}  // namespace
+
+// Every stone shares one 54 x 54 picture, drawn with its centre at (x, y).
+void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    const auto& pic = ctx.assets.ShiKuaiPicture;
+    auto draw_block = [&](int i) {
+        if (!pic) return;
+        const ShiKuaiRecord& b = s.ShiKuai[i];
+        c.draw(trunc_px(b.x - kHalf), trunc_px(b.y - kHalf), *pic);
+    };
+
+    if (only == -1) {
+        for (int i = 0; i < kScanSlots && s.ShiKuai[i].used != 0; ++i) {
+            if (i == skip || carried_by_drag(s, s.ShiKuai[i])) continue;
+            draw_block(i);
+        }
+    } else if (only >= 0 && only < kSlots) {
+        draw_block(only);
+    }
+
+    if (s.selKind == kind::StoneBlock && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
+        const ShiKuaiRecord& b = s.ShiKuai[s.selIndex];
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(trunc_px(b.x - kHalf), trunc_px(b.y - kHalf), trunc_px(b.x + kHalf + 1),
+                    trunc_px(b.y + kHalf));
+    }
+}

@@ -3,5 +3,50 @@
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/buoyancy.h"
 
-void draw_MuKuai(DrawContext&, int, int) {}
+using buoyancy::trunc_px;
+
+namespace {
+
+// A block lying in the container being dragged is drawn by the drag code,
+// together with its container.
+bool carried_by_drag(const Scene& s, const MuKuaiRecord& b) {
+    return s.selKind != 0 && s.selKind == b.containerKind && s.selIndex == b.containerIndex &&
+           s.mouseDown != 0;
+}
+
+}  // namespace
+
+// Each wood block has its own picture, drawn with its centre at (x, y);
+// halves of the picture are whole pixels.
+void draw_MuKuai(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    auto draw_block = [&](int i) {
+        const auto& pic = ctx.assets.MuKuaiPictures[i];
+        if (!pic) return;
+        const MuKuaiRecord& b = s.MuKuai[i];
+        c.draw(trunc_px(b.x - pic->width() / 2), trunc_px(b.y - pic->height() / 2), *pic);
+    };
+
+    if (only == -1) {
+        for (int i = 0; i < kScanSlots && s.MuKuai[i].used != 0; ++i) {
+            if (i == skip || carried_by_drag(s, s.MuKuai[i])) continue;
+            draw_block(i);
+        }
+    } else if (only >= 0 && only < kSlots) {
+        draw_block(only);
+    }
+
+    if (s.selKind == kind::WoodBlock && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
+        const auto& pic = ctx.assets.MuKuaiPictures[s.selIndex];
+        if (!pic) return;
+        const MuKuaiRecord& b = s.MuKuai[s.selIndex];
+        const int w = pic->width(), h = pic->height();
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(trunc_px(b.x - w / 2), trunc_px(b.y - h / 2), trunc_px(b.x + (w + 1) / 2),
+                    trunc_px(b.y + (h + 1) / 2));
+    }
+}
