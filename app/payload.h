@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/assets.h"
+#include "document/bytes.h"
 
 struct Scene;
 
@@ -13,13 +17,43 @@ struct BlockRef {
     Type type;
     std::string_view name;  // sound: file name ("boil1.wav"); picture: table name ("ShaoBeiPictures")
     int index;              // picture slot in its table, -1 for a single picture
+    int copyIndex = -1;     // a second slot of the same table loaded from this block, -1 none
 };
+
+// The presence test of the block table for a kind code (kind::Beaker, ...):
+// the first field of slot 0 (of the one record) equals 1 exactly; for the
+// pulley block its `type`.
+bool kind_present(const Scene& s, int kindCode);
 
 // The blocks that a document's tables select, in payload order. The player's
 // reader and the authoring kit's writer both walk this one list.
 std::vector<BlockRef> select_blocks(const Scene& s);
 
-// Appends document + blocks + trailer to a copy of the player image.
+// The picture a block loads into; nullptr for sounds and unknown names.
+Assets::Pic* picture_target(Assets& a, std::string_view table, int index);
+
+// Appends document + blocks + trailer to a copy of the player image:
+// player, u32 D, document, each block as u32 L + bytes, u32 P (= player size).
 std::vector<std::uint8_t> build_payload(std::span<const std::uint8_t> player,
                                         std::span<const std::uint8_t> document,
                                         const std::vector<std::vector<std::uint8_t>>& blocks);
+
+// Where the payload of a file of `fileSize` bytes begins, given its trailer
+// (the u32 in its last four bytes); nullopt when that offset does not lie
+// before the trailer.
+std::optional<std::uint64_t> payload_start(std::uint64_t fileSize, std::uint32_t trailer);
+
+// The payload of a whole file: the document and the bytes after it up to the
+// trailer (the blocks, read with next_block). nullopt when the trailer or the
+// document length does not fit the file.
+struct PayloadView {
+    std::span<const std::uint8_t> document;
+    std::span<const std::uint8_t> blocks;
+};
+std::optional<PayloadView> split_payload(std::span<const std::uint8_t> file);
+// The same for the bytes from the payload start up to the trailer.
+std::optional<PayloadView> split_payload_region(std::span<const std::uint8_t> region);
+
+// The next block (u32 length + bytes); false, reading nothing, when its
+// length runs past the end.
+bool next_block(ByteReader& r, std::span<const std::uint8_t>& block);
