@@ -1,5 +1,91 @@
+#include "app/extract_dir.h"
 #include "app/tform1.h"
+#include "interaction/drag.h"
+#include "interaction/drag_draw.h"
+#include "interaction/drop.h"
+#include "interaction/hit_test.h"
+#include "interaction/hook_rules.h"
 
-void TForm1::Image1MouseDown(MouseButton, int, int) {}
-void TForm1::Image1MouseMove(int, int) {}
-void TForm1::Image1MouseUp(MouseButton, int, int) {}
+namespace {
+
+void play_all(Platform& platform, const std::string& tempDir, const Sounds& sounds) {
+    for (std::string_view name : sounds) {
+        const std::string path = sound_path(tempDir, name);
+        if (!path.empty()) platform.play_sound(path);
+    }
+}
+
+}  // namespace
+
+void TForm1::Image1MouseDown(MouseButton button, int X, int Y) {
+    // The simulation holds while any button is down.
+    scene.mouseDown = 1;
+    scene.runAllowed = 0;
+
+    if (button == MouseButton::Right) {
+        // A right press only chooses what the popup menu acts on.
+        scene.mouseDown = 0;
+        scene.selKind = kind::None;
+        select_hit(scene, hit_test_right(scene, assets, X, Y), X, Y);
+        redraw();
+        return;
+    }
+    if (button != MouseButton::Left) {
+        // Another button keeps the selection, which it may then drag.
+        redraw();
+        return;
+    }
+
+    scene.selKind = kind::None;
+    const Hit hit = hit_test_left(scene, assets, X, Y);
+    if (hit.button != SceneButton::None) {
+        // The chart and stopwatch buttons act and select nothing; the
+        // button-up redraws.
+        play_all(platform, tempDir,
+                 press_scene_button(scene, assets, platform, hit.button, PauseMarks{chartPauseMark, stopwatchPauseMark}));
+        return;
+    }
+    select_hit(scene, hit, X, Y);
+
+    // Draw the still scene once into the snapshot that every drag step
+    // starts from, then what moves on top.
+    scene.prevDragX = X;
+    scene.prevDragY = Y;
+    Canvas& c = canvas.canvas();
+    c.penColor = backgroundColor;
+    c.brushColor = backgroundColor;
+    c.brushStyle = BrushStyle::Solid;
+    c.rectangle(0, 0, canvas.width(), canvas.height());
+    DrawContext ctx = draw_context();
+    const auto grid = [this] { Draw_Wang_Ge(); };
+    run_draw_plan(ctx, still_scene_plan(scene), grid);
+    assets.dragSnapshot.assign(canvas);
+    run_draw_plan(ctx, selection_plan(scene), grid);
+}
+
+void TForm1::Image1MouseMove(int X, int Y) {
+    const DragStep step = drag_selection(scene, X, Y);
+    if (!step.active) return;
+    play_all(platform, tempDir, step.sounds);
+    // A snapshot of another size (none taken yet, or the window was resized
+    // since) would resize the canvas: draw over the canvas as it is instead.
+    if (assets.dragSnapshot.width() == canvas.width() && assets.dragSnapshot.height() == canvas.height())
+        canvas.assign(assets.dragSnapshot);
+    DrawContext ctx = draw_context();
+    run_draw_plan(ctx, selection_plan(scene), [this] { Draw_Wang_Ge(); });
+}
+
+void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {
+    scene.mouseDown = 0;
+    if (button == MouseButton::Left && scene.selKind != kind::None) {
+        if (scene.selKind == kind::HookWeight) {
+            const int slot = selected_slot(scene);
+            if (slot >= 0) hang_hook_weight(scene, platform, tempDir, slot);
+        } else {
+            play_all(platform, tempDir, drop_selection(scene, assets));
+        }
+    }
+    if (button == MouseButton::Right) host.popup_menu(scene.selKind == kind::Lamp ? 2 : 1, X, Y);
+    scene.runAllowed = 1;
+    redraw();
+}

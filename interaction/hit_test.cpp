@@ -2,6 +2,475 @@
 
 #include "app/assets.h"
 #include "document/scene.h"
+#include "interaction/windows.h"
+#include "platform/platform.h"
 
-void hit_test_left(Scene&, const Assets&, int, int) {}
-void hit_test_right(Scene&, const Assets&, int, int) {}
+namespace {
+
+// The scan of a kind's table: slots 0..limit-1, stopping at the first slot not
+// in use; the first slot whose window holds the point is the hit.
+template <class T, class Used, class Inside>
+int scan(const T& table, int limit, Used used, Inside inside) {
+    for (int i = 0; i < limit && i < int(table.size()); ++i) {
+        if (!used(table[i])) break;
+        if (inside(table[i], i)) return i;
+    }
+    return -1;
+}
+
+Hit indexed(int code, int slot) { return slot < 0 ? Hit{} : Hit{code, slot}; }
+Hit single(int code, bool hit) { return hit ? Hit{code, -1} : Hit{}; }
+
+struct Point2 {
+    double X, Y;
+};
+
+// One link of the chain: a kind's test at the pointer.
+using Step = Hit (*)(const Scene&, const Assets&, Point2);
+
+Hit rope_end(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::RopeEnd, scan(s.HuaLunZu, kScanSlots, [](auto& r) { return r.type != 0; },
+                                       [&](auto& r, int) { return rope_end_window(r).contains(p.X, p.Y); }));
+}
+
+Hit gauge_probe(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::GaugeProbe,
+                   scan(s.LianTongQi, kScanSlots, [](auto& r) { return r.used != 0; },
+                        [&](auto& r, int) { return probe_window(r.probeX, r.probeY).contains(p.X, p.Y); }));
+}
+
+Hit nut(const Scene& s, const Assets&, Point2 p) {
+    return single(kind::Nut, balance_in_use(s) && nut_window(s.TianPing, p.X, p.Y));
+}
+
+Hit rider(const Scene& s, const Assets&, Point2 p) {
+    return single(kind::Rider, balance_in_use(s) && rider_window(s.TianPing, p.X, p.Y));
+}
+
+Hit chart_buttons(const Scene& s, const Assets&, Point2 p) {
+    const auto& c = s.wen_du_card;
+    if (c.used != 1 || !open_between(c.y - 120, p.Y, c.y - 102)) return {};
+    Hit h;
+    if (open_between(c.x - 2, p.X, c.x + 35))
+        h.button = SceneButton::ChartStart;
+    else if (open_between(c.x + 38, p.X, c.x + 75))
+        h.button = SceneButton::ChartStop;
+    else if (open_between(c.x + 78, p.X, c.x + 115))
+        h.button = SceneButton::ChartClear;
+    return h;
+}
+
+Hit stopwatch_buttons(const Scene& s, const Assets&, Point2 p) {
+    const auto& w = s.Ting_Biao;
+    if (w.used != 1) return {};
+    Hit h;
+    if (OpenWindow{double(w.x - 16), double(w.y - 121), double(w.x + 11), double(w.y - 96)}.contains(p.X, p.Y))
+        h.button = SceneButton::StopwatchStartStop;
+    else if (OpenWindow{double(w.x - 73), double(w.y - 94), double(w.x - 53), double(w.y - 72)}.contains(p.X, p.Y))
+        h.button = SceneButton::StopwatchReset;
+    return h;
+}
+
+Hit weights(const Scene& s, const Assets&, Point2 p) {
+    if (!balance_in_use(s)) return {};
+    // From the smallest down, so that a small weight lying over a larger
+    // one is the one grasped.
+    for (int i = kWeights - 1; i >= 0; --i) {
+        const auto& w = s.FaMa[i];
+        if (w.outOfBox == 0) {
+            if (weight_box_slot_window(s.FaMaHe, i).contains(p.X, p.Y)) {
+                Hit h{kind::Weight, i};
+                h.weightFromBox = true;
+                return h;
+            }
+        } else if (weight_on_pan_window(s.TianPing, w, p.X, p.Y)) {
+            return Hit{kind::Weight, i};
+        }
+    }
+    return {};
+}
+
+Hit wood(const Scene& s, const Assets& a, Point2 p) {
+    return indexed(kind::WoodBlock,
+                   scan(s.MuKuai, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int i) {
+                       const PicSize z = wood_picture_size(a, i);
+                       return centred_box(r.x, r.y, z.w, z.h).contains(p.X, p.Y);
+                   }));
+}
+
+Hit stone(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::StoneBlock,
+                   scan(s.ShiKuai, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{r.x - 27, r.y - 27, r.x + 28, r.y + 27}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit hook_weight(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::HookWeight,
+                   scan(s.GouMa, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 20), double(r.y - 20), double(r.x + 20),
+                                         double(r.y + 21)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit spring_scale(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::SpringScale,
+                   scan(s.TanHuangCheng, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 24), double(r.y - 75), double(r.x + 24),
+                                         double(r.y + 76)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit stand_ring(const Scene& s, const Assets&, Point2 p) {
+    // Grasped where the ring would be, shown or not.
+    return indexed(kind::StandRing,
+                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return ring_window(r.x, r.y, r.ringHeight).contains(p.X, p.Y);
+                   }));
+}
+
+Hit stand_clamp(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::StandClamp,
+                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return ring_window(r.x, r.y, r.clampHeight).contains(p.X, p.Y);
+                   }));
+}
+
+Hit pulley(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::PulleyBlock,
+                   scan(s.HuaLunZu, kScanSlots, [](auto& r) { return r.type != 0; },
+                        [&](auto& r, int) { return pulley_window(r).contains(p.X, p.Y); }));
+}
+
+Hit ruler(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Ruler,
+                   scan(s.ZhiChi, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 240), double(r.y - 30), double(r.x + 240),
+                                         double(r.y + 30)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit thermometer(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Thermometer,
+                   scan(s.WenDuJi, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 4), double(r.y - 180), double(r.x + 5),
+                                         double(r.y + 180)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit balloon(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Balloon,
+                   scan(s.ReQiQiu, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{r.x - 41, r.y - 55, r.x + 42, r.y + 55}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit gauge(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Gauge,
+                   scan(s.LianTongQi, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 19), double(r.y - 114), double(r.x + 20),
+                                         double(r.y + 115)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit submarine(const Scene& s, const Assets&, Point2 p) {
+    const auto& t = s.QianShuiTing;
+    return single(kind::Submarine,
+                  t.used == 1 && OpenWindow{double(t.x + t.subDx - 171), double(t.y + t.subDy - 113),
+                                            double(t.x + t.subDx + 37), double(t.y + t.subDy - 68)}
+                                     .contains(p.X, p.Y));
+}
+
+Hit barometer(const Scene& s, const Assets&, Point2 p) {
+    const auto& b = s.QiYaJi;
+    return single(kind::Barometer,
+                  b.used == 1 && OpenWindow{double(b.x - 33), double(b.y - 112), double(b.x + 34),
+                                            double(b.y + 112)}.contains(p.X, p.Y));
+}
+
+Hit moving_picture(const Scene& s, const Assets& a, Point2 p) {
+    return indexed(kind::MovingPicture,
+                   scan(s.moving_obj, kMovingScan, [](auto& r) { return r.used != 0; }, [&](auto& r, int i) {
+                       const PicSize z = moving_picture_size(a, i);
+                       return centred_box(r.x, r.y, z.w, z.h).contains(p.X, p.Y);
+                   }));
+}
+
+Hit cylinder(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Cylinder,
+                   scan(s.LiangTong, kScanSlots, [](auto& r) { return r.state != 0; },
+                        [&](auto& r, int) { return cylinder_window(r).contains(p.X, p.Y); }));
+}
+
+Hit beaker(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Beaker,
+                   scan(s.ShaoBei, kScanSlots, [](auto& r) { return r.state != 0; },
+                        [&](auto& r, int) { return beaker_window(r).contains(p.X, p.Y); }));
+}
+
+Hit cup(const Scene& s, const Assets&, Point2 p) {
+    // A tilted cup is scanned past but never grasped.
+    return indexed(kind::Cup,
+                   scan(s.JiaoBei, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return r.state == 1 && OpenWindow{double(r.x - 83), double(r.y - 76), double(r.x + 84),
+                                                         double(r.y + 77)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit flask(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Flask,
+                   scan(s.ShaoPing, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 60), double(r.y - 111), double(r.x + 61),
+                                         double(r.y + 111)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit lamp(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Lamp,
+                   scan(s.JiuJingDeng, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 51), double(r.y - 57), double(r.x + 51),
+                                         double(r.y + 58)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit annotation(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::Annotation,
+                   scan(s.zhu_shi, kAnnotationScan, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x), double(r.y), double(r.x + r.width), double(r.y + r.height)}
+                           .contains(p.X, p.Y);
+                   }));
+}
+
+Hit lever(const Scene& s, const Assets&, Point2 p) {
+    return single(kind::Lever, s.GangGan.used == 1 && lever_window(s.GangGan.x, s.GangGan.y, p.X, p.Y));
+}
+
+Hit weight_box_left(const Scene& s, const Assets&, Point2 p) {
+    return single(kind::WeightBox,
+                  balance_in_use(s) && weight_box_window(s.FaMaHe.x, s.FaMaHe.y, false).contains(p.X, p.Y));
+}
+
+Hit weight_box_right(const Scene& s, const Assets&, Point2 p) {
+    return single(kind::WeightBox,
+                  balance_in_use(s) && weight_box_window(s.FaMaHe.x, s.FaMaHe.y, true).contains(p.X, p.Y));
+}
+
+Hit balance(const Scene& s, const Assets&, Point2 p) {
+    return single(kind::Balance, balance_in_use(s) && balance_window(s.TianPing.x, s.TianPing.y, p.X, p.Y));
+}
+
+Hit iron_stand(const Scene& s, const Assets&, Point2 p) {
+    return indexed(kind::IronStand,
+                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                       return OpenWindow{double(r.x - 87), double(r.y - 191), double(r.x + 87),
+                                         double(r.y + 192)}.contains(p.X, p.Y);
+                   }));
+}
+
+Hit tank(const Scene& s, const Assets&, Point2 p) {
+    const auto& t = s.QianShuiTing;
+    return single(kind::SubmarineTank,
+                  t.used == 1 && OpenWindow{double(t.x - 171), double(t.y - 113), double(t.x + 172),
+                                            double(t.y + 113)}.contains(p.X, p.Y));
+}
+
+Hit stopwatch(const Scene& s, const Assets&, Point2 p) {
+    const auto& w = s.Ting_Biao;
+    return single(kind::Stopwatch,
+                  w.used == 1 && OpenWindow{double(w.x - 136), double(w.y - 155), double(w.x + 136),
+                                            double(w.y + 155)}.contains(p.X, p.Y));
+}
+
+Hit still_picture(const Scene& s, const Assets& a, Point2 p) {
+    return indexed(kind::StillPicture,
+                   scan(s.pic_obj, kStillScan, [](auto& r) { return r.used != 0; }, [&](auto& r, int i) {
+                       const PicSize z = still_picture_size(a, i);
+                       return centred_box(r.x, r.y, z.w, z.h).contains(p.X, p.Y);
+                   }));
+}
+
+Hit chart(const Scene& s, const Assets&, Point2 p) {
+    const auto& c = s.wen_du_card;
+    return single(kind::Chart, c.used == 1 && OpenWindow{double(c.x - 120), double(c.y - 120), double(c.x + 120),
+                                                         double(c.y + 120)}.contains(p.X, p.Y));
+}
+
+// The left chain, front to back; the first test that hits ends it.
+constexpr Step kLeftChain[] = {
+    rope_end,     gauge_probe,  nut,         rider,       chart_buttons, stopwatch_buttons, weights,
+    wood,         stone,        hook_weight, spring_scale, stand_ring,   stand_clamp,       pulley,
+    ruler,        thermometer,  balloon,     gauge,       submarine,     barometer,         moving_picture,
+    cylinder,     beaker,       cup,         flask,       lamp,          annotation,        lever,
+    weight_box_left, balance,   iron_stand,  tank,        stopwatch,     still_picture,     chart,
+};
+static_assert(std::size(kLeftChain) == 35);
+
+// The right chain picks only what a menu acts on: no handles, no buttons,
+// no weights, no submarine inside its tank.
+constexpr Step kRightChain[] = {
+    wood,         stone,        hook_weight, spring_scale, stand_ring,   stand_clamp,   pulley,
+    ruler,        thermometer,  balloon,     gauge,        barometer,    moving_picture, cylinder,
+    beaker,       cup,          flask,       lamp,         annotation,   lever,          weight_box_right,
+    balance,      iron_stand,   tank,        stopwatch,    still_picture, chart,
+};
+
+template <std::size_t N>
+Hit run_chain(const Step (&chain)[N], const Scene& s, const Assets& a, int X, int Y) {
+    const Point2 p{double(X), double(Y)};
+    for (Step step : chain) {
+        Hit h = step(s, a, p);
+        if (h.code != 0 || h.button != SceneButton::None) return h;
+    }
+    return {};
+}
+
+}  // namespace
+
+Hit hit_test_left(const Scene& s, const Assets& a, int X, int Y) { return run_chain(kLeftChain, s, a, X, Y); }
+
+Hit hit_test_right(const Scene& s, const Assets& a, int X, int Y) { return run_chain(kRightChain, s, a, X, Y); }
+
+namespace {
+void offsets_from(Scene& s, int X, int Y, int ax, int ay) {
+    s.dragOffsetX = X - ax;
+    s.dragOffsetY = Y - ay;
+}
+void offsets_from(Scene& s, int X, int Y, float ax, float ay) {
+    s.dragOffsetX = trunc_i(float(X) - ax);
+    s.dragOffsetY = trunc_i(float(Y) - ay);
+}
+}  // namespace
+
+int kind_table_slots(int code) {
+    switch (code) {
+        case kind::Ruler:
+        case kind::SpringScale:
+        case kind::Cylinder:
+        case kind::Thermometer:
+        case kind::Gauge:
+        case kind::IronStand:
+        case kind::PulleyBlock:
+        case kind::HookWeight:
+        case kind::Beaker:
+        case kind::Flask:
+        case kind::Lamp:
+        case kind::WoodBlock:
+        case kind::StoneBlock:
+        case kind::Balloon:
+        case kind::Cup:
+        case kind::GaugeProbe:
+        case kind::RopeEnd:
+        case kind::StandRing:
+        case kind::StandClamp: return kSlots;
+        case kind::MovingPicture: return kMovingSlots;
+        case kind::StillPicture: return kStillSlots;
+        case kind::Weight: return kWeights;
+        case kind::Annotation: return kAnnotationSlots;
+        default: return 0;
+    }
+}
+
+int selected_slot(const Scene& s) {
+    const int n = kind_table_slots(s.selKind);
+    return (n > 0 && s.selIndex >= 0 && s.selIndex < n) ? s.selIndex : -1;
+}
+
+void select_hit(Scene& s, const Hit& h, int X, int Y) {
+    s.selKind = kind::None;
+    const int tableSlots = kind_table_slots(h.code);
+    // An indexed hit must name a slot of its table; anything else selects nothing.
+    if (h.code == kind::None || (tableSlots > 0 && (h.slot < 0 || h.slot >= tableSlots))) return;
+    s.selKind = h.code;
+    if (tableSlots > 0) s.selIndex = h.slot;
+    const int i = h.slot;
+    switch (h.code) {
+        case kind::Ruler: offsets_from(s, X, Y, s.ZhiChi[i].x, s.ZhiChi[i].y); break;
+        case kind::SpringScale: offsets_from(s, X, Y, s.TanHuangCheng[i].x, s.TanHuangCheng[i].y); break;
+        case kind::Cylinder: offsets_from(s, X, Y, s.LiangTong[i].x, s.LiangTong[i].y); break;
+        case kind::Thermometer: offsets_from(s, X, Y, s.WenDuJi[i].x, s.WenDuJi[i].y); break;
+        case kind::Gauge: offsets_from(s, X, Y, s.LianTongQi[i].x, s.LianTongQi[i].y); break;
+        case kind::IronStand: offsets_from(s, X, Y, s.TieJiaTai[i].x, s.TieJiaTai[i].y); break;
+        case kind::Lever: offsets_from(s, X, Y, s.GangGan.x, s.GangGan.y); break;
+        case kind::PulleyBlock: offsets_from(s, X, Y, s.HuaLunZu[i].x, s.HuaLunZu[i].y); break;
+        case kind::HookWeight: offsets_from(s, X, Y, s.GouMa[i].x, s.GouMa[i].y); break;
+        case kind::Beaker: offsets_from(s, X, Y, s.ShaoBei[i].x, s.ShaoBei[i].y); break;
+        case kind::Flask: offsets_from(s, X, Y, s.ShaoPing[i].x, s.ShaoPing[i].y); break;
+        case kind::Lamp: offsets_from(s, X, Y, s.JiuJingDeng[i].x, s.JiuJingDeng[i].y); break;
+        case kind::WoodBlock: offsets_from(s, X, Y, s.MuKuai[i].x, s.MuKuai[i].y); break;
+        case kind::StoneBlock: offsets_from(s, X, Y, s.ShiKuai[i].x, s.ShiKuai[i].y); break;
+        case kind::Balloon: offsets_from(s, X, Y, s.ReQiQiu[i].x, s.ReQiQiu[i].y); break;
+        case kind::SubmarineTank: offsets_from(s, X, Y, s.QianShuiTing.x, s.QianShuiTing.y); break;
+        case kind::Barometer: offsets_from(s, X, Y, s.QiYaJi.x, s.QiYaJi.y); break;
+        case kind::Stopwatch: offsets_from(s, X, Y, s.Ting_Biao.x, s.Ting_Biao.y); break;
+        case kind::Cup: offsets_from(s, X, Y, s.JiaoBei[i].x, s.JiaoBei[i].y); break;
+        case kind::GaugeProbe: offsets_from(s, X, Y, s.LianTongQi[i].probeX, s.LianTongQi[i].probeY); break;
+        case kind::MovingPicture: offsets_from(s, X, Y, s.moving_obj[i].x, s.moving_obj[i].y); break;
+        case kind::RopeEnd:
+            // Relative to the stored offsets, not to the drawn handle: the
+            // drag writes the pointer minus this straight into ropeEndDy.
+            offsets_from(s, X, Y, s.HuaLunZu[i].ropeEndDx, s.HuaLunZu[i].ropeEndDy);
+            break;
+        case kind::StillPicture: offsets_from(s, X, Y, s.pic_obj[i].x, s.pic_obj[i].y); break;
+        case kind::Balance: offsets_from(s, X, Y, s.TianPing.x, s.TianPing.y); break;
+        case kind::WeightBox: offsets_from(s, X, Y, s.FaMaHe.x, s.FaMaHe.y); break;
+        case kind::Weight: {
+            auto& w = s.FaMa[i];
+            if (h.weightFromBox) {
+                w.x = s.FaMaHe.x + s.FaMaHe.slotDx[i] + kBoxTakeOutDx[i];
+                w.y = s.FaMaHe.y + s.FaMaHe.slotDy[i];
+                w.outOfBox = 1;
+            }
+            offsets_from(s, X, Y, w.x, w.y);
+            break;
+        }
+        case kind::Rider: s.dragOffsetX = X - s.TianPing.riderPos; break;
+        case kind::Nut: s.dragOffsetX = X - s.TianPing.nutPos; break;
+        case kind::Chart: offsets_from(s, X, Y, s.wen_du_card.x, s.wen_du_card.y); break;
+        case kind::StandRing:
+        case kind::StandClamp: break;  // they follow the pointer's vertical steps
+        case kind::Annotation: offsets_from(s, X, Y, s.zhu_shi[i].x, s.zhu_shi[i].y); break;
+        case kind::Submarine: offsets_from(s, X, Y, s.QianShuiTing.subDx, s.QianShuiTing.subDy); break;
+        default: break;
+    }
+}
+
+Sounds press_scene_button(Scene& s, Assets& a, Platform& platform, SceneButton button, PauseMarks marks) {
+    Sounds sounds;
+    // Erasing the traces: the card goes back to its unmarked copy.
+    auto erase_traces = [&] {
+        if (a.WenDuCardCopy) a.WenDuCardPicture = a.WenDuCardCopy;
+    };
+    auto& chart = s.wen_du_card;
+    auto& watch = s.Ting_Biao;
+    switch (button) {
+        case SceneButton::None: break;
+        case SceneButton::ChartStart:
+            chart.startClock = platform.clock_ms();
+            marks.chart = platform.clock_ms();
+            erase_traces();
+            break;
+        case SceneButton::ChartStop: chart.startClock = 0; break;
+        case SceneButton::ChartClear:
+            chart.startClock = 0;
+            erase_traces();
+            break;
+        case SceneButton::StopwatchStartStop:
+            sounds.add(sound::Click);
+            if (watch.running == 0) {
+                watch.running = 1;
+                watch.startClock = trunc_i(float(platform.clock_ms()) - watch.elapsedMs);
+                marks.stopwatch = platform.clock_ms();
+            } else {
+                watch.running = 0;
+                watch.startClock = 0;
+                marks.stopwatch = platform.clock_ms();
+            }
+            break;
+        case SceneButton::StopwatchReset:
+            sounds.add(sound::Click);
+            watch.elapsedMs = 0;
+            watch.startClock = platform.clock_ms();
+            break;
+    }
+    return sounds;
+}
