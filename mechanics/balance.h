@@ -4,6 +4,7 @@
 
 #include "document/kinds.h"
 
+struct Assets;
 struct DrawContext;
 struct Scene;
 class Bitmap;
@@ -93,6 +94,8 @@ inline void reset_FaMaHe(FaMaHeRecord& r) {
 
 void step_balance(Scene& s);
 void place_pan_contents(Scene& s);
+// Also places wood blocks, whose height comes from their pictures.
+void place_pan_contents(Scene& s, const Assets& a);
 void draw_TianPing(DrawContext& ctx);
 void draw_FaMa(DrawContext& ctx, int skip, int only);
 void draw_FaMaHe(DrawContext& ctx);

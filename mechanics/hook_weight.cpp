@@ -1,8 +1,180 @@
 #include "mechanics/hook_weight.h"
 
+#include <cmath>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "mechanics/hook_chain.h"
+#include "platform/bitmap.h"
 
-void place_hook_weights(Scene&) {}
-void draw_GouMa(DrawContext&, int, int) {}
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool in_table(int i) { return i >= 0 && i < kSlots; }
+
+// Fault slot used when a link names a slot outside its table.
+constexpr int kBadIndexSlot = 0xFE;
+
+}  // namespace
+
+// Weight of a chain: every member adds mass x 0.001 x gravity newtons
+// (mass in grams). A link that disagrees is reported and still counted.
+double chain_force(Scene& s, int top, int holderKind, int holderIndex, int faultSource) {
+    if (!in_table(top)) {
+        s.report_fault(fault_key(faultSource, kBadIndexSlot), kChainFaultText);
+        return 0;
+    }
+    double f = 0;
+    int j = top;
+    const GouMaRecord& first = s.GouMa[j];
+    if (first.parentKind != holderKind || first.parentIndex != holderIndex)
+        s.report_fault(fault_key(faultSource, j), kChainFaultText);
+    for (int n = 0; n < kMaxChain; ++n) {
+        const GouMaRecord& w = s.GouMa[j];
+        f += double(w.mass) * 0.001 * double(s.gravity);
+        if (w.childKind != kind::HookWeight) break;
+        const int k = w.childIndex;
+        if (!in_table(k)) {
+            s.report_fault(fault_key(faultSource, kBadIndexSlot), kChainFaultText);
+            break;
+        }
+        const GouMaRecord& below = s.GouMa[k];
+        if (below.parentKind != kind::HookWeight || below.parentIndex != j)
+            s.report_fault(fault_key(faultSource, k), kChainFaultText);
+        j = k;
+    }
+    return f;
+}
+
+Point lever_hook_offset(const GangGanRecord& lever, int k) {
+    const double t = double(lever.beamAngle) * kPi / 180.0;
+    const double sn = std::sin(t), cs = std::cos(t);
+    if (k < 5) {
+        const double d = 40.0 * (k + 1);
+        return Point{int(std::trunc(-d * cs + 15 * sn)), int(std::trunc(d * sn - 117 + 15 * cs))};
+    }
+    const double d = 40.0 * (k - 4);
+    return Point{int(std::trunc(d * cs + 15 * sn)), int(std::trunc(-117 - d * sn + 15 * cs))};
+}
+
+// The load hook sits below the moving part, whose top is at y - 90 + loadDrop.
+bool pulley_load_hook(const HuaLunZuRecord& b, Point& at) {
+    const double l = double(b.y) - 90 + double(b.loadDrop);
+    switch (b.type) {
+    case 1: at = Point{b.x - 20, int(std::trunc(l + 20 + 5))}; return true;
+    case 2: at = Point{b.x + 8, int(std::trunc(l + 11 + 5))}; return true;
+    case 3:
+        if (b.subType == 1) {
+            at = Point{b.x, int(std::trunc(l + 11 + 5 + 72))};
+            return true;
+        }
+        if (b.subType == 2) {
+            at = Point{b.x, int(std::trunc(l + 11 + 5 + 109))};
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+namespace {
+
+// Places a weight whose parent is not another weight. Returns 1 when the
+// holder cannot be followed.
+int place_on_holder(Scene& s, GouMaRecord& w) {
+    const int p = w.parentIndex;
+    switch (w.parentKind) {
+    case kind::None: return 0;
+    case kind::SpringScale: {
+        if (!in_table(p)) return 1;
+        const TanHuangChengRecord& sc = s.TanHuangCheng[p];
+        w.x = sc.x;
+        // The hook moves down 20 pixels per newton of reading.
+        w.y = int(std::trunc(double(sc.y) + 111 + 20 * double(sc.reading)));
+        return 0;
+    }
+    case kind::Lever: {
+        const GangGanRecord& lv = s.GangGan;
+        if (p < 0) return 1;
+        if (p >= 10) {
+            w.x = lv.x;
+            w.y = lv.y + 16;
+            return 0;
+        }
+        const Point o = lever_hook_offset(lv, p);
+        w.x = lv.x + o.x;
+        w.y = lv.y + o.y + 16;
+        return 0;
+    }
+    case kind::PulleyBlock: {
+        if (!in_table(p)) return 1;
+        Point at;
+        if (pulley_load_hook(s.HuaLunZu[p], at)) {
+            w.x = at.x;
+            w.y = at.y;
+        }
+        return 0;
+    }
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+// A weight hanging on another weight first has its upper weights placed,
+// from the top of the chain down, each 37 pixels below the one above.
+int place_hook_weight(Scene& s, int i) {
+    if (!in_table(i)) return 1;
+    int path[kMaxChain + 1];
+    int n = 0;
+    int cur = i;
+    while (s.GouMa[cur].parentKind == kind::HookWeight) {
+        if (n == kMaxChain) return 1;  // parents that never end: a cycle
+        path[n++] = cur;
+        cur = s.GouMa[cur].parentIndex;
+        if (!in_table(cur)) return 1;
+    }
+    if (place_on_holder(s, s.GouMa[cur]) != 0) return 1;
+    for (int m = n - 1; m >= 0; --m) {
+        GouMaRecord& w = s.GouMa[path[m]];
+        const GouMaRecord& above = s.GouMa[w.parentIndex];
+        w.x = above.x;
+        w.y = above.y + 37;
+    }
+    return 0;
+}
+
+void place_hook_weights(Scene& s) {
+    for (int i = 0; i < kScanSlots && s.GouMa[i].used != 0; ++i) place_hook_weight(s, i);
+}
+
+void draw_GouMa(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    const auto& pic = ctx.assets.GouMaPicture;
+    auto draw_one = [&](int i) {
+        const GouMaRecord& w = s.GouMa[i];
+        if (pic) c.draw(w.x - 20, w.y - 20, *pic);
+    };
+    int drawn = 0;
+    if (only >= 0) {
+        if (only < kSlots) {
+            draw_one(only);
+            ++drawn;
+        }
+    } else {
+        for (int i = 0; i < kScanSlots && s.GouMa[i].used != 0; ++i) {
+            if (i == skip) continue;
+            draw_one(i);
+            ++drawn;
+        }
+    }
+    if (drawn > 0 && s.selKind == kind::HookWeight && s.selIndex != skip && in_table(s.selIndex)) {
+        const GouMaRecord& w = s.GouMa[s.selIndex];
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::rgb(255, 0, 0);
+        c.rectangle(w.x - 20, w.y - 20, w.x + 20, w.y + 21);
+    }
+}

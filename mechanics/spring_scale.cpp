@@ -1,8 +1,79 @@
 #include "mechanics/spring_scale.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "mechanics/hook_chain.h"
+#include "platform/bitmap.h"
 
-void step_spring_scales(Scene&) {}
-void draw_TanHuangCheng(DrawContext&, int, int) {}
+namespace {
+
+// Fault sources of the scales' chain walks: one per scale slot.
+constexpr int kFaultScale = 0x4D20;
+
+// The scale's range: the hook stops 5.2 N down.
+constexpr float kMaxReading = 5.2f;
+
+}  // namespace
+
+// After a load change (oscTime reset to 0) the reading swings about the new
+// force F as a damped sine:
+//   reading(t) = F + sin(t) x (F - startReading) x e^(-t/2),  t = 0, 1, 2, ... ticks
+// until e^(-t/2) falls to 1e-5 (t = 24); then it is left alone until the next
+// reset. A force that changes without a reset is not shown until then.
+void step_spring_scales(Scene& s) {
+    for (int i = 0; i < kScanSlots && s.TanHuangCheng[i].used != 0; ++i) {
+        TanHuangChengRecord& sc = s.TanHuangCheng[i];
+        const float old = sc.reading;
+        double f = 0;
+        if (sc.loadKind == kind::HookWeight)
+            f = chain_force(s, sc.loadIndex, kind::SpringScale, i, kFaultScale + i);
+        const double t = sc.oscTime;
+        const double decay = std::exp(-t / 2);
+        if (decay > 0.00001) {
+            sc.reading = float(f + std::sin(t) * (f - double(sc.startReading)) * decay);
+            sc.oscTime = sc.oscTime + 1;
+        }
+        // NaN compares false both ways: a document's NaN reading reads 0.
+        if (!(sc.reading >= 0)) sc.reading = 0;
+        if (sc.reading > kMaxReading) sc.reading = kMaxReading;
+        if (std::fabs(old - sc.reading) > 0.01f) s.sceneChanged = 1;
+    }
+}
+
+void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    const auto& pics = ctx.assets.TanHuangChengPictures;
+    auto draw_one = [&](int i) {
+        const TanHuangChengRecord& sc = s.TanHuangCheng[i];
+        const double r = sc.reading;
+        if (pics[2]) c.draw(sc.x - 7, int(std::trunc(sc.y - 65 + 20 * r)), *pics[2]);
+        if (pics[0]) c.draw(sc.x - 24, sc.y - 75, *pics[0]);
+        if (pics[1]) c.draw(sc.x - 9, int(std::trunc(sc.y - 46 + 20 * r)), *pics[1]);
+    };
+    int drawn = 0;
+    if (only >= 0) {
+        if (only < kSlots) {
+            draw_one(only);
+            ++drawn;
+        }
+    } else {
+        for (int i = 0; i < kScanSlots && s.TanHuangCheng[i].used != 0; ++i) {
+            if (i == skip) continue;
+            draw_one(i);
+            ++drawn;
+        }
+    }
+    // The frame goes over the last scale drawn.
+    if (drawn > 0 && s.selKind == kind::SpringScale && s.selIndex != skip && s.selIndex >= 0 &&
+        s.selIndex < kSlots) {
+        const TanHuangChengRecord& sc = s.TanHuangCheng[s.selIndex];
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::rgb(255, 0, 0);
+        c.rectangle(sc.x - 24, sc.y - 75, sc.x + 24, sc.y + 77);
+    }
+}

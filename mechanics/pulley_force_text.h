@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// The caption beside a pulley's rope end: "大约" + the force in the
+// instruments' 3-significant-digit form + "牛顿" (UTF-8).
+std::string pull_force_text(float pullForce);
