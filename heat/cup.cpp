@@ -1,19 +1,85 @@
 #include "heat/cup.h"
 
+#include <cstring>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
 #include "heat/buoyancy.h"
+#include "platform/bitmap.h"
 
 using namespace buoyancy;
 
-void draw_JiaoBei(DrawContext&, int, int) {}
+namespace {
+
+bool cup_used(const JiaoBeiRecord& r) { return r.state != 0; }
+
+// Copies size and pixels into a bitmap reused from frame to frame, so that
+// no frame allocates once the sizes have settled.
+void copy_pixels(Bitmap& to, const Bitmap& from) {
+    to.set_size(from.width(), from.height());
+    const std::size_t bytes = std::size_t(from.width()) * sizeof(std::uint32_t);
+    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
+}
+
+// The liquid fills the body and leaves out the 45-pixel spout on the right;
+// the top passed is 4 px above the level (2 ml per px) so that the concave
+// surface's dark line lies on it.
+void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitmap& comp) {
+    const int W = comp.width(), H = comp.height();
+    Canvas& cc = comp.canvas();
+    cc.penColor = color::White;
+    cc.brushColor = color::White;
+    cc.brushStyle = BrushStyle::Solid;
+    cc.rectangle(0, 0, W, H);
+    fill_liquid(ctx, &comp, Rect{3, trunc_px(H - 1 - double(c.level) - 4), W - 45, H - 1},
+                Color(c.liquid.color), 2);
+    blend_bitmap(0, 0, pic, comp, 0.1);
+
+    Bitmap& scratch = ctx.assets.scratch;
+    copy_pixels(scratch, pic);
+    const int left = c.x - 83, top = c.y - 76;
+    scratch.canvas().copy_rect(Rect{0, 0, scratch.width(), scratch.height()}, ctx.canvas,
+                               Rect{left, top, left + scratch.width(), top + scratch.height()});
+    blend_bitmap(0, 0, scratch, comp, 0.65);
+    ctx.canvas.canvas().draw(left, top, comp);
+}
+
+}  // namespace
+
+void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Assets& a = ctx.assets;
+    if (only != -1) {
+        // While carried, the cup shows the composite of the last full redraw.
+        if (only >= 0 && only < kSlots && a.JiaoBeiBitmaps[only] && s.JiaoBei[only].state == 1) {
+            const JiaoBeiRecord& c = s.JiaoBei[only];
+            ctx.canvas.canvas().draw(c.x - 83, c.y - 76, *a.JiaoBeiBitmaps[only]);
+        }
+    } else if (a.JiaoBeiPicture) {
+        const int n = used_count(s.JiaoBei, cup_used);
+        for (int i = 0; i < n; ++i) {
+            if (i == skip || !a.JiaoBeiBitmaps[i] || s.JiaoBei[i].state != 1) continue;
+            draw_cup(ctx, s.JiaoBei[i], *a.JiaoBeiPicture, *a.JiaoBeiBitmaps[i]);
+        }
+    }
+
+    if (s.selKind == kind::Cup && s.selIndex != skip && in_table(s.selIndex) &&
+        s.JiaoBei[s.selIndex].state == 1) {
+        const JiaoBeiRecord& c = s.JiaoBei[s.selIndex];
+        Canvas& cv = ctx.canvas.canvas();
+        cv.brushStyle = BrushStyle::Clear;
+        cv.penColor = color::Red;
+        cv.penWidth = 1;
+        cv.rectangle(c.x - 83, c.y - 76, c.x + 84, c.y + 77);
+    }
+}
 
 // Cup level step: 2 ml per pixel; the block inside is not moved here (the
 // block steps hold it). Liquid above the brim (148 px) is lost, a gram per
 // tick; the spout, lower at 100 px, is the pouring step's.
 void step_cups(Scene& s, const Assets& a) {
-    const int n = used_count(s.JiaoBei, [](const JiaoBeiRecord& r) { return r.state != 0; });
+    const int n = used_count(s.JiaoBei, cup_used);
     for (int i = 0; i < n; ++i) {
         JiaoBeiRecord& c = s.JiaoBei[i];
         const int oldLevel = trunc_px(c.level);

@@ -1,18 +1,113 @@
 #include "heat/cylinder.h"
 
+#include <cstring>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
 #include "heat/buoyancy.h"
+#include "platform/bitmap.h"
 
 using namespace buoyancy;
 
-void draw_LiangTong(DrawContext&, int, int) {}
+namespace {
+
+bool cylinder_used(const LiangTongRecord& r) { return r.state != 0; }
+
+// Copies size and pixels into a bitmap reused from frame to frame, so that
+// no frame allocates once the sizes have settled.
+void copy_pixels(Bitmap& to, const Bitmap& from) {
+    to.set_size(from.width(), from.height());
+    const std::size_t bytes = std::size_t(from.width()) * sizeof(std::uint32_t);
+    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
+}
+
+void clear_white(Bitmap& bmp, int w, int h) {
+    Canvas& c = bmp.canvas();
+    c.penColor = color::White;
+    c.brushColor = color::White;
+    c.brushStyle = BrushStyle::Solid;
+    c.rectangle(0, 0, w, h);
+}
+
+// Glass over the liquid, then what lies behind the picture's box through
+// both; the composite goes onto the scene at (left, top).
+void finish(DrawContext& ctx, const Bitmap& pic, Bitmap& comp, int left, int top) {
+    Bitmap& scratch = ctx.assets.scratch;
+    const int W = pic.width(), H = pic.height();
+    blend_bitmap(0, 0, pic, comp, 0.1);
+    copy_pixels(scratch, pic);
+    scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
+    blend_bitmap(0, 0, scratch, comp, 0.65);
+    ctx.canvas.canvas().draw(left, top, comp);
+}
+
+// Upright: 3 px per ml above the inner bottom, composite row 326; the top
+// passed is 3 px above the level's row so that the concave surface's dark
+// line lies on it.
+void draw_upright(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pic, Bitmap& comp) {
+    const int W = pic.width(), H = pic.height();
+    clear_white(comp, W, H);
+    fill_liquid(ctx, &comp, Rect{13, trunc_px(326 - double(c.level) - 3), 68, 328}, Color(c.liquid.color), 2);
+    finish(ctx, pic, comp, c.x - 42, c.y - 170);
+}
+
+// Laid down: the liquid is a wedge against the lower wall, 0.55 px of
+// height at the mouth per ml. Scaled as 55/100 so that whole results stay
+// whole (0.55 * 100 is a hair above 55 in binary, which would truncate 100 ml
+// to row 13 instead of 14).
+void draw_laid_down(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pic, Bitmap& comp) {
+    clear_white(comp, comp.width(), comp.height());
+    Canvas& cc = comp.canvas();
+    cc.penColor = Color(c.liquid.color);
+    cc.brushColor = Color(c.liquid.color);
+    cc.brushStyle = BrushStyle::Solid;
+    cc.penWidth = 1;
+    const Point wedge[3] = {{0, 69}, {326, 69}, {326, trunc_px(69 - double(c.liquidVolume) * 55 / 100)}};
+    cc.polygon(wedge);
+    finish(ctx, pic, comp, c.x - 170, c.y - 42);
+}
+
+}  // namespace
+
+void draw_LiangTong(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Assets& a = ctx.assets;
+    if (only != -1) {
+        // While carried, the cylinder shows the composite of the last full
+        // redraw.
+        if (only >= 0 && only < kSlots && a.LiangTongBitmaps[only]) {
+            const LiangTongRecord& c = s.LiangTong[only];
+            if (c.state == 1) ctx.canvas.canvas().draw(c.x - 42, c.y - 170, *a.LiangTongBitmaps[only]);
+            if (c.state == 2) ctx.canvas.canvas().draw(c.x - 170, c.y - 42, *a.LiangTongBitmaps[only]);
+        }
+    } else {
+        const int n = used_count(s.LiangTong, cylinder_used);
+        for (int i = 0; i < n; ++i) {
+            if (i == skip || !a.LiangTongBitmaps[i]) continue;
+            const LiangTongRecord& c = s.LiangTong[i];
+            const auto& pic = a.LiangTongPictures[c.state == 2 ? 1 : 0];
+            if (!pic) continue;
+            if (c.state == 1) draw_upright(ctx, c, *pic, *a.LiangTongBitmaps[i]);
+            if (c.state == 2) draw_laid_down(ctx, c, *pic, *a.LiangTongBitmaps[i]);
+        }
+    }
+
+    if (s.selKind == kind::Cylinder && s.selIndex != skip && in_table(s.selIndex)) {
+        const LiangTongRecord& c = s.LiangTong[s.selIndex];
+        Canvas& cv = ctx.canvas.canvas();
+        cv.brushStyle = BrushStyle::Clear;
+        cv.penColor = color::Red;
+        cv.penWidth = 1;
+        if (c.state == 1) cv.rectangle(c.x - 42, c.y - 170, c.x + 42, c.y + 171);
+        if (c.state == 2) cv.rectangle(c.x - 170, c.y - 42, c.x + 170, c.y + 42);
+    }
+}
 
 // Cylinder level step: 3 pixels per millilitre above the inner bottom at
 // y + 158; liquid above the brim (323 px) runs over, a gram per tick.
 void step_cylinders(Scene& s, const Assets& a) {
-    const int n = used_count(s.LiangTong, [](const LiangTongRecord& r) { return r.state != 0; });
+    const int n = used_count(s.LiangTong, cylinder_used);
     for (int i = 0; i < n; ++i) {
         LiangTongRecord& c = s.LiangTong[i];
         const int oldLevel = trunc_px(c.level);

@@ -44,6 +44,7 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
         const ShiKuaiRecord& b = s.ShiKuai[s.selIndex];
         c.brushStyle = BrushStyle::Clear;
         c.penColor = color::Red;
+        c.penWidth = 1;
         c.rectangle(trunc_px(b.x - kHalf), trunc_px(b.y - kHalf), trunc_px(b.x + kHalf + 1),
                     trunc_px(b.y + kHalf));
     }

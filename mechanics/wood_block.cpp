@@ -46,6 +46,7 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
         const int w = pic->width(), h = pic->height();
         c.brushStyle = BrushStyle::Clear;
         c.penColor = color::Red;
+        c.penWidth = 1;
         c.rectangle(trunc_px(b.x - w / 2), trunc_px(b.y - h / 2), trunc_px(b.x + (w + 1) / 2),
                     trunc_px(b.y + (h + 1) / 2));
     }
