@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "app/extract_dir.h"
 #include "app/tform1.h"
 #include "heat/cup.h"
 #include "heat/cylinder.h"
@@ -103,7 +104,9 @@ void TForm1::Timer1Timer() {
         if (boiling - 0.05 > b.temperature || b.liquidMass <= 10) continue;
         const std::int32_t now = platform.clock_ms();
         if (now - lastBoilSound > kBoilSoundSpacingMs) {
-            platform.play_sound(tempDir + "/Boil1.wav");
+            // Nothing extracted (no directory): the spacing still runs, silently.
+            const std::string path = sound_path(tempDir, "Boil1.wav");
+            if (!path.empty()) platform.play_sound(path);
             lastBoilSound = now;
         }
     }

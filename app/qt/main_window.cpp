@@ -187,10 +187,12 @@ void MainWindow::showEvent(QShowEvent*) {
     shownOnce_ = true;
     // Start-up runs once the window has its size, from the event loop, so
     // that the boxes it may show have a window to sit on.
-    QTimer::singleShot(0, this, [this] {
-        form.FormShow();
-        after_event();
-    });
+    QTimer::singleShot(0, this, [this] { start_up(); });
+}
+
+void MainWindow::start_up() {
+    form.FormShow();
+    after_event();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

@@ -68,6 +68,9 @@ public:
     void after_event();
 
 protected:
+    // The start-up sequence, run once after the first show.
+    virtual void start_up();
+
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void leaveEvent(QEvent*) override;

@@ -238,7 +238,8 @@ TEST_P(BoilingSound, PlaysAtTheWholeDegreeBoilingPoint) {
     rig.form.scene.ShaoBei[0].liquid.boilingPoint = c.boilingPoint;
     rig.form.Timer1Timer();
     if (c.plays)
-        EXPECT_EQ(rig.platform.sounds, std::vector<std::string>{"sounds/Boil1.wav"});
+        // Extracted as "boil1.wav"; the file system is case-sensitive.
+        EXPECT_EQ(rig.platform.sounds, std::vector<std::string>{"sounds/boil1.wav"});
     else
         EXPECT_TRUE(rig.platform.sounds.empty());
 }
@@ -272,6 +273,16 @@ TEST(BoilingSound, TenBoilingBeakersSoundOncePer800Ms) {
     // More than 800 ms after the last start, on the 50 ms tick grid.
     EXPECT_EQ(startedAt, (std::vector<std::int32_t>{1000, 1850, 2700}));
     EXPECT_EQ(rig.form.lastBoilSound, 2700);
+}
+
+TEST(BoilingSound, WithNothingExtractedStaysSilentButKeepsTheSpacing) {
+    FormRig rig;
+    rig.form.tempDir.clear();
+    boiling_beaker(rig.form.scene, 0, 50, 100);
+    rig.platform.now = 1300;
+    rig.form.Timer1Timer();
+    EXPECT_TRUE(rig.platform.sounds.empty());
+    EXPECT_EQ(rig.form.lastBoilSound, 1300);
 }
 
 TEST(BoilingSound, EveryBeakerSlotCountsEvenBehindAnEmptyOne) {

@@ -17,13 +17,23 @@ QStringList captions(QMenu& m) {
     return out;
 }
 
+// The window without the parts that leave the test: start-up (which reads
+// the payload of the running program) and ending the process.
+struct TestWindow : MainWindow {
+    using MainWindow::MainWindow;
+    void start_up() override { ++startUps; }
+    void exit_process(int status) override { exits.push_back(status); }
+    int startUps = 0;
+    std::vector<int> exits;
+};
+
 struct WindowRig {
     WindowRig() : window(platform) {
         window.resize(320, 240);
         window.form.scene.sceneShown = 1;
     }
     FakePlatform platform;
-    MainWindow window;
+    TestWindow window;
 };
 
 TEST(MainWindowQt, IsFramelessWithTheSceneViewAboveA22PixelStatusBar) {
@@ -63,6 +73,79 @@ TEST(MainWindowQt, TheSceneViewShowsTheCanvasAndTheStatusBarIsSilver) {
     EXPECT_EQ(shown.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
     const QImage bar = rig.window.statusBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(bar.pixel(200, 11) & 0xFFFFFF, 0xC0C0C0u);
+}
+
+TEST(MainWindowQt, StartUpRunsOnceAfterTheFirstShow) {
+    WindowRig rig;
+    EXPECT_EQ(rig.window.startUps, 0);
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.window.startUps, 1);
+    rig.window.hide();
+    rig.window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.window.startUps, 1);
+}
+
+TEST(MainWindowQt, ClosingTheWindowEndsTheProcessWithStatusOne) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    rig.window.close();
+    EXPECT_EQ(rig.window.exits, std::vector<int>{1});
+    EXPECT_EQ(rig.window.form.scene.runAllowed, 0);
+}
+
+TEST(MainWindowQt, TheMiddleButtonReachesTheSceneHandlers) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    Scene& s = rig.window.form.scene;
+    s.runAllowed = 1;
+    s.selKind = 12;
+    s.selIndex = 3;
+    QTest::mousePress(rig.window.view(), Qt::MiddleButton, {}, QPoint(30, 40));
+    // A held button holds the simulation; the middle one keeps the selection.
+    EXPECT_EQ(s.mouseDown, 1);
+    EXPECT_EQ(s.runAllowed, 0);
+    EXPECT_EQ(s.selKind, 12);
+    EXPECT_EQ(s.selIndex, 3);
+    QTest::mouseRelease(rig.window.view(), Qt::MiddleButton, {}, QPoint(30, 40));
+    EXPECT_EQ(s.mouseDown, 0);
+    EXPECT_EQ(s.runAllowed, 1);
+}
+
+TEST(MainWindowQt, ARightClickOpensTheGeneralMenuAtThePointer) {
+    WindowRig rig;
+    rig.window.move(0, 0);
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    QMenu& menu = rig.window.menu(1);
+    QPoint openedAt(-1, -1);
+    QTimer::singleShot(0, &menu, [&] {
+        openedAt = menu.pos();
+        menu.close();
+    });
+    QTest::mouseClick(rig.window.view(), Qt::RightButton, {}, QPoint(30, 40));
+    EXPECT_EQ(openedAt, rig.window.view()->mapToGlobal(QPoint(30, 40)));
+    EXPECT_EQ(rig.window.form.scene.selKind, 0);  // nothing under the pointer
+}
+
+TEST(MainWindowQt, AChosenItemRunsAfterTheOpeningHandlerReturns) {
+    WindowRig rig;
+    Scene& s = rig.window.form.scene;
+    s.JiuJingDeng[0].state = 1;
+    s.JiuJingDeng[1].state = 1;
+    s.selKind = 15;  // the lamp in slot 1
+    s.selIndex = 1;
+    QMenu& menu = rig.window.menu(2);
+    QTimer::singleShot(0, &menu, [&] { menu.actions()[0]->trigger(); menu.close(); });
+    rig.window.popup_menu(2, 10, 10);
+    EXPECT_EQ(s.JiuJingDeng[1].lit, 0);  // not yet: as a posted command
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.JiuJingDeng[1].lit, 1);
+    EXPECT_EQ(s.JiuJingDeng[0].lit, 0);
 }
 
 TEST(MainWindowQt, MenusHoldTheirItemsInOrder) {
@@ -140,7 +223,7 @@ TEST(MainWindowQt, EnteringTheSceneAfterTheStatusBarReArmsTheSimulation) {
 
 // A box that, while open, sees the timer fire again.
 struct BoxThatTicks : FakePlatform {
-    MainWindow* window = nullptr;
+    TestWindow* window = nullptr;
     int boxes = 0;
     void message(std::string_view text) override {
         FakePlatform::message(text);
@@ -152,7 +235,7 @@ struct BoxThatTicks : FakePlatform {
 
 TEST(MainWindowQt, NoTickStartsWhileABoxOpenedByATickIsOpen) {
     BoxThatTicks platform;
-    MainWindow window(platform);
+    TestWindow window(platform);
     platform.window = &window;
     TForm1& f = window.form;
     f.scene.sceneShown = 1;
@@ -173,7 +256,7 @@ TEST(MainWindowQt, NoTickStartsWhileABoxOpenedByATickIsOpen) {
 
 TEST(MainWindowQt, NoTickBeforeStartUpHasEnabledTheTimer) {
     FakePlatform platform;
-    MainWindow window(platform);
+    TestWindow window(platform);
     window.form.scene.wen_du_card.used = 1;
     window.form.scene.wen_du_card.startClock = 1;
     platform.now = 1000;
