@@ -61,13 +61,7 @@ wait_for_windows() {  # wait until at least $1 windows are up (10 s at most)
 }
 
 echo "== packed player with the grid on"
-rc=0
-"$make_payload" "$player" "$work/packed" || rc=$?
-if ((rc == 3)); then
-    echo "SKIP: the payload writer is not built yet (build_payload returns the player alone)"
-    exit 77
-fi
-((rc == 0)) || exit "$rc"
+"$make_payload" "$player" "$work/packed"
 "$work/packed" >"$work/packed.log" 2>&1 &
 packed=$!
 pids+=($packed)
