@@ -18,11 +18,15 @@ if cmake --build "$build" --target help | grep -q '^labkit:' && [[ -f $scene ]];
     cmake --build "$build" -j "$jobs" --target labplayer labkit
     labkit=$build/tools/labkit/labkit
     if [[ -n ${DISPLAY:-} ]]; then
-        "$labkit" pack "$scene" -o out/demo
+        "$labkit" pack "$scene" -o out/demo --player "$build/app/labplayer"
         exec out/demo
     fi
-    "$labkit" render "$scene" -o out/demo-frames
-    echo "demo: no display; frames of $scene are in out/demo-frames/"
+    # No display: frames of the running scene, from start-up to 80 s in.
+    mkdir -p out/demo-frames
+    for ticks in 0 200 400 800 1600; do
+        "$labkit" render "$scene" -o "out/demo-frames/tick-$ticks.png" --ticks "$ticks"
+    done
+    echo "demo: no display; frames of $scene after 0 to 1600 ticks are in out/demo-frames/"
     exit 0
 fi
 
