@@ -1,0 +1,163 @@
+#include "authoring/packer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "app/picture_check.h"
+#include "authoring/picture_kit.h"
+#include "authoring/scene_file.h"
+#include "authoring/sound_kit.h"
+#include "document/document_io.h"
+#include "platform/bitmap.h"
+
+namespace {
+
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |
+           (std::uint32_t(b[at + 3]) << 24);
+}
+
+}  // namespace
+
+bool picture_to_bmp(std::span<const std::uint8_t> file, PictureFile& out, std::string& problem) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (format != "bmp" && format != "png") {
+        problem = "not a BMP or PNG picture";
+        return false;
+    }
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        problem = "the picture is larger than the player accepts (" + std::to_string(kMaxPictureSide) + " px a side)";
+        return false;
+    }
+    QImage img = reader.read();
+    if (img.isNull()) {
+        problem = "the " + format.toUpper().toStdString() + " file cannot be decoded (" +
+                  reader.errorString().toStdString() + ")";
+        return false;
+    }
+    out.width = img.width();
+    out.height = img.height();
+    // Kept as it is when the player's own check takes it (compressed BMPs,
+    // for one, it does not).
+    if (format == "bmp" && bmp_header_ok(file)) {
+        out.bmp.assign(file.begin(), file.end());
+        return true;
+    }
+    // The player's pictures have no alpha: see-through parts of a PNG become
+    // white, the see-through colour of nearly every picture.
+    if (img.hasAlphaChannel()) {
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, img);
+        p.end();
+        img = flat;
+    }
+    Bitmap b;
+    b.set_image(img);
+    out.bmp = encode_bmp(b);
+    if (out.bmp.empty()) {
+        problem = "the picture could not be encoded as BMP";
+        return false;
+    }
+    return true;
+}
+
+std::string block_key(const BlockRef& b) {
+    std::string key(b.name);
+    if (b.index >= 0) key += "[" + std::to_string(b.index) + "]";
+    return key;
+}
+
+std::vector<std::uint8_t> scene_document(const SceneFile& sf) { return write_document(sf.scene, sf.files); }
+
+std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (const BlockRef& b : select_blocks(sf.scene)) {
+        if (b.type == BlockRef::Type::Sound) {
+            blocks.push_back(sound_kit::sound(b.name));
+            continue;
+        }
+        auto it = sf.pictures.find(block_key(b));
+        if (it != sf.pictures.end())
+            blocks.push_back(it->second);
+        else
+            blocks.push_back(encode_bmp(kit_picture(b.name, b.index, sf.scene)));
+    }
+    return blocks;
+}
+
+std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const SceneFile& sf) {
+    return build_payload(player, scene_document(sf), scene_blocks(sf));
+}
+
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes) {
+    const std::size_t n = bytes.size();
+    if (n < 8) return std::nullopt;
+    const std::size_t end = n - 4;  // the trailer
+    const std::size_t p = le32(bytes, end);
+    if (p > end - 4) return std::nullopt;
+    const std::size_t d = le32(bytes, p);
+    if (d > end - (p + 4)) return std::nullopt;
+    Unpacked u;
+    u.playerSize = p;
+    u.document = bytes.subspan(p + 4, d);
+    // The blocks carry no tags: which ones follow is decided by the document.
+    Scene s;
+    DocumentFiles files;
+    read_document(u.document, s, files);
+    u.refs = select_blocks(s);
+    std::size_t at = p + 4 + d;
+    for (std::size_t i = 0; i < u.refs.size(); ++i) {
+        if (4 > end - at) return std::nullopt;
+        const std::size_t len = le32(bytes, at);
+        at += 4;
+        if (len > end - at) return std::nullopt;
+        u.blocks.push_back(bytes.subspan(at, len));
+        at += len;
+    }
+    if (at != end) return std::nullopt;
+    return u;
+}
+
+ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& sf) {
+    ReadExperiment r;
+    std::span<const std::uint8_t> document = bytes;
+    const auto u = unpack_player(bytes);
+    if (u) {
+        r.packed = true;
+        document = u->document;
+    }
+    const ReadResult rr = read_document(document, sf.scene, sf.files);
+    r.complete = rr.complete;
+    r.messages = rr.messages;
+    if (!u && rr.consumed < bytes.size())
+        r.messages.push_back(std::to_string(bytes.size() - rr.consumed) + " bytes after the document were not read");
+    if (!u) return r;
+    for (std::size_t i = 0; i < u->refs.size(); ++i) {
+        const BlockRef& b = u->refs[i];
+        const auto block = u->blocks[i];
+        if (b.type == BlockRef::Type::Sound) {
+            const auto kit = sound_kit::sound(b.name);
+            if (!std::equal(block.begin(), block.end(), kit.begin(), kit.end()))
+                r.messages.push_back("sound " + std::string(b.name) +
+                                     " differs from the sound kit's; packing uses the kit's own");
+            continue;
+        }
+        const auto kit = encode_bmp(kit_picture(b.name, b.index, sf.scene));
+        if (!std::equal(block.begin(), block.end(), kit.begin(), kit.end()))
+            sf.pictures[block_key(b)] = std::vector<std::uint8_t>(block.begin(), block.end());
+    }
+    return r;
+}

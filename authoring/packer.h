@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/payload.h"
+
+struct SceneFile;
+
+// A picture file ready for a payload or a document: always a complete BMP
+// file. A BMP that Qt reads is kept byte for byte (so that a dumped and
+// re-packed experiment does not change); a PNG is decoded and re-encoded.
+struct PictureFile {
+    std::vector<std::uint8_t> bmp;
+    int width = 0;
+    int height = 0;
+};
+bool picture_to_bmp(std::span<const std::uint8_t> file, PictureFile& out, std::string& problem);
+
+// The name a scene file uses for the picture of a block: "ShaoBeiPictures[0]",
+// or the table name alone for a single picture ("ShiKuaiPicture").
+std::string block_key(const BlockRef& b);
+
+// The experiment document of a scene file.
+std::vector<std::uint8_t> scene_document(const SceneFile& sf);
+
+// The blocks after the document, in payload order: the sound kit's sounds,
+// and for each picture the scene's replacement or the picture kit's drawing.
+std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
+
+// Player bytes + payload (document, blocks, trailer).
+std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const SceneFile& sf);
+
+// The parts of a packed player. `blocks` follow the document in payload order.
+struct Unpacked {
+    std::size_t playerSize = 0;
+    std::span<const std::uint8_t> document;
+    std::vector<BlockRef> refs;
+    std::vector<std::span<const std::uint8_t>> blocks;
+};
+// Nothing when the bytes do not end in a payload whose document and blocks
+// fill it exactly up to the trailer.
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes);
+
+// Reads a packed player or a bare document into `sf` (freshly made). Picture
+// blocks that differ from the picture kit's own become replacements in
+// sf.pictures. `messages` receives the document reader's reports.
+struct ReadExperiment {
+    bool packed = false;
+    bool complete = true;
+    std::vector<std::string> messages;
+};
+ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& sf);

@@ -1,0 +1,187 @@
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+#include "authoring/packer.h"
+#include "authoring/scene_file.h"
+#include "tests/authoring/authoring_fixtures.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+Outcome labkit(const QStringList& args) {
+    QProcess p;
+    p.start(LABKIT_PATH, args);
+    p.waitForFinished(60000);
+    Outcome r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+std::vector<std::uint8_t> bytes_of(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    return {b.begin(), b.end()};
+}
+
+class Labkit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        // A stand-in player: a shell script that ends before the payload.
+        player = file("player.sh");
+        std::ofstream(player.toStdString()) << "#!/bin/sh\nexit 3\n";
+        ::chmod(player.toStdString().c_str(), 0755);
+        scene = file("scene.json");
+        std::ofstream(scene.toStdString()) << R"({"gridOn": 1, "beakers": [{"state": 1, "x": 200, "y": 200,
+            "liquidMass": 50}], "annotations": [{"used": 1, "x": 5, "y": 5, "fontSize": 9, "lines": ["水"]}]})";
+    }
+    QString file(const char* name) const { return dir.path() + "/" + name; }
+    QTemporaryDir dir;
+    QString player, scene;
+};
+
+TEST_F(Labkit, HelpAndUnknownCommands) {
+    const Outcome help = labkit({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("labkit pack SCENE.json -o OUT"), std::string::npos);
+    const Outcome none = labkit({});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "labkit: no command given (see labkit --help)\n");
+    const Outcome bad = labkit({"bake"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "labkit: unknown command \"bake\" (see labkit --help)\n");
+    const Outcome opt = labkit({"pack", scene, "--colour", "red"});
+    EXPECT_EQ(opt.status, 1);
+    EXPECT_EQ(opt.err, "labkit: unknown option --colour (see labkit --help)\n");
+}
+
+TEST_F(Labkit, PackWritesAnExecutablePlayerWithThePayload) {
+    const QString out = file("lab");
+    const Outcome r = labkit({"pack", scene, "-o", out, "--player", player});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st{};
+    ASSERT_EQ(::stat(out.toStdString().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    const auto packed = bytes_of(out);
+    const auto image = bytes_of(player);
+    ASSERT_GT(packed.size(), image.size() + 14136);
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), packed.begin()));
+    EXPECT_EQ(u32_at(packed, packed.size() - 4), image.size());
+
+    // Packing onto a packed player starts again from its own image.
+    const QString again = file("lab2");
+    ASSERT_EQ(labkit({"pack", scene, "-o", again, "--player", out}).status, 0);
+    EXPECT_EQ(bytes_of(again), packed);
+}
+
+TEST_F(Labkit, ABadSceneWritesNothing) {
+    const QString bad = file("bad.json");
+    std::ofstream(bad.toStdString()) << R"({"beakers": [{"x": "left"}], "lamps": [{"state": 1, "lit": 0.5}]})";
+    const QString out = file("lab");
+    const Outcome r = labkit({"pack", bad, "-o", out, "--player", player});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(bad.toStdString() + ": error: beakers[0].x: expected an integer, found a string\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(bad.toStdString() + ": error: lamps[0].lit: expected an integer, found 0.5\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("labkit: " + bad.toStdString() + ": 2 errors, nothing written\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"lab*"}).isEmpty());
+}
+
+TEST_F(Labkit, WarningsDoNotStopAPack) {
+    const QString warn = file("warn.json");
+    std::ofstream(warn.toStdString()) << R"({"beakers": {"1": {"state": 1}}})";
+    const Outcome r = labkit({"pack", warn, "-o", file("lab"), "--player", player});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(": warning: beakers: slot 0 is empty"), std::string::npos) << r.err;
+}
+
+TEST_F(Labkit, DumpGivesBackTheSceneFile) {
+    const QString out = file("lab");
+    ASSERT_EQ(labkit({"pack", scene, "-o", out, "--player", player}).status, 0);
+    const Outcome d = labkit({"dump", out});
+    ASSERT_EQ(d.status, 0) << d.err;
+    SceneFile sf;
+    ASSERT_TRUE(load_scene_file(scene.toStdString(), sf).ok());
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(d.out)),
+              QJsonDocument::fromJson(QByteArray::fromStdString(scene_to_json(sf))))
+        << d.out;
+    // A dump packs to the same player again.
+    const QString dumped = file("dumped.json");
+    std::ofstream(dumped.toStdString()) << d.out;
+    ASSERT_EQ(labkit({"pack", dumped, "-o", file("lab3"), "--player", player}).status, 0);
+    EXPECT_EQ(bytes_of(file("lab3")), bytes_of(out));
+
+    const QString junk = file("junk.bin");
+    std::ofstream(junk.toStdString()) << "not an experiment";
+    const Outcome j = labkit({"dump", junk});
+    EXPECT_EQ(j.status, 1);
+    EXPECT_NE(j.err.find("neither a packed player nor a complete document"), std::string::npos) << j.err;
+}
+
+TEST_F(Labkit, RenderWritesAFrameAndState) {
+    const QString png = file("f.png");
+    const QString state = file("s.json");
+    const Outcome r = labkit({"render", scene, "-o", png, "--size", "300x220", "--ticks", "3", "--state", state});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(QImage(png).size(), QSize(300, 220));
+    SceneFile sf;
+    const auto json = bytes_of(state);
+    ASSERT_TRUE(parse_scene(std::string(json.begin(), json.end()), ".", sf).ok());
+    EXPECT_EQ(sf.scene.ShaoBei[0].x, 200);
+    // A packed player renders too.
+    const QString out = file("lab");
+    ASSERT_EQ(labkit({"pack", scene, "-o", out, "--player", player}).status, 0);
+    ASSERT_EQ(labkit({"render", out, "-o", file("g.png"), "--size", "300x220", "--ticks", "3"}).status, 0);
+    EXPECT_EQ(bytes_of(file("g.png")), bytes_of(png));
+
+    EXPECT_EQ(labkit({"render", scene, "-o", png, "--size", "300"}).status, 1);
+    const Outcome noOut = labkit({"render", scene});
+    EXPECT_EQ(noOut.status, 1);
+    EXPECT_EQ(noOut.err.rfind("labkit: usage: labkit render", 0), 0u) << noOut.err;
+}
+
+TEST_F(Labkit, RenderReportsABadScriptLine) {
+    const QString script = file("s.txt");
+    std::ofstream(script.toStdString()) << "tick 1\nwiggle\n";
+    const Outcome r = labkit({"render", scene, "--script", script});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "labkit: " + script.toStdString() +
+                         ": line 2: unknown command \"wiggle\" (tick, down, move, up, menu, frame, state)\n");
+}
+
+TEST_F(Labkit, RunStartsThePackedPlayerAndPassesItsStatusOn) {
+    const Outcome r = labkit({"run", scene, "--player", player});
+    EXPECT_EQ(r.status, 3) << r.err;
+}
+
+TEST_F(Labkit, SoundsAndReference) {
+    ASSERT_EQ(labkit({"sounds", dir.path()}).status, 0);
+    for (const char* name : {"boil1.wav", "click.wav", "switch.wav", "enter.wav", "Termdown.wav"})
+        EXPECT_TRUE(QFileInfo::exists(file(name))) << name;
+    const Outcome ref = labkit({"reference"});
+    EXPECT_EQ(ref.status, 0);
+    EXPECT_EQ(ref.out, scene_reference_markdown());
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/payload.h"
+#include "authoring/packer.h"
+#include "authoring/picture_kit.h"
+#include "authoring/scene_file.h"
+#include "authoring/sound_kit.h"
+#include "tests/authoring/authoring_fixtures.h"
+
+namespace {
+
+std::vector<std::uint8_t> fake_player(std::size_t n) {
+    std::vector<std::uint8_t> p(n);
+    for (std::size_t i = 0; i < n; ++i) p[i] = std::uint8_t(i * 7 + 3);
+    return p;
+}
+
+SceneFile scene_of(const std::string& json, const std::string& dir = ".") {
+    SceneFile sf;
+    const Diagnostics d = parse_scene(json, dir, sf);
+    EXPECT_TRUE(d.ok()) << (d.ok() ? "" : d.errors.front());
+    return sf;
+}
+
+// The payload read with nothing but the layout: P from the trailer, D at P,
+// the document, then length-prefixed blocks up to the trailer.
+struct Split {
+    std::size_t p = 0;
+    std::vector<std::uint8_t> document;
+    std::vector<std::vector<std::uint8_t>> blocks;
+    bool endsAtTrailer = false;
+};
+Split split(const std::vector<std::uint8_t>& f) {
+    Split s;
+    s.p = u32_at(f, f.size() - 4);
+    const std::size_t d = u32_at(f, s.p);
+    s.document.assign(f.begin() + std::ptrdiff_t(s.p + 4), f.begin() + std::ptrdiff_t(s.p + 4 + d));
+    std::size_t at = s.p + 4 + d;
+    while (at + 4 <= f.size() - 4) {
+        const std::size_t len = u32_at(f, at);
+        if (at + 4 + len > f.size() - 4) break;
+        s.blocks.emplace_back(f.begin() + std::ptrdiff_t(at + 4), f.begin() + std::ptrdiff_t(at + 4 + len));
+        at += 4 + len;
+    }
+    s.endsAtTrailer = at == f.size() - 4;
+    return s;
+}
+
+TEST(Packer, EmptySceneGivesTheBareDocumentAndTrailer) {
+    const auto player = fake_player(1000);
+    const auto packed = pack_scene(player, scene_of("{}"));
+    ASSERT_EQ(packed.size(), 1000u + 4 + 14136 + 4);
+    EXPECT_TRUE(std::equal(player.begin(), player.end(), packed.begin()));
+    EXPECT_EQ(u32_at(packed, 1000), 14136u);                 // D at P
+    EXPECT_EQ(u32_at(packed, packed.size() - 4), 1000u);      // trailer = P
+    const std::span<const std::uint8_t> doc(packed.data() + 1004, 14136);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(doc.data())), "labkit scene kit 1.0");
+    EXPECT_EQ(u32_at(doc, 11880), 0u);  // annotations
+    EXPECT_EQ(u32_at(doc, 11884), 0u);  // gridOn
+    EXPECT_EQ(u32_at(doc, 11888), 0u);  // moving pictures
+    EXPECT_EQ(u32_at(doc, 11892), 0u);  // still pictures
+    EXPECT_EQ(u32_at(doc, 11896), 1u);  // dynamicMode
+    EXPECT_EQ(f32_at(doc, 14120), 20.0f);
+    EXPECT_EQ(f32_at(doc, 14124), 1.29f);
+    EXPECT_EQ(f32_at(doc, 14128), 76.0f);
+    EXPECT_EQ(f32_at(doc, 14132), 9.8f);
+}
+
+TEST(Packer, RecordsLandAtTheirDocumentOffsets) {
+    const auto doc = scene_document(scene_of(R"({"gridOn": 1, "beakers": [{"state": 1, "x": 123, "y": -7}],
+        "cups": {"11": {"state": 1, "liquidMass": 2.5}}, "constants": {"gravity": 10}})"));
+    // Beakers follow the header, rulers, balance, weight box, weights and cylinders.
+    const std::size_t beakers = 100 + 12 * 16 + 524 + 60 + 6 * 40 + 12 * 80;
+    EXPECT_EQ(u32_at(doc, beakers), 1u);
+    EXPECT_EQ(u32_at(doc, beakers + 4), 123u);
+    EXPECT_EQ(std::int32_t(u32_at(doc, beakers + 8)), -7);
+    EXPECT_EQ(u32_at(doc, 11884), 1u);
+    // The cup table is the last one before the constants; slot 11 its last record.
+    const std::size_t cup11 = 14120 - 100;
+    EXPECT_EQ(u32_at(doc, cup11), 1u);
+    EXPECT_EQ(f32_at(doc, cup11 + 60), 2.5f);
+    EXPECT_EQ(f32_at(doc, 14132), 10.0f);
+}
+
+TEST(Packer, AnnotationsAreCountedAtTheirOffsetAndStoredAsGbk) {
+    const auto doc = scene_document(scene_of(R"({"annotations": [
+        {"used": 1, "x": 10, "y": 20, "width": 30, "height": 40, "charset": 134, "color": "#FF0000",
+         "fontHeight": -16, "pitch": 2, "fontSize": 9, "fontStyle": 3, "fontName": "宋体", "lines": ["观察"]},
+        {"used": 1}]})"));
+    EXPECT_EQ(u32_at(doc, 11880), 2u);
+    const std::size_t a = 11884;
+    EXPECT_EQ(u32_at(doc, a), 1u);
+    EXPECT_EQ(u32_at(doc, a + 4), 10u);
+    EXPECT_EQ(u32_at(doc, a + 16), 40u);
+    EXPECT_EQ(doc[a + 20], 134);                 // charset, one byte
+    EXPECT_EQ(u32_at(doc, a + 21), 0x0000FFu);   // colour, BGR
+    EXPECT_EQ(std::int32_t(u32_at(doc, a + 25)), -16);
+    EXPECT_EQ(doc[a + 29], 2);                   // pitch
+    EXPECT_EQ(u32_at(doc, a + 30), 9u);
+    EXPECT_EQ(doc[a + 34], 3);                   // style
+    const std::size_t name = a + 35;
+    const std::uint32_t nameLen = u32_at(doc, name);
+    ASSERT_GE(nameLen, 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&doc[name + 4]), 4), "\xCB\xCE\xCC\xE5");
+    const std::size_t lines = name + 4 + nameLen;
+    EXPECT_EQ(u32_at(doc, lines), 1u);
+    ASSERT_GE(u32_at(doc, lines + 4), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&doc[lines + 8]), 4), "\xB9\xDB\xB2\xEC");
+}
+
+TEST(Packer, BlocksFollowTheDocumentInTableOrder) {
+    QTemporaryDir dir;
+    const std::string tilted = write_picture(dir, "tilted.bmp", 118, 102, "BMP");
+    const SceneFile sf = scene_of(R"({"beakers": [{"state": 1}], "stopwatch": {"used": 1},
+                                     "pictures": {"ShaoBeiPictures[1]": "tilted.bmp"}})",
+                                  dir.path().toStdString());
+    const auto packed = pack_scene(fake_player(64), sf);
+    const Split s = split(packed);
+    EXPECT_EQ(s.p, 64u);
+    ASSERT_TRUE(s.endsAtTrailer);
+    // boil1.wav, click.wav, the stopwatch, then the two beaker pictures.
+    ASSERT_EQ(s.blocks.size(), 5u);
+    EXPECT_EQ(s.blocks[0], sound_kit::sound("boil1.wav"));
+    EXPECT_EQ(s.blocks[1], sound_kit::sound("click.wav"));
+    EXPECT_EQ(s.blocks[2], encode_bmp(kit_picture("TingBiaoPicture", -1, sf.scene)));
+    EXPECT_EQ(s.blocks[3], encode_bmp(kit_picture("ShaoBeiPictures", 0, sf.scene)));
+    EXPECT_EQ(s.blocks[4], sf.pictures.at("ShaoBeiPictures[1]"));
+}
+
+TEST(Packer, APackedPlayerReadsBackAsItsSceneWithItsOwnPictures) {
+    QTemporaryDir dir;
+    write_picture(dir, "stone.bmp", 54, 54, "BMP", QColor(90, 90, 90));
+    const SceneFile sf = scene_of(R"({"stones": [{"used": 1, "x": 40.5}], "rulers": [{"used": 1, "x": 300}],
+                                     "pictures": {"ShiKuaiPicture": "stone.bmp"}})",
+                                  dir.path().toStdString());
+    const auto packed = pack_scene(fake_player(10), sf);
+    const auto u = unpack_player(packed);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->playerSize, 10u);
+    EXPECT_EQ(u->refs.size(), 2u);
+
+    SceneFile back;
+    const ReadExperiment r = read_experiment(packed, back);
+    EXPECT_TRUE(r.packed);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(scene_to_json(back), scene_to_json(sf));
+    ASSERT_EQ(back.pictures.count("ShiKuaiPicture"), 1u);
+    // The ruler's picture is the kit's own, so it is no replacement.
+    EXPECT_EQ(back.pictures.count("ZhiChiPicture"), 0u);
+}
+
+TEST(Packer, ABareDocumentIsReadAsIs) {
+    const SceneFile sf = scene_of(R"({"lamps": [{"state": 1, "lit": 1}]})");
+    const auto doc = scene_document(sf);
+    SceneFile back;
+    const ReadExperiment r = read_experiment(doc, back);
+    EXPECT_FALSE(r.packed);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(back.scene.JiuJingDeng[0].lit, 1);
+    // Cut short, it is not complete.
+    SceneFile cut;
+    EXPECT_FALSE(read_experiment(std::span(doc).first(9000), cut).complete);
+}
+
+TEST(Packer, UnpackRefusesBytesWithoutAPayload) {
+    EXPECT_FALSE(unpack_player(fake_player(3)));
+    EXPECT_FALSE(unpack_player(fake_player(5000)));
+    auto packed = pack_scene(fake_player(20), scene_of(R"({"rulers": [{"used": 1}]})"));
+    packed.insert(packed.end() - 4, 0x55);  // one byte too many before the trailer
+    EXPECT_FALSE(unpack_player(packed));
+}
+
+TEST(Packer, PictureFilesAreCheckedAsPictures) {
+    PictureFile pic;
+    std::string problem;
+    const std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o'};
+    EXPECT_FALSE(picture_to_bmp(text, pic, problem));
+    EXPECT_EQ(problem, "not a BMP or PNG picture");
+}
+
+}  // namespace

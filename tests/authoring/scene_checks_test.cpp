@@ -1,0 +1,229 @@
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "authoring/scene_file.h"
+#include "tests/authoring/authoring_fixtures.h"
+
+namespace {
+
+struct ErrorCase {
+    const char* name;
+    std::string json;
+    std::string error;  // the one error expected
+};
+
+std::vector<ErrorCase> error_cases() {
+    return {
+        {"wrong type in a nested field", R"({"beakers": [{}, {}, {"liquid": {"density": "heavy"}}]})",
+         "beakers[2].liquid.density: expected a number, found a string"},
+        {"boolean for a number", R"({"beakers": [{"temperature": true}]})",
+         "beakers[0].temperature: expected a number, found true"},
+        {"unknown field with a near name", R"({"beakers": [{"stat": 1}]})",
+         "beakers[0].stat: unknown field (did you mean \"state\"?)"},
+        {"unknown top-level key", R"({"beaker": []})", "beaker: unknown key (did you mean \"beakers\"?)"},
+        {"unknown constant", R"({"constants": {"g": 9.8}})",
+         "constants.g: unknown constant (known: ambientTemperature, airDensity, atmosphericPressure, gravity)"},
+        {"liquid name", R"({"beakers": [{"liquid": {"name": "water"}}]})",
+         "beakers[0].liquid.name: cannot be set: documents carry no text in the liquid-name slot"},
+        {"slot out of range in an array", R"({"lamps": [{},{},{},{},{},{},{},{},{},{},{},{},{}]})",
+         "lamps[12]: slot out of range: the table has 12 slots (0..11)"},
+        {"slot out of range in an object", R"({"weights": {"6": {"mass": 1}}})",
+         "weights[6]: slot out of range: the table has 6 slots (0..5)"},
+        {"slot that is not a number", R"({"lamps": {"first": {}}})", "lamps.first: expected a slot number (0..11)"},
+        {"fraction for an integer", R"({"lamps": [{"x": 1.5}]})", "lamps[0].x: expected an integer, found 1.5"},
+        {"integer out of range", R"({"lamps": [{"x": 3000000000}]})",
+         "lamps[0].x: 3000000000 is out of range (-2147483648..2147483647)"},
+        {"float out of range", R"({"beakers": [{"temperature": 1e39}]})",
+         "beakers[0].temperature: 1e+39 is out of range for a 32-bit float"},
+        {"byte out of range", R"({"annotations": [{"charset": 300}]})",
+         "annotations[0].charset: 300 is out of range (0..255)"},
+        {"bad colour", R"({"chart": {"traceColor": ["red"]}})",
+         "chart.traceColor[0]: expected a colour \"#RRGGBB\", found \"red\""},
+        {"array too long", R"({"weightBox": {"slotDx": [1, 2, 3, 4, 5, 6, 7]}})",
+         "weightBox.slotDx: expected at most 6 values, found 7"},
+        {"array for a single record", R"({"balance": [1]})", "balance: expected an object (a balance), found an array"},
+        {"number for a table", R"({"beakers": 5})",
+         "beakers: expected an array of records by slot, or an object keyed by slot number; found 5"},
+        {"text GBK cannot hold", R"({"annotations": [{"lines": ["ok", "smile 😀"]}]})",
+         "annotations[0].lines[1]: \"smile 😀\" cannot be written in GBK (the character \"😀\")"},
+        {"text too long", "{\"annotations\": [{\"lines\": [\"" + std::string(1025, 'a') + "\"]}]}",
+         "annotations[0].lines[0]: is 1025 bytes in GBK; a text holds at most 1024"},
+        {"font name GBK cannot hold", R"({"annotations": [{"fontName": "Arial ♞"}]})",
+         "annotations[0].fontName: \"Arial ♞\" cannot be written in GBK (the character \"♞\")"},
+        {"missing picture file", R"({"stillPictures": [{"used": 1, "file": "nope.bmp"}]})",
+         "stillPictures[0].file: picture file \"nope.bmp\" not found (names are relative to the scene file)"},
+        {"picture record without a file", R"({"movingPictures": [{"used": 1}]})",
+         "movingPictures[0].file: missing: every moving picture needs its picture file (BMP or PNG)"},
+        {"file that is not a picture", R"({"stillPictures": [{"used": 1, "file": "notes.txt"}]})",
+         "stillPictures[0].file: \"notes.txt\": not a BMP or PNG picture"},
+        {"picture list with a hole", R"({"stillPictures": {"1": {"used": 1, "file": "ok.bmp"}}})",
+         "stillPictures[0]: missing: the still pictures are stored as a list, so every slot up to the last one "
+         "needs a record with its picture file"},
+        {"unknown kit picture", R"({"pictures": {"ShaoBeiPicture[0]": "ok.bmp"}})",
+         "pictures.ShaoBeiPicture[0]: unknown picture (did you mean \"ShaoBeiPictures[0]\"?)"},
+        {"kit picture out of range", R"({"pictures": {"ShaoBeiPictures[2]": "ok.bmp"}})",
+         "pictures.ShaoBeiPictures[2]: slot out of range: ShaoBeiPictures has 2 pictures ([0]..[1])"},
+        {"index on a single kit picture", R"({"pictures": {"ShiKuaiPicture[0]": "ok.bmp"}})",
+         "pictures.ShiKuaiPicture[0]: ShiKuaiPicture is a single picture: write \"ShiKuaiPicture\""},
+        {"weight picture without a block", R"({"pictures": {"FaMaPictures[2]": "ok.bmp"}})",
+         "pictures.FaMaPictures[2]: FaMaPictures[2] is loaded from the same block as FaMaPictures[3]; replace "
+         "\"FaMaPictures[3]\" to change both"},
+        {"missing kit picture file", R"({"pictures": {"ShiKuaiPicture": "stone.png"}})",
+         "pictures.ShiKuaiPicture: picture file \"stone.png\" not found (names are relative to the scene file)"},
+        {"bad data URI", R"({"pictures": {"ShiKuaiPicture": "data:image/bmp,xyz"}})",
+         "pictures.ShiKuaiPicture: a data: URI must be base64 (data:image/bmp;base64,...)"},
+        {"header that is not ASCII", R"({"header": "实验"})",
+         "header: expected a printable ASCII text of at most 99 characters"},
+        {"top level that is not an object", R"([1, 2])", "(top): a scene file is one JSON object { ... }"},
+    };
+}
+
+class SceneErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        write_picture(dir, "ok.bmp", 4, 4, "BMP");
+        std::ofstream(dir.path().toStdString() + "/notes.txt") << "not a picture";
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(SceneErrors, EachProblemGivesOneMessageNamingItsPath) {
+    for (const auto& c : error_cases()) {
+        SceneFile sf;
+        const Diagnostics d = parse_scene(c.json, dir.path().toStdString(), sf);
+        EXPECT_EQ(d.errors, std::vector<std::string>{c.error}) << c.name;
+    }
+}
+
+TEST_F(SceneErrors, SeveralProblemsGiveOneMessageEach) {
+    SceneFile sf;
+    const Diagnostics d = parse_scene(R"({"lamps": [{"x": "a", "y": 2.5}], "rulers": [{"colour": 1}]})", ".", sf);
+    EXPECT_EQ(d.errors.size(), 3u);
+}
+
+TEST_F(SceneErrors, SyntaxErrorsNameLineAndColumn) {
+    SceneFile sf;
+    const Diagnostics d = parse_scene("{\n  \"beakers\": [\n    {\"state\": 1,}\n  ]\n}", ".", sf);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0].rfind("line 3, column ", 0), 0u) << d.errors[0];
+}
+
+TEST_F(SceneErrors, LoadingAMissingSceneFileFails) {
+    SceneFile sf;
+    const Diagnostics d = load_scene_file(dir.path().toStdString() + "/none.json", sf);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_NE(d.errors[0].find("cannot read the scene file"), std::string::npos);
+}
+
+// Blocks in a container: the level formula divides by k − volume/height,
+// k being the container's ml per pixel (beaker 1, cup 2, cylinder 1/3) and
+// the height the block's picture height (54 for a stone).
+struct WidthCase {
+    const char* container;  // JSON key
+    int kindCode;
+    double volume;
+    bool refused;
+};
+const WidthCase kStoneWidths[] = {
+    {"beakers", 12, 53.9, false}, {"beakers", 12, 54.0, true},    {"beakers", 12, 80.0, true},
+    {"cups", 33, 107.9, false},   {"cups", 33, 108.0, true},      {"cylinders", 4, 17.9, false},
+    {"cylinders", 4, 18.0, true},
+};
+
+std::string stone_scene(const WidthCase& c) {
+    return "{\"" + std::string(c.container) + "\": [{\"state\": 1, \"contentKind\": 17}], \"stones\": [{\"used\": 1, " +
+           "\"containerKind\": " + std::to_string(c.kindCode) + ", \"volume\": " + std::to_string(c.volume) + "}]}";
+}
+
+TEST(SceneChecks, StonesTooWideForTheirContainerAreRefused) {
+    for (const auto& c : kStoneWidths) {
+        SceneFile sf;
+        const Diagnostics d = parse_ok(stone_scene(c), sf);
+        if (c.refused) {
+            ASSERT_EQ(d.errors.size(), 1u) << c.container << " " << c.volume;
+            EXPECT_EQ(d.errors[0].rfind("stones[0]: a stone of ", 0), 0u) << d.errors[0];
+            EXPECT_NE(d.errors[0].find("too wide"), std::string::npos) << d.errors[0];
+        } else {
+            EXPECT_TRUE(d.errors.empty()) << c.container << " " << c.volume << ": " << d.errors.front();
+        }
+    }
+}
+
+TEST(SceneChecks, WoodBlocksAreMeasuredByTheirOwnPicture) {
+    QTemporaryDir dir;
+    write_picture(dir, "tall.bmp", 20, 30, "BMP");
+    // In a cylinder (1/3 ml per px) a 30 px block may hold less than 10 ml.
+    for (const auto& [volume, refused] : std::vector<std::pair<double, bool>>{{9.9, false}, {10.0, true}}) {
+        SceneFile sf;
+        const std::string json = R"({"cylinders": [{"state": 1, "contentKind": 16}], "woodBlocks": [{"used": 1,
+            "containerKind": 4, "volume": )" + std::to_string(volume) +
+                                 R"(}], "pictures": {"MuKuaiPictures[0]": "tall.bmp"}})";
+        Diagnostics d = parse_scene(json, dir.path().toStdString(), sf);
+        ASSERT_TRUE(d.ok());
+        check_scene(sf, d);
+        EXPECT_EQ(d.errors.size(), refused ? 1u : 0u) << volume;
+        if (refused) {
+            EXPECT_EQ(d.errors[0].rfind("woodBlocks[0]: a wood block of 10 ml and 30 px height", 0), 0u)
+                << d.errors[0];
+        }
+    }
+}
+
+struct WarningCase {
+    const char* name;
+    const char* json;
+    const char* starts;  // the one warning expected begins so
+};
+const WarningCase kWarnings[] = {
+    {"first slot empty", R"({"beakers": {"1": {"state": 1}}})", "beakers: slot 0 is empty"},
+    {"tilted beaker first", R"({"beakers": [{"state": 2}]})", "beakers[0]: is tilted (state 2)"},
+    {"laid-down cylinder first", R"({"cylinders": [{"state": 2}]})", "cylinders[0]: is tilted (state 2)"},
+    {"movable pulley first", R"({"pulleyBlocks": [{"type": 2, "efficiencyPct": 100}]})",
+     "pulleyBlocks[0]: has type 2"},
+    {"pulley block first", R"({"pulleyBlocks": [{"type": 3, "efficiencyPct": 100}]})", "pulleyBlocks[0]: has type 3"},
+    {"presence not exactly 1", R"({"rulers": [{"used": 5}]})", "rulers[0].used: is 5"},
+    {"gap in a table", R"({"lamps": [{"state": 1}, {}, {"state": 1}]})",
+     "lamps[2]: is never drawn or simulated: slot 1 is empty"},
+    {"slot ten", R"({"lamps": [{"state":1},{"state":1},{"state":1},{"state":1},{"state":1},{"state":1},
+                                {"state":1},{"state":1},{"state":1},{"state":1},{"state":1}]})",
+     "lamps[10]: is never drawn or simulated: scans visit slots 0..9 only"},
+    {"single record not 1", R"({"balance": {"used": 2}})", "balance.used: is 2"},
+    {"record left empty", R"({"lamps": [{"x": 5}]})", "lamps[0]: state is 0 (its reset value)"},
+    {"pulley left empty", R"({"pulleyBlocks": [{"x": 5}]})", "pulleyBlocks[0]: type is 0 (its reset value)"},
+    {"annotation left unused", R"({"annotations": [{"x": 5, "lines": ["a"]}]})", "annotations[0]: used is 0"},
+    {"annotation gap", R"({"annotations": [{"used": 1}, {}, {"used": 1}]})", "annotations[2]: is never drawn"},
+    {"weight box alone", R"({"weightBox": {"used": 1}})", "weightBox: its pictures come with the balance"},
+    {"flask", R"({"flasks": [{"state": 1}]})", "flasks: the player loads no flask picture"},
+    {"one-sided block link", R"({"beakers": [{"state": 1}], "stones": [{"used": 1, "containerKind": 12}]})",
+     "stones[0]: lies in beakers[0], but that beaker does not hold it"},
+    {"one-sided container link", R"({"cups": [{"state": 1, "contentKind": 16}], "woodBlocks": [{"used": 1}]})",
+     "cups[0]: holds woodBlocks[0], but that block does not lie in it"},
+    {"zero density", R"({"beakers": [{"state": 1, "liquid": {"density": 0}}]})", "beakers[0].liquid.density: is 0"},
+    {"zero efficiency", R"({"pulleyBlocks": [{"type": 1}]})", "pulleyBlocks[0].efficiencyPct: is 0"},
+};
+
+TEST(SceneChecks, ScenesThatWillNotShowAsMeantAreWarnedAbout) {
+    for (const auto& c : kWarnings) {
+        SceneFile sf;
+        const Diagnostics d = parse_ok(c.json, sf);
+        EXPECT_TRUE(d.errors.empty()) << c.name;
+        ASSERT_EQ(d.warnings.size(), 1u) << c.name << ": " << (d.warnings.empty() ? "" : d.warnings[0]);
+        EXPECT_EQ(d.warnings[0].rfind(c.starts, 0), 0u) << c.name << ": " << d.warnings[0];
+    }
+}
+
+TEST(SceneChecks, AWellFormedSceneHasNoWarnings) {
+    SceneFile sf;
+    const Diagnostics d = parse_ok(R"({"beakers": [{"state": 1, "contentKind": 17}, {"state": 2}],
+        "stones": [{"used": 1, "containerKind": 12}], "pulleyBlocks": [{"type": 1, "efficiencyPct": 100},
+        {"type": 3, "efficiencyPct": 80}], "lamps": [{"state": 1}, {"state": 1}]})",
+                                   sf);
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_TRUE(d.warnings.empty()) << d.warnings.front();
+}
+
+}  // namespace

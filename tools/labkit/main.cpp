@@ -1,0 +1,332 @@
+// labkit: the authoring command. Packs scene files into players, reads
+// players and documents back as scene files, and runs scenes headless.
+
+#include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "authoring/packer.h"
+#include "authoring/scene_file.h"
+#include "authoring/sound_kit.h"
+#include "tools/labkit/render.h"
+
+namespace {
+
+const char* kHelp = R"(labkit: make, inspect and preview experiments for the player.
+
+usage:
+  labkit pack SCENE.json -o OUT [--player PATH]
+      Packs the scene into a copy of the player: OUT is executable (0755).
+      The default player is the labplayer next to labkit (or in the build
+      tree's app/ folder).
+  labkit dump FILE [-o OUT.json]
+      Prints the scene file of a packed player or of a bare document.
+      Pictures are written inline as data: URIs; dump and pack round-trip.
+  labkit render SCENE.json|PLAYER -o FRAME.png [--size WxH] [--ticks N]
+                [--seed S] [--state STATE.json] [--script FILE]
+      Runs the scene without a window: start-up, N running ticks of 50 ms
+      (fake clock), then the script; writes the last frame as PNG and, with
+      --state, the tables as scene JSON. Messages, sounds and menus the
+      player would show go to stderr in order. Default size 1024x700,
+      ticks 0, seed 1.
+      Script lines: tick N | down left|right|middle X Y | move X Y |
+      up left|right|middle X Y | menu N4|N12|N1|N2|N8|PopupMenu_property |
+      frame FILE.png | state FILE.json      ('#' starts a comment)
+  labkit run SCENE.json [--player PATH]
+      Packs the scene into a temporary player and starts it.
+  labkit check SCENE.json
+      Reads and checks the scene; prints its errors and warnings.
+  labkit reference
+      Prints the reference of every table and field (markdown).
+  labkit sounds DIR
+      Writes the five sounds of the sound kit into DIR.
+  labkit --help
+
+Every failure prints a message on stderr and exits with status 1; a scene
+with errors writes nothing.
+)";
+
+struct Failure {
+    std::string text;
+};
+
+[[noreturn]] void fail(const std::string& text) { throw Failure{text}; }
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) fail(path + ": cannot read (" + f.errorString().toStdString() + ")");
+    const QByteArray b = f.readAll();
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+}
+
+// Options after the command: positional arguments and --name value pairs.
+struct Args {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;
+
+    const std::string* get(const std::string& name) const {
+        const std::string* found = nullptr;
+        for (const auto& [k, v] : options)
+            if (k == name) found = &v;
+        return found;
+    }
+};
+
+Args parse_args(int argc, char** argv, int from, const std::vector<std::string>& known) {
+    Args a;
+    for (int i = from; i < argc; ++i) {
+        const std::string s = argv[i];
+        if (s.size() > 1 && s[0] == '-') {
+            bool ok = false;
+            for (const auto& k : known) ok = ok || k == s;
+            if (!ok) fail("unknown option " + s + " (see labkit --help)");
+            if (i + 1 >= argc) fail("option " + s + " needs a value");
+            a.options.emplace_back(s, argv[++i]);
+        } else {
+            a.positional.push_back(s);
+        }
+    }
+    return a;
+}
+
+void print_diagnostics(const std::string& file, const Diagnostics& d) {
+    for (const auto& e : d.errors) std::cerr << file << ": error: " << e << "\n";
+    for (const auto& w : d.warnings) std::cerr << file << ": warning: " << w << "\n";
+}
+
+void load_scene(const std::string& path, SceneFile& sf) {
+    const Diagnostics d = load_scene_file(path, sf);
+    print_diagnostics(path, d);
+    if (!d.ok())
+        fail(path + ": " + std::to_string(d.errors.size()) + (d.errors.size() == 1 ? " error" : " errors") +
+             ", nothing written");
+}
+
+std::string self_dir() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::vector<std::uint8_t> player_bytes(const Args& a) {
+    std::string path;
+    if (const std::string* p = a.get("--player")) {
+        path = *p;
+    } else {
+        const std::string dir = self_dir();
+        for (const char* rel : {"/labplayer", "/../app/labplayer", "/../../app/labplayer"}) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(dir + rel, ec)) {
+                path = dir + rel;
+                break;
+            }
+        }
+        if (path.empty()) fail("no labplayer found next to labkit; name one with --player PATH");
+    }
+    auto bytes = read_bytes(path);
+    // A player that already carries an experiment is repacked from its own image.
+    if (auto u = unpack_player(bytes)) bytes.resize(u->playerSize);
+    return bytes;
+}
+
+int cmd_pack(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {"-o", "--player"});
+    if (a.positional.size() != 1 || !a.get("-o")) fail("usage: labkit pack SCENE.json -o OUT [--player PATH]");
+    SceneFile sf;
+    load_scene(a.positional[0], sf);
+    const auto packed = pack_scene(player_bytes(a), sf);
+    std::string error;
+    if (!write_file(*a.get("-o"), packed, 0755, error)) fail(error);
+    return 0;
+}
+
+int cmd_check(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {});
+    if (a.positional.size() != 1) fail("usage: labkit check SCENE.json");
+    SceneFile sf;
+    load_scene(a.positional[0], sf);
+    return 0;
+}
+
+int cmd_dump(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {"-o"});
+    if (a.positional.size() != 1) fail("usage: labkit dump FILE [-o OUT.json]");
+    const std::string& path = a.positional[0];
+    const auto bytes = read_bytes(path);
+    SceneFile sf;
+    const ReadExperiment r = read_experiment(bytes, sf);
+    for (const auto& m : r.messages) std::cerr << path << ": note: " << m << "\n";
+    if (!r.complete)
+        fail(path + (r.packed ? ": the player's document is incomplete" : ": neither a packed player nor a complete document"));
+    std::vector<std::string> warnings;
+    JsonOptions opt;
+    opt.warnings = &warnings;
+    const std::string json = scene_to_json(sf, opt);
+    for (const auto& w : warnings) std::cerr << path << ": warning: " << w << "\n";
+    if (const std::string* out = a.get("-o")) {
+        std::string error;
+        if (!write_file(*out, std::vector<std::uint8_t>(json.begin(), json.end()), 0644, error)) fail(error);
+    } else {
+        std::cout << json;
+    }
+    return 0;
+}
+
+bool looks_like_json(const std::vector<std::uint8_t>& bytes) {
+    for (std::uint8_t c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        return c == '{';
+    }
+    return false;
+}
+
+int cmd_render(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {"-o", "--size", "--ticks", "--seed", "--state", "--script"});
+    if (a.positional.size() != 1 || !(a.get("-o") || a.get("--script") || a.get("--state")))
+        fail("usage: labkit render SCENE.json|PLAYER -o FRAME.png [--size WxH] [--ticks N] [--seed S] "
+             "[--state STATE.json] [--script FILE]");
+    RenderRequest req;
+    if (const std::string* s = a.get("--size")) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        std::istringstream in(*s);
+        if (!(in >> w >> x >> h) || x != 'x' || (in >> extra) || w < 1 || h < 1 || w > 8192 || h > 8192)
+            fail("--size must be WxH, e.g. 1024x700 (1..8192)");
+        req.width = w;
+        req.height = h;
+    }
+    auto number = [&](const char* name, long lo, long hi, long def) {
+        const std::string* s = a.get(name);
+        if (!s) return def;
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(s->c_str(), &end, 10);
+        if (s->empty() || *end || errno || v < lo || v > hi)
+            fail(std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        return v;
+    };
+    req.ticks = int(number("--ticks", 0, 1000000, 0));
+    req.seed = std::uint32_t(number("--seed", 0, 4294967295L, 1));
+    if (const std::string* s = a.get("--script")) {
+        const auto text = read_bytes(*s);
+        std::string error;
+        if (!parse_script(std::string(text.begin(), text.end()), req.script, error)) fail(*s + ": " + error);
+    }
+    if (const std::string* s = a.get("-o")) req.framePath = *s;
+    if (const std::string* s = a.get("--state")) req.statePath = *s;
+
+    const std::string& input = a.positional[0];
+    const auto bytes = read_bytes(input);
+    if (looks_like_json(bytes)) {
+        SceneFile sf;
+        load_scene(input, sf);
+        // The window logic reads only the payload, so no player image is needed.
+        req.packed = pack_scene({}, sf);
+    } else if (unpack_player(bytes)) {
+        req.packed = bytes;
+    } else {
+        SceneFile sf;
+        const ReadExperiment r = read_experiment(bytes, sf);
+        if (!r.complete) fail(input + ": neither a scene file, a packed player nor a complete document");
+        req.packed = pack_scene({}, sf);
+    }
+    std::string error;
+    if (!render(req, std::cerr, error)) fail(error);
+    return 0;
+}
+
+int cmd_run(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {"--player"});
+    if (a.positional.size() != 1) fail("usage: labkit run SCENE.json [--player PATH]");
+    SceneFile sf;
+    load_scene(a.positional[0], sf);
+    const auto packed = pack_scene(player_bytes(a), sf);
+    const std::string dir = make_private_dir();
+    if (dir.empty()) fail(std::string("cannot make a private temporary directory: ") + std::strerror(errno));
+    const std::string exe = dir + "/labplayer";
+    std::string error;
+    if (!write_file(exe, packed, 0755, error)) {
+        remove_private_dir(dir);
+        fail(error);
+    }
+    std::cout.flush();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        remove_private_dir(dir);
+        fail(std::string("cannot start the player: ") + std::strerror(errno));
+    }
+    if (pid == 0) {
+        char* const args[] = {const_cast<char*>(exe.c_str()), nullptr};
+        execv(exe.c_str(), args);
+        std::cerr << "labkit: cannot start " << exe << ": " << std::strerror(errno) << "\n";
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    remove_private_dir(dir);
+    // The player always ends with status 1 when its window closes.
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    fail("the player ended by signal " + std::to_string(WTERMSIG(status)));
+}
+
+int cmd_sounds(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {});
+    if (a.positional.size() != 1) fail("usage: labkit sounds DIR");
+    for (auto name : sound_kit::kNames) {
+        std::string error;
+        if (!write_file(a.positional[0] + "/" + std::string(name), sound_kit::sound(name), 0644, error)) fail(error);
+    }
+    return 0;
+}
+
+// Qt's own notes (no runtime directory, font substitutions, ...) mean
+// nothing to a teacher packing a scene; only its real failures are shown.
+void quiet_qt(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << "labkit: " << msg.toStdString() << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("LABKIT_QT_DEBUG")) qInstallMessageHandler(quiet_qt);
+    // Headless always: the picture kit and the renderer draw text, which
+    // needs a GUI application, but never a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    QGuiApplication app(qargc, argv);
+
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    try {
+        if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (cmd == "pack") return cmd_pack(argc, argv);
+        if (cmd == "dump") return cmd_dump(argc, argv);
+        if (cmd == "render") return cmd_render(argc, argv);
+        if (cmd == "run") return cmd_run(argc, argv);
+        if (cmd == "check") return cmd_check(argc, argv);
+        if (cmd == "reference") {
+            std::cout << scene_reference_markdown();
+            return 0;
+        }
+        if (cmd == "sounds") return cmd_sounds(argc, argv);
+        fail(cmd.empty() ? "no command given (see labkit --help)" : "unknown command \"" + cmd + "\" (see labkit --help)");
+    } catch (const Failure& f) {
+        std::cerr << "labkit: " << f.text << "\n";
+        return 1;
+    }
+}

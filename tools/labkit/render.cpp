@@ -1,0 +1,288 @@
+#include "tools/labkit/render.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/tform1.h"
+#include "authoring/scene_file.h"
+
+namespace {
+
+std::string base_name(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// What the player would show and play, written down in order instead.
+class RenderPlatform : public Platform {
+public:
+    RenderPlatform(std::uint32_t seed, std::ostream& log) : rng_(seed), log_(log) {}
+
+    void message(std::string_view text) override { log_ << "message: " << text << "\n"; }
+    void message_ok_cancel(std::string_view text, std::string_view) override {
+        log_ << "message: " << text << "\n";
+    }
+    void play_sound(const std::string& path) override { log_ << "sound: " << base_name(path) << "\n"; }
+    std::int32_t clock_ms() override { return now; }
+    // mt19937 is the same everywhere; the scaling is ours (the standard
+    // distributions are not), so a seed gives the same frames on any build.
+    int random(int n) override {
+        if (n <= 0) return 0;
+        return int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32);
+    }
+
+    // Start-up takes a moment in the player; a clock of 0 would read as
+    // "stopped" to the stopwatch and the chart.
+    std::int32_t now = 100;
+
+private:
+    std::mt19937 rng_;
+    std::ostream& log_;
+};
+
+class RenderHost : public WindowHost {
+public:
+    explicit RenderHost(std::ostream& log) : log_(log) {}
+
+    void popup_menu(int menu, int x, int y) override {
+        log_ << "menu: " << menu << " at " << x << " " << y << "\n";
+        // Opening the general menu is when its items are shown or hidden.
+        if (form && menu == 1) form->PopupMenu1Popup();
+    }
+    void show_submarine_dialog() override { log_ << "dialog: submarine\n"; }
+    void exit_process(int status) override {
+        log_ << "exit: " << status << "\n";
+        exited = true;
+    }
+    void close_window() override {
+        if (closing || !form) return;
+        closing = true;
+        form->FormClose();
+        exited = true;
+    }
+
+    TForm1* form = nullptr;
+    bool exited = false;
+
+private:
+    std::ostream& log_;
+    bool closing = false;
+};
+
+bool save_frame(const Bitmap& canvas, const std::string& path, std::string& error) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (canvas.image().isNull() || !canvas.image().save(&buffer, "PNG")) {
+        error = path + ": the frame could not be encoded as PNG";
+        return false;
+    }
+    return write_file(path, std::vector<std::uint8_t>(png.begin(), png.end()), 0644, error);
+}
+
+bool save_state(const TForm1& form, const std::string& path, std::string& error) {
+    SceneFile sf;
+    sf.scene = form.scene;
+    std::memcpy(sf.files.header.data(), kHeaderText.data(), kHeaderText.size());
+    JsonOptions opt;
+    opt.pictures = false;
+    const std::string json = scene_to_json(sf, opt);
+    return write_file(path, std::vector<std::uint8_t>(json.begin(), json.end()), 0644, error);
+}
+
+MouseButton to_button(int b) {
+    return b == 1 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left;
+}
+
+bool parse_int(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || v < -1000000000L || v > 1000000000L) return false;
+    out = int(v);
+    return true;
+}
+
+}  // namespace
+
+bool parse_script(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string t; words >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        const std::string where = "line " + std::to_string(lineNo) + ": ";
+        ScriptStep s{};
+        s.line = lineNo;
+        const std::string& cmd = w[0];
+        auto need = [&](std::size_t n, const char* usage) {
+            if (w.size() == n) return true;
+            error = where + "usage: " + usage;
+            return false;
+        };
+        if (cmd == "tick") {
+            if (!need(2, "tick N")) return false;
+            if (!parse_int(w[1], s.count) || s.count < 0) {
+                error = where + "tick needs a count of 0 or more, found \"" + w[1] + "\"";
+                return false;
+            }
+            s.op = ScriptStep::Op::Tick;
+        } else if (cmd == "down" || cmd == "up") {
+            if (!need(4, "down|up left|right|middle X Y")) return false;
+            if (w[1] == "left") s.button = 0;
+            else if (w[1] == "right") s.button = 1;
+            else if (w[1] == "middle") s.button = 2;
+            else {
+                error = where + "unknown button \"" + w[1] + "\" (left, right or middle)";
+                return false;
+            }
+            if (!parse_int(w[2], s.x) || !parse_int(w[3], s.y)) {
+                error = where + "X and Y must be whole numbers";
+                return false;
+            }
+            s.op = cmd == "down" ? ScriptStep::Op::Down : ScriptStep::Op::Up;
+        } else if (cmd == "move") {
+            if (!need(3, "move X Y")) return false;
+            if (!parse_int(w[1], s.x) || !parse_int(w[2], s.y)) {
+                error = where + "X and Y must be whole numbers";
+                return false;
+            }
+            s.op = ScriptStep::Op::Move;
+        } else if (cmd == "menu") {
+            if (!need(2, "menu N4|N12|N1|N2|N8|PopupMenu_property")) return false;
+            static const char* kItems[] = {"N4", "N12", "N1", "N2", "N8", "PopupMenu_property"};
+            bool known = false;
+            for (const char* item : kItems) known = known || w[1] == item;
+            if (!known) {
+                error = where + "unknown menu item \"" + w[1] + "\" (N4, N12, N1, N2, N8 or PopupMenu_property)";
+                return false;
+            }
+            s.op = ScriptStep::Op::Menu;
+            s.arg = w[1];
+        } else if (cmd == "frame" || cmd == "state") {
+            if (!need(2, cmd == "frame" ? "frame FILE.png" : "state FILE.json")) return false;
+            s.op = cmd == "frame" ? ScriptStep::Op::Frame : ScriptStep::Op::State;
+            s.arg = w[1];
+        } else {
+            error = where + "unknown command \"" + cmd + "\" (tick, down, move, up, menu, frame, state)";
+            return false;
+        }
+        steps.push_back(s);
+    }
+    return true;
+}
+
+bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
+    const std::string dir = make_private_dir();
+    if (dir.empty()) {
+        error = std::string("cannot make a private temporary directory: ") + std::strerror(errno);
+        return false;
+    }
+    const std::string exe = dir + "/player";
+    if (!write_file(exe, req.packed, 0700, error)) {
+        remove_private_dir(dir);
+        return false;
+    }
+
+    RenderPlatform platform(req.seed, log);
+    RenderHost host(log);
+    TForm1 form(platform, host);
+    host.form = &form;
+    form.exePath = exe;
+    form.FormCreate();
+    form.FormResize(req.width, req.height);
+    form.FormShow();
+    form.flush_messages();
+
+    auto tick = [&](int n) {
+        for (int i = 0; i < n && !host.exited; ++i) {
+            platform.now += 50;
+            form.Timer1Timer();
+            form.flush_messages();
+        }
+    };
+    bool ok = true;
+    tick(req.ticks);
+    for (const ScriptStep& s : req.script) {
+        if (host.exited || !ok) break;
+        switch (s.op) {
+            case ScriptStep::Op::Tick: tick(s.count); break;
+            case ScriptStep::Op::Down: form.Image1MouseDown(to_button(s.button), s.x, s.y); break;
+            case ScriptStep::Op::Move: form.Image1MouseMove(s.x, s.y); break;
+            case ScriptStep::Op::Up: form.Image1MouseUp(to_button(s.button), s.x, s.y); break;
+            case ScriptStep::Op::Menu:
+                if (s.arg == "N4") form.N4Click();
+                else if (s.arg == "N12") form.N12Click();
+                else if (s.arg == "N1") form.N1Click();
+                else if (s.arg == "N2") form.N2Click();
+                else if (s.arg == "N8") form.N8Click();
+                else form.PopupMenu_propertyClick();
+                break;
+            case ScriptStep::Op::Frame: ok = save_frame(form.canvas, s.arg, error); break;
+            case ScriptStep::Op::State: ok = save_state(form, s.arg, error); break;
+        }
+        form.flush_messages();
+    }
+    if (ok && !req.framePath.empty()) ok = save_frame(form.canvas, req.framePath, error);
+    if (ok && !req.statePath.empty()) ok = save_state(form, req.statePath, error);
+    remove_private_dir(dir);
+    return ok;
+}
+
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes, unsigned mode, std::string& error) {
+    std::string tmp = path + ".labkit-XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        error = path + ": cannot write (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += std::size_t(n);
+    }
+    ok = ok && ::fchmod(fd, mode_t(mode)) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(name.data(), path.c_str()) == 0;
+    if (!ok) {
+        error = path + ": cannot write (" + std::strerror(errno) + ")";
+        ::unlink(name.data());
+    }
+    return ok;
+}
+
+std::string make_private_dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/labkit-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) return {};
+    return name.data();
+}
+
+void remove_private_dir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
