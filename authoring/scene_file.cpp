@@ -969,7 +969,9 @@ int Reader::for_each_slot(std::string_view key, int slotCount, const QJsonValue&
 }
 
 void Reader::read_record(const TableInfo& t, int slot, const QJsonValue& v, const std::string& path) {
-    if (v.isNull() && !t.hasFile) return;  // leaves the slot at its reset
+    // null leaves the slot at its reset (a picture list then reports the
+    // missing record once, after the table).
+    if (v.isNull()) return;
     if (!v.isObject()) {
         error(path, "expected an object (a " + std::string(t.what) + "), found " + describe(v));
         return;
