@@ -1,9 +1,254 @@
 #include "heat/beaker.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/bubbles.h"
+#include "heat/heating.h"
+#include "heat/steam.h"
+#include "platform/bitmap.h"
+#include "platform/platform.h"
 
-void draw_ShaoBei(DrawContext&, int, int) {}
-void fill_liquid(DrawContext&, Bitmap&, int, Color, int) {}
-void blend_bitmap(DrawContext&, Bitmap&, int, int, const Bitmap&) {}
+// Qt's empty `emit` keyword would swallow the steam system's emit().
+#undef emit
+
+namespace {
+
+bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
+
+constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
+constexpr Color kBubbleHighlight = 0x00808080;
+
+// Real-to-pixel conversions truncate; values no int can hold (only a
+// made-up document has them) count as 0.
+int trunc_px(double v) {
+    if (!(v > -1e9 && v < 1e9)) return 0;
+    return int(v);
+}
+
+// Copies size and pixels into a bitmap that is reused from frame to frame, so
+// that no frame allocates once the sizes have settled.
+void copy_pixels(Bitmap& to, const Bitmap& from) {
+    to.set_size(from.width(), from.height());
+    if (from.empty()) return;
+    const std::size_t bytes = std::size_t(from.width()) * sizeof(std::uint32_t);
+    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
+}
+
+void clear_white(Bitmap& bmp, int w, int h) {
+    Canvas& c = bmp.canvas();
+    c.penColor = color::White;
+    c.brushColor = color::White;
+    c.brushStyle = BrushStyle::Solid;
+    c.rectangle(0, 0, w, h);
+}
+
+// The steam area sits on the beaker's mouth: 96 x 50 pixels from (x - 46, y - 109).
+void drive_steam(DrawContext& ctx, const ShaoBeiRecord& b, TParticle& steam) {
+    const double tb = effective_boiling_point(b.liquid, ctx.scene.atmosphericPressure);
+    const int left = b.x - 46;
+    const int top = b.y - 109;
+    const bool enough = b.liquidMass > 5.0f;
+    if (enough && b.temperature >= 0.98 * tb) {
+        steam.capture_backdrop(left, top, &ctx.canvas);
+        steam.set_emitting(true);
+        steam.emit(ctx.platform, 90, 10);
+        steam.advance(ctx.platform);
+        steam.draw_to(left, top, ctx.canvas.canvas());
+    } else if (enough && b.temperature >= 0.80 * tb) {
+        // No new puffs; the last ones rise and fade.
+        steam.capture_backdrop(left, top, &ctx.canvas);
+        steam.set_emitting(false);
+        steam.emit(ctx.platform, 90, 10);
+        steam.advance(ctx.platform);
+        steam.draw_to(left, top, ctx.canvas.canvas());
+    } else {
+        steam.set_emitting(false);
+        steam.advance(ctx.platform);
+    }
+}
+
+// Liquid, bubbles, glass over them and the scene behind through all of it.
+void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp) {
+    Assets& a = ctx.assets;
+    const auto& pic = a.ShaoBeiPictures[0];
+    const int W = comp.width();
+    const int H = comp.height();
+    Bitmap& scratch = a.scratch;
+    if (pic) {
+        copy_pixels(scratch, *pic);
+    } else {
+        scratch.set_size(W, H);
+        scratch.fill(color::White);
+    }
+
+    clear_white(comp, W, H);
+    // The top passed is 4 pixels above the level, so that the concave
+    // surface's dark line lies on the level.
+    fill_liquid(ctx, &comp, Rect{8, trunc_px(H - 2 - double(b.level) - 4), W - 3, H - 1},
+                Color(b.liquid.color), 2);
+    if (a.ShaoBeiBubbles[i])
+        a.ShaoBeiBubbles[i]->draw_bubbles(ctx.platform, trunc_px(double(b.level) + 5), comp,
+                                          kBubbleHighlight, b.bubbleStage, b.bubblesOn,
+                                          b.smallBubbles);
+    if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
+
+    const int left = b.x - 51;
+    const int top = b.y - 59;
+    scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
+    blend_bitmap(0, 0, scratch, comp, 0.65);
+    ctx.canvas.canvas().draw(left, top, comp);
+
+    if (a.ShaoBeiParticles[i]) drive_steam(ctx, b, *a.ShaoBeiParticles[i]);
+}
+
+// A tilted beaker shows its liquid as a wedge against the lower wall, and
+// neither bubbles nor steam.
+void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
+    Assets& a = ctx.assets;
+    const auto& pic = a.ShaoBeiPictures[1];
+    const int W = pic ? pic->width() : comp.width();
+    const int H = pic ? pic->height() : comp.height();
+    Bitmap& scratch = a.scratch;
+    if (pic) {
+        copy_pixels(scratch, *pic);
+    } else {
+        scratch.set_size(W, H);
+        scratch.fill(color::White);
+    }
+
+    clear_white(comp, W, H);
+    Canvas& cc = comp.canvas();
+    cc.penColor = Color(b.liquid.color);
+    cc.brushColor = Color(b.liquid.color);
+    cc.brushStyle = BrushStyle::Solid;
+    const Point wedge[3] = {{1, 93}, {115, 93}, {115, trunc_px(93 - 0.9 * b.liquidVolume)}};
+    cc.polygon(wedge);
+    if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
+
+    const int left = b.x - 59;
+    const int top = b.y - 51;
+    scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
+    blend_bitmap(0, 0, scratch, comp, 0.4);
+    ctx.canvas.canvas().draw(left, top, comp);
+}
+
+}  // namespace
+
+void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Assets& a = ctx.assets;
+    if (only != -1) {
+        // While carried, the beaker shows the composite of the last full
+        // redraw; it is not rebuilt.
+        if (only >= 0 && only < kSlots && a.ShaoBeiBitmaps[only]) {
+            const ShaoBeiRecord& b = s.ShaoBei[only];
+            if (b.state == 1) ctx.canvas.canvas().draw(b.x - 51, b.y - 59, *a.ShaoBeiBitmaps[only]);
+            if (b.state == 2) ctx.canvas.canvas().draw(b.x - 59, b.y - 51, *a.ShaoBeiBitmaps[only]);
+        }
+    } else {
+        const int n = used_count(s.ShaoBei, beaker_used);
+        for (int i = 0; i < n; ++i) {
+            if (i == skip || !a.ShaoBeiBitmaps[i]) continue;
+            const ShaoBeiRecord& b = s.ShaoBei[i];
+            if (b.state == 1) draw_upright(ctx, i, b, *a.ShaoBeiBitmaps[i]);
+            if (b.state == 2) draw_tilted(ctx, b, *a.ShaoBeiBitmaps[i]);
+        }
+    }
+
+    if (s.selKind == kind::Beaker && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
+        const ShaoBeiRecord& b = s.ShaoBei[s.selIndex];
+        Canvas& c = ctx.canvas.canvas();
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.penWidth = 1;
+        if (b.state == 1) c.rectangle(b.x - 51, b.y - 59, b.x + 51, b.y + 59);
+        if (b.state == 2) c.rectangle(b.x - 59, b.y - 51, b.x + 59, b.y + 51);
+    }
+}
+
+void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect r, Color liquidColor, int surfaceStyle) {
+    if (bmp == nullptr || bmp->empty()) {
+        ctx.platform.message("Image error");
+        return;
+    }
+    if (surfaceStyle < 0 || surfaceStyle > 2) {
+        ctx.platform.message("Ao_Tu value error");
+        return;
+    }
+    Canvas& c = bmp->canvas();
+    const Color savedPen = c.penColor;
+    const Color savedBrush = c.brushColor;
+
+    // The body, with a one-pixel white outline.
+    c.penColor = color::White;
+    c.brushColor = liquidColor;
+    c.brushStyle = BrushStyle::Solid;
+    c.rectangle(r.left, r.top, r.right, r.bottom);
+
+    const auto whiten = [&](int y, int x1, int x2) {
+        if (y < 0 || y >= bmp->height() || y > r.bottom - 1) return;
+        std::uint32_t* row = bmp->row(y);
+        for (int x = std::max(x1, 0); x <= x2 && x < bmp->width(); ++x) row[x] = color::to_pixel(color::White);
+    };
+    if (surfaceStyle == 1) {
+        // Convex: the corners of the top rows are cut away.
+        for (int x : {r.left + 1, r.left + 2, r.left + 3, r.right - 4, r.right - 3, r.right - 2})
+            whiten(r.top + 1, x, x);
+        whiten(r.top + 2, r.left + 1, r.left + 1);
+        whiten(r.top + 2, r.right - 2, r.right - 2);
+    } else if (surfaceStyle == 2) {
+        // Concave: the liquid climbs the walls by 3 pixels.
+        for (int k = 1; k <= 4; ++k) whiten(r.top + k, r.left + k, r.right - 1 - k);
+    }
+
+    // The surface line: the liquid's colour, each byte 70 darker.
+    const auto darker = [](int v) { return v > 70 ? v - 70 : 0; };
+    c.penColor = (liquidColor & 0xFF000000u) |
+                 color::rgb(darker(color::red(liquidColor)), darker(color::green(liquidColor)),
+                            darker(color::blue(liquidColor)));
+    if (surfaceStyle == 1) {
+        c.move_to(r.left + 3, r.top + 1);
+        c.line_to(r.right - 4, r.top + 1);
+    } else if (surfaceStyle == 2) {
+        c.move_to(r.left + 4, r.top + 4);
+        c.line_to(r.right - 4, r.top + 4);
+    }
+
+    c.penColor = savedPen;
+    c.brushColor = savedBrush;
+}
+
+void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double keep) {
+    if (target.empty()) return;
+    const double take = 1 - keep;
+    const int sw = source.width();
+    const int sh = source.height();
+    for (int r = 0; r < target.height(); ++r) {
+        const int sy = dy + r;
+        // Where the source does not reach, it counts as white: the target stays.
+        if (sy < 0 || sy >= sh) continue;
+        const std::uint32_t* from = source.row(sy);
+        std::uint32_t* to = target.row(r);
+        const int c0 = std::max(0, -dx);
+        const int c1 = std::min(target.width(), sw - dx);
+        for (int c = c0; c < c1; ++c) {
+            const std::uint32_t s = from[dx + c];
+            if ((s & kRgbMask) == kRgbMask) continue;
+            const std::uint32_t t = to[c];
+            if ((t & kRgbMask) == kRgbMask) {
+                to[c] = s;
+                continue;
+            }
+            const auto mix = [&](int shift) {
+                const int sv = int((s >> shift) & 0xFF);
+                const int tv = int((t >> shift) & 0xFF);
+                return std::uint32_t(int(sv * take + tv * keep)) << shift;
+            };
+            to[c] = (t & 0xFF000000u) | mix(16) | mix(8) | mix(0);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "heat/liquid.h"
 #include "platform/color.h"
+#include "platform/geometry.h"
 
 struct DrawContext;
 struct Scene;
@@ -54,7 +55,12 @@ inline void reset_ShaoBei(ShaoBeiRecord& r) {
 void draw_ShaoBei(DrawContext& ctx, int skip, int only);
 
 // Shared bitmap routines of the liquid containers.
-// Paints the liquid of a container composite; see heat/beaker.cpp.
-void fill_liquid(DrawContext& ctx, Bitmap& bmp, int level, Color liquidColor, int surfaceStyle);
-// Blends `top` over the canvas area it covers (see-through glass).
-void blend_bitmap(DrawContext& ctx, Bitmap& dest, int x, int y, const Bitmap& top);
+// Paints a liquid body into `rect` of `bmp` with a flat (0), convex (1) or
+// concave (2) surface whose dark line lies 4 pixels below rect.top for the
+// concave style. A missing bitmap or an unknown style is reported through
+// ctx.platform and nothing is drawn.
+void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect rect, Color liquidColor, int surfaceStyle);
+// Overlays `source` (read from (dx, dy) on) onto every pixel of `target`:
+// white source pixels leave the target, white target pixels take the source,
+// the rest mix, the target keeping the weight `keep`.
+void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double keep);

@@ -4,4 +4,17 @@
 #include "app/draw_context.h"
 #include "document/scene.h"
 
-void draw_ShaoPing(DrawContext&, int, int) {}
+// Start-up loads no flask picture, so a flask shows only its selection
+// frame; it can still be picked up and carried.
+void draw_ShaoPing(DrawContext& ctx, int skip, int) {
+    Scene& s = ctx.scene;
+    if (s.selKind == kind::Flask && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
+        s.ShaoPing[s.selIndex].state != 0) {
+        const ShaoPingRecord& f = s.ShaoPing[s.selIndex];
+        Canvas& c = ctx.canvas.canvas();
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.penWidth = 1;
+        c.rectangle(f.x - 60, f.y - 111, f.x + 61, f.y + 111);
+    }
+}

@@ -1,7 +1,122 @@
 #include "heat/heating.h"
 
+#include <cmath>
+
 #include "app/assets.h"
 #include "document/scene.h"
 #include "heat/levels.h"
 
-void step_beakers(Scene&, const Assets&) {}
+namespace {
+
+bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
+bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
+
+// A lit lamp gives this much heat per tick to a beaker above it.
+constexpr float kLampHeatPerTick = 25.0f;
+// Heat lost per tick per degree above the surroundings.
+constexpr double kLossPerDegree = 0.2;
+// Above this level the beaker spills over its brim.
+constexpr float kBrimLevel = 110.0f;
+constexpr float kBrimKeptLevel = 112.0f;
+constexpr float kSpillPerTick = 1.0f;
+
+// Levels are whole pixels for the redraw test; a level no int can hold
+// (only a made-up document has one) counts as the bottom.
+int whole_pixels(float v) {
+    if (!(v > -1e9f && v < 1e9f)) return 0;
+    return int(v);
+}
+
+// The lamp's wick 16 to 54 pixels under the beaker bottom, its body within
+// the window under the beaker.
+bool heats(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
+    const int d = (lamp.y - 24) - (b.y + 59);
+    return 15 < d && d < 55 && b.x - 80 < lamp.x - 51 && lamp.x - 51 < b.x - 15 && lamp.lit == 1;
+}
+
+// A liquid without a density keeps the volume it had: dividing would put
+// infinities into the level and everything that reads it.
+void settle_volume(ShaoBeiRecord& b) {
+    if (b.liquid.density != 0) b.liquidVolume = b.liquidMass / b.liquid.density;
+}
+
+}  // namespace
+
+double effective_boiling_point(const LiquidProps& liquid, float pressure) {
+    return ((pressure - 76) * 0.00556 + 1) * liquid.boilingPoint;
+}
+
+// Beaker step, per beaker and tick (heat Q in J, mass m in g, specific heat c
+// in J/(g*degC), heat of vaporisation L in J/g, ambient Ta):
+//   Q  = 25 * (lit lamps under the beaker) - (T - Ta) * 0.2
+//   T' = T + Q / c / m
+//   at T' > Tb with Q > 0:  T' = Tb and m' = m - Q / L (not below 0)
+// An empty or tilted beaker keeps its temperature. The bubble stage follows
+// T / Tb with a hysteresis between 70 % and 85 %.
+void step_beakers(Scene& s, const Assets& a) {
+    const int n = used_count(s.ShaoBei, beaker_used);
+    const int lamps = used_count(s.JiuJingDeng, lamp_used);
+    for (int i = 0; i < n; ++i) {
+        ShaoBeiRecord& b = s.ShaoBei[i];
+        const int oldLevel = whole_pixels(b.level);
+        settle_volume(b);
+        update_beaker_level(s, a, i);
+
+        b.heatInput = 0;
+        if (b.liquidMass == 0 || b.state == 2) continue;
+
+        for (int l = 0; l < lamps; ++l)
+            if (heats(b, s.JiuJingDeng[l])) b.heatInput += kLampHeatPerTick;
+        b.heatInput = float(b.heatInput - (b.temperature - s.ambientTemperature) * kLossPerDegree);
+
+        // Without a specific heat the temperature cannot follow the heat.
+        if (b.liquid.specificHeat != 0)
+            b.temperature = b.temperature + b.heatInput / b.liquid.specificHeat / b.liquidMass;
+
+        const double tb = effective_boiling_point(b.liquid, s.atmosphericPressure);
+        if (b.temperature > tb && b.heatInput > 0) {
+            b.temperature = float(tb);
+            // Without a heat of vaporisation nothing can be said about how
+            // much boils away, so none does.
+            if (b.liquid.vaporHeat != 0) {
+                b.liquidMass = b.liquidMass - b.heatInput / b.liquid.vaporHeat;
+                if (b.liquidMass < 0) b.liquidMass = 0;
+            }
+        }
+
+        const double t = b.temperature;
+        if (t < 0.7 * tb) {
+            b.bubbleStage = 0;
+            b.bubblesOn = 0;
+            b.smallBubbles = 0;
+        }
+        if (t >= 0.85 * tb) {
+            b.bubbleStage = 1;
+            b.bubblesOn = 1;
+            b.smallBubbles = 1;
+            s.sceneChanged = 1;
+        }
+        if (t >= 0.9 * tb) {
+            b.bubbleStage = 2;
+            b.bubblesOn = 1;
+            b.smallBubbles = 1;
+            s.sceneChanged = 1;
+        }
+        if (t >= 0.98 * tb) {
+            b.bubbleStage = 4;
+            b.bubblesOn = 1;
+            b.smallBubbles = 0;
+            s.sceneChanged = 1;
+        }
+
+        if (b.level > kBrimLevel) {
+            b.level = kBrimKeptLevel;
+            b.liquidMass -= kSpillPerTick;
+            if (b.liquidMass < 0) b.liquidMass = 0;
+        }
+
+        if (std::fabs(b.temperature - s.ambientTemperature) > 1.0) s.sceneChanged = 1;
+        settle_volume(b);
+        if (whole_pixels(b.level) != oldLevel) s.sceneChanged = 1;
+    }
+}

@@ -3,6 +3,100 @@
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/flame.h"
 
-void draw_JiuJingDeng(DrawContext&, int, int) {}
-void draw_flame(DrawContext&, int, int, int) {}
+namespace {
+
+constexpr int kFlameWidth = 66;
+constexpr int kFreeFlameHeight = 66;
+// The wick lies this far above the lamp's y.
+constexpr int kWickAbove = 24;
+
+constexpr Color kCore = 0x000000FF;  // red
+constexpr Color kMid = 0x004080FF;   // orange
+constexpr Color kTip = 0x0000FFFF;   // yellow
+constexpr Color kGlow = 0x00FFFFFF;  // white
+constexpr double kMix = 0.35;
+
+// Something 16 to 54 pixels above the wick presses the flame flat, and the
+// flame then reaches up to it: its height is twice the gap.
+bool presses_flame(int gap) { return 15 < gap && gap < 55; }
+
+struct FlameShape {
+    int height = kFreeFlameHeight;
+    bool free = true;
+};
+
+// The ring of a stand or the bottom of a beaker above the wick; the last one
+// found wins.
+FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
+    FlameShape f;
+    const int wick = lamp.y - kWickAbove;
+    const int body = lamp.x - 51;
+    const int stands = used_count(s.TieJiaTai, [](const TieJiaTaiRecord& r) { return r.state != 0; });
+    for (int i = 0; i < stands; ++i) {
+        const TieJiaTaiRecord& st = s.TieJiaTai[i];
+        if (st.ringShown != 1) continue;
+        const int d = wick - (st.y + 199 - st.ringHeight);
+        if (presses_flame(d) && st.x - 100 < body && body < st.x + 20) {
+            f.free = false;
+            f.height = 2 * d;
+        }
+    }
+    const int beakers = used_count(s.ShaoBei, [](const ShaoBeiRecord& r) { return r.state != 0; });
+    for (int i = 0; i < beakers; ++i) {
+        const ShaoBeiRecord& b = s.ShaoBei[i];
+        const int d = wick - (b.y + 59);
+        if (presses_flame(d) && b.x - 80 < body && body < b.x - 15) {
+            f.free = false;
+            f.height = 2 * d;
+        }
+    }
+    return f;
+}
+
+void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp) {
+    Canvas& c = ctx.canvas.canvas();
+    const auto& pics = ctx.assets.JiuJingDengPictures;
+    if (pics[0]) c.draw(lamp.x - 51, lamp.y - 26, *pics[0]);
+    if (lamp.lit == 0) {
+        if (pics[1]) c.draw(lamp.x - 14, lamp.y - 57, *pics[1]);
+        return;
+    }
+    const FlameShape f = flame_shape(ctx.scene, lamp);
+    const int wick = lamp.y - kWickAbove;
+    draw_flame(Rect{lamp.x - 31, wick - f.height, lamp.x - 31 + kFlameWidth, wick}, kCore, kMid,
+               kTip, kGlow, c, kMix, f.free, ctx.platform);
+}
+
+bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
+
+}  // namespace
+
+void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    if (only != -1) {
+        if (only >= 0 && only < kSlots && lamp_used(s.JiuJingDeng[only]))
+            draw_lamp(ctx, s.JiuJingDeng[only]);
+    } else {
+        const int n = used_count(s.JiuJingDeng, lamp_used);
+        for (int i = 0; i < n; ++i)
+            if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i]);
+    }
+
+    if (s.selKind == kind::Lamp && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
+        lamp_used(s.JiuJingDeng[s.selIndex])) {
+        const JiuJingDengRecord& l = s.JiuJingDeng[s.selIndex];
+        Canvas& c = ctx.canvas.canvas();
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.penWidth = 1;
+        c.rectangle(l.x - 51, l.y - 57, l.x + 51, l.y + 58);
+    }
+}
+
+void draw_flame(DrawContext& ctx, int x, int y, int flatten) {
+    const int height = flatten > 0 ? 2 * flatten : kFreeFlameHeight;
+    draw_flame(Rect{x - 31, y - height, x - 31 + kFlameWidth, y}, kCore, kMid, kTip, kGlow,
+               ctx.canvas.canvas(), kMix, flatten <= 0, ctx.platform);
+}

@@ -5,21 +5,48 @@
 #include "platform/color.h"
 #include "platform/geometry.h"
 
+class Canvas;
 class Platform;
 
-// Steam puffs above a hot beaker. Fixed storage for up to 4000 puffs.
+// Puffs of steam drifting up from a beaker's mouth. The puffs are painted
+// into a layer of the area's size, blurred, and merged with a copy of the
+// scene behind them, so that they fade softly into whatever lies there.
+// Fixed storage for up to 4000 puffs; the three layers are made once.
 class TParticle {
 public:
     TParticle(Rect area, Color backgroundColor, Color steamColor);
 
+    // Copies the scene behind the steam area, whose top-left corner lies at
+    // (left, top) of the scene; without a scene the backdrop is plain.
+    void capture_backdrop(int left, int top, const Bitmap* sceneBitmap);
+    void set_emitting(bool on) { emitting = on; }
+    // Adds `count` new puffs at the bottom edge, spread over `spread` pixels
+    // around the middle (only while emitting).
+    // (Qt defines `emit` as an empty keyword macro; callers #undef it.)
+#pragma push_macro("emit")
+#undef emit
+    void emit(Platform& random, int spread, int count);
+#pragma pop_macro("emit")
+    // Removes spent puffs, then moves and fades the others.
+    void advance(Platform& random);
+    // Paints the puffs, blurs and merges them, and puts the result on `canvas`.
+    void draw_to(int left, int top, Canvas& canvas);
+
     struct Puff {
-        float x, y, heading, speed, wobble, life, fade;
+        float x, y;     // pixels in the steam area
+        float heading;  // radians
+        float speed;    // pixels per advance
+        float wobble;   // radians
+        float life;
+        float fade;     // life lost per advance
         Color color;
         float startLife;
     };
     static constexpr int kMaxPuffs = 4000;
 
     Rect area;
+    int w = 0;  // area width and height
+    int h = 0;
     Bitmap puffLayer;
     Bitmap blurLayer;
     Bitmap backdrop;

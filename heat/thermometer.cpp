@@ -1,8 +1,108 @@
 #include "heat/thermometer.h"
 
+#include <cmath>
+#include <string>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
+#include "document/number_format.h"
 #include "document/scene.h"
 
-void draw_WenDuJi(DrawContext&, int, int) {}
-void step_thermometers(Scene&) {}
+namespace {
+
+bool thermometer_used(const WenDuJiRecord& r) { return r.state != 0; }
+bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
+
+// The reading closes this share of its gap to the true temperature per tick.
+constexpr double kFollow = 0.07;
+
+// The bulb is in a beaker's liquid when it lies inside the walls and between
+// the bottom line and a surface taken one pixel up per gram of liquid.
+bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
+    return b.state != 2 && b.x - 45 < x && x < b.x + 45 && b.y + 58 - b.liquidMass < bulbY &&
+           bulbY < b.y + 58;
+}
+
+// Scale: 2 pixels per degree, 0 degC at y + 77. Readings far outside any
+// int (only a made-up document has them) are held at the clamp anyway.
+int scale_row(double v) {
+    if (!(v > -1e9 && v < 1e9)) return 0;
+    return int(v);
+}
+
+}  // namespace
+
+// Thermometer step. reading' = reading + (T - reading) * 0.07 per tick,
+// T being the temperature of the first upright beaker whose liquid holds the
+// bulb, or the ambient temperature.
+void step_thermometers(Scene& s) {
+    const int n = used_count(s.WenDuJi, thermometer_used);
+    const int beakers = used_count(s.ShaoBei, beaker_used);
+    for (int i = 0; i < n; ++i) {
+        WenDuJiRecord& t = s.WenDuJi[i];
+        const float old = t.reading;
+        float target = s.ambientTemperature;
+        for (int j = 0; j < beakers; ++j) {
+            if (bulb_in(s.ShaoBei[j], t.x, t.y + 177)) {
+                target = s.ShaoBei[j].temperature;
+                break;
+            }
+        }
+        t.reading = float(t.reading + (target - t.reading) * kFollow);
+        if (std::fabs(old - t.reading) > 0.01) s.sceneChanged = 1;
+    }
+}
+
+namespace {
+
+void draw_thermometer(DrawContext& ctx, WenDuJiRecord& t, bool alone) {
+    Canvas& c = ctx.canvas.canvas();
+    if (ctx.assets.WenDuJiPicture) c.draw(t.x - 4, t.y - 180, *ctx.assets.WenDuJiPicture);
+
+    // The scale shows -45..125 in the scene and -20..100 while carried; the
+    // clamped value is what the thermometer reads from then on.
+    const float lo = alone ? -20.0f : -45.0f;
+    const float hi = alone ? 100.0f : 125.0f;
+    if (std::isnan(t.reading)) t.reading = ctx.scene.ambientTemperature;
+    if (t.reading < lo) t.reading = lo;
+    if (t.reading > hi) t.reading = hi;
+
+    const int labelRow = scale_row(t.y + 77 - (t.reading * 2 - 0.5));
+    const int columnTop = alone ? scale_row(t.y + 77 - t.reading * 2) : labelRow;
+    c.penColor = color::Red;
+    c.penWidth = 1;
+    c.move_to(t.x, t.y + 170);
+    c.line_to(t.x, columnTop);
+
+    c.brushStyle = BrushStyle::Solid;
+    c.brushColor = 0x0064FAFA;  // pale yellow behind the text
+    c.font.name = "Arial";
+    c.font.set_height(-12);
+    c.font.color = 0x00800000;  // navy
+    c.font.style = 0;
+    c.text_out(t.x + 7, labelRow, format_3g(t.reading) + "℃");
+}
+
+}  // namespace
+
+void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    if (only != -1) {
+        if (only >= 0 && only < kSlots && thermometer_used(s.WenDuJi[only]))
+            draw_thermometer(ctx, s.WenDuJi[only], true);
+    } else {
+        const int n = used_count(s.WenDuJi, thermometer_used);
+        for (int i = 0; i < n; ++i)
+            if (i != skip) draw_thermometer(ctx, s.WenDuJi[i], false);
+    }
+
+    if (s.selKind == kind::Thermometer && s.selIndex != skip && s.selIndex >= 0 &&
+        s.selIndex < kSlots && thermometer_used(s.WenDuJi[s.selIndex])) {
+        const WenDuJiRecord& t = s.WenDuJi[s.selIndex];
+        Canvas& c = ctx.canvas.canvas();
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.penWidth = 1;
+        c.rectangle(t.x - 4, t.y - 180, t.x + 5, t.y + 180);
+    }
+}

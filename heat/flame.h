@@ -1,0 +1,29 @@
+#pragma once
+#include <span>
+
+#include "platform/color.h"
+#include "platform/geometry.h"
+
+class Canvas;
+class Platform;
+
+// The two flame outlines, 95 points each in percent of the flame's
+// rectangle. A, the free flame, runs from the bottom centre up the left side
+// to the tip (points 45 and 46) and down the right side; B, the flame pressed
+// flat by something above the wick, spreads sideways to a flat top at half
+// height (points 45 and 46 are its top corners). Points 16 to 76 are the
+// upper part that flickers.
+constexpr int kFlamePoints = 95;
+std::span<const Point, kFlamePoints> flame_outline_a();
+std::span<const Point, kFlamePoints> flame_outline_b();
+
+// Mixes two colours byte by byte: a * (1 - f) + b * f, truncated.
+Color mix_color(Color a, Color b, double f);
+
+// One three-layer flame filling `rect` (the wick at the middle of its bottom
+// edge): an outer layer, free (outline A) or flattened (outline B), a middle
+// and an inner layer derived from A, each with soft edges. `mix` sets how
+// far the layers move from the glow colour towards the core colour; the
+// flicker comes from `random`.
+void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
+                Canvas& canvas, double mix, bool free, Platform& random);

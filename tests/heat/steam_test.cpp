@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "heat/steam.h"
+#include "tests/heat/heat_rig.h"
+
+// Qt's empty `emit` keyword would swallow the steam system's emit().
+#undef emit
+
+namespace {
+
+constexpr Color kSteam = 0x00CDC8C8;  // red 200, green 200, blue 205
+
+std::unique_ptr<TParticle> make_steam() {
+    return std::make_unique<TParticle>(Rect{0, 0, 96, 50}, color::White, kSteam);
+}
+
+TEST(Steam, RampRunsFromTheSteamColourToTheBackground) {
+    auto p = make_steam();
+    EXPECT_EQ(p->colorRamp[0], kSteam);
+    EXPECT_EQ(p->colorRamp[255], color::White);
+    // 200 + 55 * 128 / 255 = 227; 205 + 50 * 128 / 255 = 230.
+    EXPECT_EQ(p->colorRamp[128], color::rgb(227, 227, 230));
+    EXPECT_TRUE(p->emitting);
+    EXPECT_EQ(p->puffCount, 0);
+    EXPECT_EQ(p->puffLayer.width(), 96);
+    EXPECT_EQ(p->blurLayer.height(), 50);
+}
+
+struct EmitCase {
+    int draw;  // every random(n) gives min(draw, n - 1)
+    float x, speed, heading, wobble, fade;
+};
+
+class SteamEmit : public ::testing::TestWithParam<EmitCase> {};
+
+TEST_P(SteamEmit, NewPuffsStartAtTheBottomEdge) {
+    const EmitCase& c = GetParam();
+    auto p = make_steam();
+    ScriptedPlatform random({c.draw});
+    p->emit(random, 90, 10);
+    ASSERT_EQ(p->puffCount, 10);
+    for (int i = 0; i < 10; ++i) {
+        const TParticle::Puff& f = p->puffs[i];
+        EXPECT_FLOAT_EQ(f.x, c.x);
+        EXPECT_FLOAT_EQ(f.y, 49.0f);
+        EXPECT_FLOAT_EQ(f.speed, c.speed);
+        EXPECT_FLOAT_EQ(f.heading, c.heading);
+        EXPECT_FLOAT_EQ(f.wobble, c.wobble);
+        EXPECT_FLOAT_EQ(f.life, 0.25f);  // 50 * 0.01 - 0.25
+        EXPECT_FLOAT_EQ(f.startLife, 0.25f);
+        EXPECT_FLOAT_EQ(f.fade, c.fade);
+        EXPECT_EQ(f.color, kSteam);
+    }
+}
+
+// x = random(90) + (96 - 90) / 2 - 5; heading 65, 75 or 85 degrees;
+// fade = 0.01 + (r3 + r3 - r2 + r3) / 640.
+INSTANTIATE_TEST_SUITE_P(
+    Steam, SteamEmit,
+    ::testing::Values(EmitCase{0, -2.0f, 0.8f, 1.134464f, -0.02f, 0.01f},
+                      EmitCase{1, -1.0f, 1.8f, float(1.134464 + std::numbers::pi / 18), 0.23f,
+                               float(0.01 + 2 * 0.0015625)},
+                      EmitCase{200, 87.0f, 1.8f, float(1.134464 + std::numbers::pi / 9), 0.48f,
+                               float(0.01 + 5 * 0.0015625)}));
+
+TEST(Steam, NoPuffsWhileNotEmittingAndNeverMoreThan4000) {
+    auto p = make_steam();
+    ScriptedPlatform random;
+    p->set_emitting(false);
+    p->emit(random, 90, 10);
+    EXPECT_EQ(p->puffCount, 0);
+    p->set_emitting(true);
+    for (int i = 0; i < 401; ++i) p->emit(random, 90, 10);
+    EXPECT_EQ(p->puffCount, TParticle::kMaxPuffs);
+}
+
+TEST(Steam, AdvanceMovesFadesAndColoursFromTheRamp) {
+    auto p = make_steam();
+    ScriptedPlatform random({1});
+    p->emit(random, 90, 1);
+    const TParticle::Puff start = p->puffs[0];
+    p->advance(random);
+    const TParticle::Puff& f = p->puffs[0];
+    EXPECT_FLOAT_EQ(f.x, start.x + float(std::cos(start.heading) * start.speed));
+    EXPECT_FLOAT_EQ(f.y, start.y - start.speed);
+    EXPECT_FLOAT_EQ(f.heading, start.heading + start.wobble);  // random(2) gave 1
+    EXPECT_FLOAT_EQ(f.life, start.life - start.fade);
+    const int index = int((1 - f.life / f.startLife) * 255);
+    EXPECT_EQ(f.color, p->colorRamp[index]);
+}
+
+TEST(Steam, APuffLivesThirteenToThirtyAdvances) {
+    for (int draw : {0, 1, 2}) {
+        auto p = make_steam();
+        ScriptedPlatform random({draw});
+        p->emit(random, 90, 1);
+        int advances = 0;
+        while (p->puffCount > 0 && advances < 100) {
+            p->advance(random);
+            ++advances;
+        }
+        // The advance that removes it comes one after its life ran out.
+        EXPECT_GE(advances - 1, 13) << draw;
+        EXPECT_LE(advances - 1, 30) << draw;
+    }
+}
+
+TEST(Steam, APuffWhoseLifeCrossesZeroTakesTheBackgroundThenGoes) {
+    auto p = make_steam();
+    ScriptedPlatform random;
+    p->emit(random, 90, 2);
+    p->puffs[0].life = 0.005f;  // fade 0.01 takes it below zero
+    p->advance(random);
+    EXPECT_EQ(p->puffCount, 2);
+    EXPECT_LT(p->puffs[0].life, 0.0f);
+    EXPECT_EQ(p->puffs[0].color, color::White);
+    const float secondY = p->puffs[1].y;
+    p->advance(random);
+    ASSERT_EQ(p->puffCount, 1);
+    EXPECT_FLOAT_EQ(p->puffs[0].y, secondY - p->puffs[0].speed);  // the other one, kept in order
+}
+
+// A canvas with something drawn where the steam goes: a black bar on white.
+Bitmap scene_with_bar() {
+    Bitmap b(200, 120, color::White);
+    for (int y = 30; y < 40; ++y)
+        for (int x = 0; x < 200; ++x) b.set_pixel(x, y, color::Black);
+    return b;
+}
+
+TEST(Steam, WithoutPuffsTheSceneStaysAsItWas) {
+    auto p = make_steam();
+    Bitmap canvas = scene_with_bar();
+    const Bitmap before = canvas;
+    for (int frame = 0; frame < 3; ++frame) {
+        p->capture_backdrop(50, 10, &canvas);
+        p->draw_to(50, 10, canvas.canvas());
+    }
+    EXPECT_TRUE(changed_box(before, canvas).empty());
+}
+
+TEST(Steam, APuffIsBlurredAndMixedIntoTheSceneBehind) {
+    auto p = make_steam();
+    ScriptedPlatform random;
+    p->emit(random, 90, 1);
+    TParticle::Puff& f = p->puffs[0];
+    f.x = 40;
+    f.y = 20;
+    Bitmap canvas(200, 120, color::White);
+    p->capture_backdrop(50, 10, &canvas);
+    p->draw_to(50, 10, canvas.canvas());
+    // Ellipse (40, 20)-(51, 27): deep inside, the blur keeps the steam colour,
+    // which is then mixed 0.4 : 0.6 with the white behind.
+    EXPECT_EQ(canvas.pixel(50 + 45, 10 + 23), color::rgb(233, 233, 235));
+    // Outside the steam area nothing changed.
+    Box box = changed_box(Bitmap(200, 120, color::White), canvas);
+    EXPECT_GE(box.left, 50 + 39);
+    EXPECT_LE(box.right, 50 + 52);
+    EXPECT_GE(box.top, 10 + 19);
+    EXPECT_LE(box.bottom, 10 + 28);
+}
+
+TEST(Steam, APuffFarToTheRightIsNotDrawnButKeepsMoving) {
+    auto p = make_steam();
+    ScriptedPlatform random;
+    p->emit(random, 90, 1);
+    p->puffs[0].x = 107;  // x - 11 >= 96
+    Bitmap canvas(200, 120, color::White);
+    p->capture_backdrop(0, 0, &canvas);
+    p->draw_to(0, 0, canvas.canvas());
+    EXPECT_TRUE(changed_box(Bitmap(200, 120, color::White), canvas).empty());
+    const float y = p->puffs[0].y;
+    p->advance(random);
+    EXPECT_EQ(p->puffCount, 1);
+    EXPECT_LT(p->puffs[0].y, y);
+}
+
+TEST(Steam, BackdropWithoutASceneIsTheBackground) {
+    auto p = std::make_unique<TParticle>(Rect{0, 0, 96, 50}, color::rgb(10, 20, 30), kSteam);
+    p->capture_backdrop(0, 0, nullptr);
+    EXPECT_EQ(p->backdrop.pixel(5, 5), color::rgb(10, 20, 30));
+    EXPECT_EQ(p->backdrop.pixel(95, 49), color::rgb(10, 20, 30));
+}
+
+}  // namespace
