@@ -56,10 +56,12 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
             const JiaoBeiRecord& c = s.JiaoBei[only];
             ctx.canvas.canvas().draw(c.x - 83, c.y - 76, *a.JiaoBeiBitmaps[only]);
         }
-    } else if (a.JiaoBeiPicture) {
+    } else if (a.JiaoBeiPicture && !a.JiaoBeiPicture->empty()) {
+        // A picture that did not load leaves nothing to draw.
         const int n = used_count(s.JiaoBei, cup_used);
         for (int i = 0; i < n; ++i) {
-            if (i == skip || !a.JiaoBeiBitmaps[i] || s.JiaoBei[i].state != 1) continue;
+            if (i == skip || !a.JiaoBeiBitmaps[i] || a.JiaoBeiBitmaps[i]->empty() || s.JiaoBei[i].state != 1)
+                continue;
             draw_cup(ctx, s.JiaoBei[i], *a.JiaoBeiPicture, *a.JiaoBeiBitmaps[i]);
         }
     }

@@ -84,10 +84,11 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
     } else {
         const int n = used_count(s.LiangTong, cylinder_used);
         for (int i = 0; i < n; ++i) {
-            if (i == skip || !a.LiangTongBitmaps[i]) continue;
+            if (i == skip || !a.LiangTongBitmaps[i] || a.LiangTongBitmaps[i]->empty()) continue;
             const LiangTongRecord& c = s.LiangTong[i];
+            // A picture that did not load leaves nothing to draw.
             const auto& pic = a.LiangTongPictures[c.state == 2 ? 1 : 0];
-            if (!pic) continue;
+            if (!pic || pic->empty()) continue;
             if (c.state == 1) draw_upright(ctx, c, *pic, *a.LiangTongBitmaps[i]);
             if (c.state == 2) draw_laid_down(ctx, c, *pic, *a.LiangTongBitmaps[i]);
         }
