@@ -1,8 +1,53 @@
 #include "mechanics/balloon.h"
 
+#include <cmath>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/buoyancy.h"
 
-void step_balloons(Scene&) {}
-void draw_ReQiQiu(DrawContext&, int, int) {}
+using buoyancy::trunc_px;
+
+// Buoyancy of the envelope's volume of outside air less the weight of the
+// hot air inside and of balloon and basket, per unit of mass: one third of
+// that acceleration is the (uniform) rise per tick, in pixels:
+//   rise = ((airDensity - innerDensity) x volume - mass) x g / mass / 3
+// A document's zero mass gives no rate at all; that balloon stays put.
+void step_balloons(Scene& s) {
+    for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i) {
+        ReQiQiuRecord& b = s.ReQiQiu[i];
+        s.sceneChanged = 1;
+        if (b.mass == 0) continue;
+        const double rise =
+            ((double(s.airDensity) - b.innerDensity) * b.volume - b.mass) * s.gravity / b.mass / 3;
+        b.rise = float(rise);
+        b.y = b.y - b.rise;
+    }
+}
+
+void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    const int height = ctx.canvas.height();
+    auto draw_balloon = [&](ReQiQiuRecord& b) {
+        // The edges of the scene stop the flight; the stop is kept.
+        if (b.y - 55 < 0) b.y = 55;
+        if (b.y + 55 > height) b.y = float(height - 55);
+        if (ctx.assets.ReQiQiuPicture)
+            c.draw(trunc_px(b.x - 41), trunc_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
+    };
+    if (only == -1) {
+        for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
+            if (i != skip) draw_balloon(s.ReQiQiu[i]);
+    } else if (only >= 0 && only < kSlots) {
+        draw_balloon(s.ReQiQiu[only]);
+    }
+
+    if (s.selKind == kind::Balloon && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
+        const ReQiQiuRecord& b = s.ReQiQiu[s.selIndex];
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(trunc_px(b.x - 41), trunc_px(b.y - 55), trunc_px(b.x + 41), trunc_px(b.y + 55));
+    }
+}

@@ -1,8 +1,136 @@
 #include "mechanics/pressure_gauge.h"
 
+#include <algorithm>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/buoyancy.h"
 
-void step_pressure_gauges(Scene&) {}
-void draw_LianTongQi(DrawContext&, int, int) {}
+using buoyancy::trunc_px;
+
+namespace {
+
+// Beyond these the gauge's scale ends; the beaker's bound lets the reading
+// pass the 190 px mark at which the drawing gives up the left column.
+constexpr double kBeakerMax = 244;
+constexpr double kCylinderMax = 200;
+constexpr float kOverRange = 190;
+
+bool beaker_used(const ShaoBeiRecord& b) { return b.state != 0; }
+bool cylinder_used(const LiangTongRecord& c) { return c.state != 0; }
+
+// Reading of one gauge: the first upright container around the probe whose
+// liquid surface lies above it gives depth below the surface x density.
+float reading_at(const Scene& s, int px, int py) {
+    const int nb = used_count(s.ShaoBei, beaker_used);
+    for (int i = 0; i < nb; ++i) {
+        const ShaoBeiRecord& b = s.ShaoBei[i];
+        if (!(b.x - 51 < px && px < b.x + 51 && b.y - 59 < py && py < b.y + 59 && b.state == 1)) continue;
+        const double surface = double(b.y) + 59 - b.level;
+        if (py > surface) {
+            const double h = (double(b.level) + py - b.y - 59) * b.liquid.density;
+            return float(std::min(h, kBeakerMax));
+        }
+    }
+    const int nc = used_count(s.LiangTong, cylinder_used);
+    for (int i = 0; i < nc; ++i) {
+        const LiangTongRecord& c = s.LiangTong[i];
+        if (!(c.x - 30 < px && px < c.x + 30 && c.y - 170 < py && py < c.y + 158 && c.state == 1)) continue;
+        const double surface = double(c.y) + 158 - c.level;
+        if (py > surface) {
+            const double h = (double(c.level) + py - c.y - 158) * c.liquid.density;
+            return float(std::min(h, kCylinderMax));
+        }
+    }
+    return 0;
+}
+
+void draw_gauge(DrawContext& ctx, const LianTongQiRecord& g) {
+    Canvas& c = ctx.canvas.canvas();
+    const float h = g.levelDiff;
+    const int x = g.x, y = g.y;
+
+    // The two columns of the U-tube: the pressure pushes the left one down
+    // and the right one up by half the difference each.
+    c.penColor = color::rgb(200, 0, 0);
+    c.brushColor = color::rgb(200, 0, 0);
+    c.brushStyle = BrushStyle::Solid;
+    if (h < kOverRange) c.rectangle(x - 17, trunc_px(y - 8 + h * 0.5), x - 11, y + 85);
+    c.rectangle(x + 18, trunc_px(y - 8 - h * 0.5), x + 12, y + 85);
+
+    if (ctx.assets.LianTongQiPicture) c.draw(x - 19, y - 114, *ctx.assets.LianTongQiPicture);
+
+    if (h > kOverRange) {
+        c.brushColor = color::rgb(230, 230, 230);
+        c.brushStyle = BrushStyle::Solid;
+        c.font.name = "Arial";
+        c.font.set_height(-12);
+        c.font.style = 0;
+        c.font.color = color::Red;
+        c.text_out(x + 20, y - 114, "超出测量范围");
+    }
+
+    // The hose: up from the probe, over a rounded corner, along the top and
+    // down into the left tube at (x - 14, y - 114).
+    const int px = g.probeX, py = g.probeY;
+    const int R = x - 14;
+    const int T = y - 124;
+    c.penColor = color::rgb(180, 180, 200);
+    c.penWidth = 5;
+    c.move_to(px, py);
+    c.line_to(px, T + 10);
+    if (px < R)
+        c.arc(px, T, px + 20, T + 20, px + 10, T, px, T + 10);
+    else
+        c.arc(px - 20, T, px, T + 20, px, T + 10, px - 10, T);
+    if (px > R) {
+        c.move_to(px - 10, T);
+        c.line_to(R + 10, T);
+        c.arc(R, T, R + 20, T + 20, R + 10, T, R, T + 10);
+    } else {
+        c.move_to(px + 10, T);
+        c.line_to(R - 10, T);
+        c.arc(R - 20, T, R, T + 20, R, T + 10, R - 10, T);
+    }
+
+    // The probe's membrane box.
+    c.penColor = color::rgb(100, 100, 150);
+    c.penWidth = 2;
+    c.brushColor = color::rgb(235, 235, 235);
+    c.brushStyle = BrushStyle::Solid;
+    c.ellipse(px - 5, py - 5, px + 6, py + 6);
+    c.brushStyle = BrushStyle::Clear;
+    c.penWidth = 1;
+}
+
+}  // namespace
+
+// Liquid pressure grows with depth and density (p = rho g h); the gauge shows
+// it as the level difference of its columns, one pixel per pixel of water.
+void step_pressure_gauges(Scene& s) {
+    for (int g = 0; g < kScanSlots && s.LianTongQi[g].used != 0; ++g) {
+        LianTongQiRecord& r = s.LianTongQi[g];
+        r.levelDiff = 0;
+        r.levelDiff = reading_at(s, r.probeX, r.probeY);
+    }
+}
+
+void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    if (only == -1) {
+        for (int i = 0; i < kScanSlots && s.LianTongQi[i].used != 0; ++i)
+            if (i != skip) draw_gauge(ctx, s.LianTongQi[i]);
+    } else if (only >= 0 && only < kSlots) {
+        draw_gauge(ctx, s.LianTongQi[only]);
+    }
+
+    if (s.selKind == kind::Gauge && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
+        const LianTongQiRecord& g = s.LianTongQi[s.selIndex];
+        Canvas& c = ctx.canvas.canvas();
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(g.x - 19, g.y - 114, g.x + 20, g.y + 115);
+        c.penWidth = 1;
+    }
+}

@@ -4,4 +4,24 @@
 #include "app/draw_context.h"
 #include "document/scene.h"
 
-void draw_ZhiChi(DrawContext&, int, int) {}
+void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    const auto& pic = ctx.assets.ZhiChiPicture;
+    auto draw_ruler = [&](const ZhiChiRecord& r) {
+        if (pic) c.draw(r.x - 240, r.y - 30, *pic);
+    };
+    if (only == -1) {
+        for (int i = 0; i < kScanSlots && s.ZhiChi[i].used != 0; ++i)
+            if (i != skip) draw_ruler(s.ZhiChi[i]);
+    } else if (only >= 0 && only < kSlots) {
+        draw_ruler(s.ZhiChi[only]);
+    }
+
+    if (s.selKind == kind::Ruler && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
+        const ZhiChiRecord& r = s.ZhiChi[s.selIndex];
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(r.x - 240, r.y - 30, r.x + 240, r.y + 30);
+    }
+}

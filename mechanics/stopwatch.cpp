@@ -1,7 +1,67 @@
 #include "mechanics/stopwatch.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/buoyancy.h"
+#include "mechanics/pulley_block.h"
+#include "platform/platform.h"
 
-void draw_Ting_Biao(DrawContext&, int, int) {}
+using buoyancy::trunc_px;
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+}  // namespace
+
+// The large dial turns once in 30 s (1.2 degrees per tenth of a second), the
+// small one once in 15 min (2.4 degrees per 6 s); both hands jump in steps.
+void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
+    Scene& s = ctx.scene;
+    TingBiaoRecord& w = s.Ting_Biao;
+    if (w.used != 1 || skip != -1) return;
+    Canvas& c = ctx.canvas.canvas();
+    const int x = w.x, y = w.y;
+
+    if (ctx.assets.TingBiaoPicture) c.draw(x - 107, y - 121, *ctx.assets.TingBiaoPicture);
+    if (w.running == 1) w.elapsedMs = float(double(ctx.platform.clock_ms()) - w.startClock);
+    // Whole milliseconds; a time no integer holds shows as 0.
+    const double ms = std::trunc(double(w.elapsedMs) + 0.2);
+    const long long t = std::isfinite(ms) && std::fabs(ms) < 9e15 ? (long long)ms : 0;
+
+    // Large hand: thick near the hub, thin at the tip.
+    const double A = (double(t / 100) * 1.2 - 90) * kDegree;
+    const int cx = x - 1, cy = y + 15;
+    auto at = [&](double r) {
+        return Point{trunc_px(r * std::cos(A) + cx), trunc_px(r * std::sin(A) + cy)};
+    };
+    c.penColor = color::rgb(21, 1, 133);
+    c.move_to(cx, cy);
+    c.penWidth = 5;
+    Point p = at(25);
+    c.line_to(p.x, p.y);
+    c.penWidth = 3;
+    p = at(55);
+    c.line_to(p.x, p.y);
+    c.penWidth = 1;
+    p = at(90);
+    c.line_to(p.x, p.y);
+
+    // Small hand.
+    const double B = (double(t / 6000) * 2.4 - 90) * kDegree;
+    c.penColor = color::Red;
+    c.penWidth = 1;
+    const int sx = x - 2, sy = y - 28;
+    draw_smooth_line(c, float(sx), float(sy), float(trunc_px(25 * std::cos(B) + sx)),
+                     float(trunc_px(25 * std::sin(B) + sy)), color::Black);
+
+    if (s.selKind == kind::Stopwatch && s.selIndex != skip) {
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(x - 107, y - 121, x + 107, y + 122);
+    }
+}

@@ -3,5 +3,42 @@
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
+#include "heat/buoyancy.h"
+#include "platform/platform.h"
 
-void draw_wen_du_card(DrawContext&, int, int) {}
+using buoyancy::trunc_px;
+
+// The card's axes: time 0..durationMs over x 22..222, temperature 0..100 degC
+// over y 216..16. While recording, every redraw leaves one dot per
+// thermometer on the card itself, so the dots add up to the traces; the
+// start and clear buttons bring back the unmarked copy.
+void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
+    Scene& s = ctx.scene;
+    WenDuCardRecord& k = s.wen_du_card;
+    if (k.used != 1 || skip != -1) return;
+    k.nowClock = ctx.platform.clock_ms();
+    auto& card = ctx.assets.WenDuCardPicture;
+
+    // A document's zero time span has no time axis: no dots then.
+    if (k.startClock != 0 && card && k.durationMs != 0) {
+        Canvas& cc = card->canvas();
+        const double along = (double(k.nowClock) - k.startClock) / k.durationMs * 200 + 22;
+        for (int i = 0; i < kScanSlots && s.WenDuJi[i].state != 0; ++i) {
+            const int px = trunc_px(along);
+            const int py = trunc_px(216 - 2 * double(s.WenDuJi[i].reading));
+            cc.penColor = Color(k.traceColor[i]);
+            cc.penWidth = 2;
+            cc.move_to(px, py);
+            cc.line_to(px, py);
+        }
+    }
+
+    Canvas& c = ctx.canvas.canvas();
+    if (card) c.draw(k.x - 120, k.y - 120, *card);
+
+    if (s.selKind == kind::Chart && s.selIndex != skip) {
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(k.x - 120, k.y - 120, k.x + 120, k.y + 120);
+    }
+}

@@ -1,9 +1,96 @@
 #include "scene/pictures.h"
 
+#include <cmath>
+
 #include "app/assets.h"
 #include "app/draw_context.h"
 #include "document/scene.h"
 
-void draw_pic_obj(DrawContext&, int, int) {}
-void draw_moving_obj(DrawContext&, int, int) {}
-void step_moving_pictures(Scene&) {}
+namespace {
+
+int trunc_px(double v) {
+    if (std::isnan(v)) return 0;
+    if (v > 1e9) return 1000000000;
+    if (v < -1e9) return -1000000000;
+    return int(v);
+}
+
+// Transparency is the record's, set afresh before every draw of the slot.
+void set_transparency(Bitmap& bmp, std::int32_t transparent, std::int32_t transparentColor) {
+    bmp.transparent = transparent == 1;
+    bmp.transparentColor = Color(transparentColor);
+}
+
+}  // namespace
+
+// Still pictures lie under everything. Only the one being dragged is kept on
+// the canvas horizontally; a document may place one beyond the edges.
+void draw_pic_obj(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    auto draw_one = [&](int i) {
+        Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
+        const PicObjRecord& p = s.pic_obj[std::size_t(i)];
+        set_transparency(bmp, p.transparent, p.transparentColor);
+        c.draw(p.x - bmp.width() / 2, p.y - bmp.height() / 2, bmp);
+    };
+    if (only == -1) {
+        for (int i = 0; i < kStillScan && s.pic_obj[std::size_t(i)].used != 0; ++i)
+            if (i != skip) draw_one(i);
+    } else if (only >= 0 && only < kStillSlots) {
+        PicObjRecord& p = s.pic_obj[std::size_t(only)];
+        Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(only)];
+        set_transparency(bmp, p.transparent, p.transparentColor);
+        if (p.x < 0) p.x = 0;
+        if (p.x > ctx.canvas.width()) p.x = ctx.canvas.width();
+        c.draw(p.x - bmp.width() / 2, p.y - bmp.height() / 2, bmp);
+    }
+
+    if (s.selKind == kind::StillPicture && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kStillSlots) {
+        const PicObjRecord& p = s.pic_obj[std::size_t(s.selIndex)];
+        const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(s.selIndex)];
+        const int hw = bmp.width() / 2, hh = bmp.height() / 2;
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(p.x - hw, p.y - hh, p.x + hw, p.y + hh);
+    }
+}
+
+// Moving pictures are held on the canvas by every draw: one drifting off an
+// edge stops with its centre on it and stays while dx keeps pushing.
+void draw_moving_obj(DrawContext& ctx, int skip, int only) {
+    Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    const float width = float(ctx.canvas.width());
+    auto draw_one = [&](int i) {
+        Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
+        MovingObjRecord& m = s.moving_obj[std::size_t(i)];
+        set_transparency(bmp, m.transparent, m.transparentColor);
+        if (m.x > width) m.x = width;
+        if (m.x < 0) m.x = 0;
+        c.draw(trunc_px(m.x - bmp.width() / 2), trunc_px(m.y - bmp.height() / 2), bmp);
+    };
+    if (only == -1) {
+        for (int i = 0; i < kMovingScan && s.moving_obj[std::size_t(i)].used != 0; ++i)
+            if (i != skip) draw_one(i);
+    } else if (only >= 0 && only < kMovingSlots) {
+        draw_one(only);
+    }
+
+    if (s.selKind == kind::MovingPicture && s.selIndex != skip && s.selIndex >= 0 &&
+        s.selIndex < kMovingSlots) {
+        const MovingObjRecord& m = s.moving_obj[std::size_t(s.selIndex)];
+        const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(s.selIndex)];
+        const int hw = bmp.width() / 2, hh = bmp.height() / 2;
+        c.brushStyle = BrushStyle::Clear;
+        c.penColor = color::Red;
+        c.rectangle(trunc_px(m.x - hw), trunc_px(m.y - hh), trunc_px(m.x + hw), trunc_px(m.y + hh));
+    }
+}
+
+void step_moving_pictures(Scene& s) {
+    for (int i = 0; i < kMovingScan && s.moving_obj[std::size_t(i)].used != 0; ++i) {
+        s.sceneChanged = 1;
+        s.moving_obj[std::size_t(i)].x += s.moving_obj[std::size_t(i)].dx;
+    }
+}

@@ -1,5 +1,7 @@
 #include "app/qt/main_window.h"
 
+#include "app/qt/submarine_dialog.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -154,7 +156,10 @@ void MainWindow::popup_menu(int menu, int x, int y) {
     }
 }
 
-void MainWindow::show_submarine_dialog() {}
+void MainWindow::show_submarine_dialog() {
+    TForm8 dialog(form, this);
+    dialog.exec();
+}
 
 void MainWindow::exit_process(int status) {
     std::fflush(nullptr);
