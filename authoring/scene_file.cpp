@@ -1629,20 +1629,35 @@ void check_scene(const SceneFile& sf, Diagnostics& d) {
 
 namespace {
 
+struct JMember;
+
 // A JSON value whose scalars are already formatted, so that objects keep the
 // descriptor order and floats their shortest form.
 struct JNode {
     enum class Kind { Scalar, Object, Array } kind = Kind::Scalar;
     std::string scalar;
-    std::vector<std::pair<std::string, JNode>> members;
+    std::vector<JMember> members;
     std::vector<JNode> items;
 
-    static JNode text(std::string s) { return JNode{Kind::Scalar, std::move(s), {}, {}}; }
-    static JNode object() { return JNode{Kind::Object, {}, {}, {}}; }
-    static JNode array() { return JNode{Kind::Array, {}, {}, {}}; }
-    void add(std::string key, JNode v) { members.emplace_back(std::move(key), std::move(v)); }
-    bool empty() const { return kind == Kind::Object ? members.empty() : kind == Kind::Array ? items.empty() : false; }
+    static JNode text(std::string s);
+    static JNode object();
+    static JNode array();
+    void add(std::string key, JNode v);
+    bool empty() const;
 };
+
+// A key and its value: std::pair<std::string, JNode> cannot be instantiated
+// while JNode is incomplete (clang with libstdc++ refuses it).
+struct JMember {
+    std::string first;
+    JNode second;
+};
+
+JNode JNode::text(std::string s) { return JNode{Kind::Scalar, std::move(s), {}, {}}; }
+JNode JNode::object() { return JNode{Kind::Object, {}, {}, {}}; }
+JNode JNode::array() { return JNode{Kind::Array, {}, {}, {}}; }
+void JNode::add(std::string key, JNode v) { members.push_back(JMember{std::move(key), std::move(v)}); }
+bool JNode::empty() const { return kind == Kind::Object ? members.empty() : kind == Kind::Array ? items.empty() : false; }
 
 std::string quote(std::string_view s) {
     std::string out = "\"";
