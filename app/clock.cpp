@@ -35,6 +35,13 @@ bool boiling_point_at(float pressure, float boilingPoint, int& degrees) {
     return true;
 }
 
+// Start clocks come from the document and may hold any value: shifting one
+// by the held time (now - mark) wraps around as 32-bit clock arithmetic
+// does, instead of overflowing.
+std::int32_t shifted(std::int32_t startClock, std::int32_t now, std::int32_t mark) {
+    return std::int32_t(std::uint32_t(startClock) + (std::uint32_t(now) - std::uint32_t(mark)));
+}
+
 }  // namespace
 
 void TForm1::Timer1Timer() {
@@ -47,12 +54,12 @@ void TForm1::Timer1Timer() {
         // stand still; nothing is stepped or redrawn.
         if (chart.used == 1 && chart.startClock != 0) {
             const std::int32_t now = platform.clock_ms();
-            chart.startClock += now - chartPauseMark;
+            chart.startClock = shifted(chart.startClock, now, chartPauseMark);
             chartPauseMark = now;
         }
         if (watch.used == 1 && watch.startClock != 0) {
             const std::int32_t now = platform.clock_ms();
-            watch.startClock += now - stopwatchPauseMark;
+            watch.startClock = shifted(watch.startClock, now, stopwatchPauseMark);
             stopwatchPauseMark = now;
         }
         flush_messages();

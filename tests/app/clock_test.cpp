@@ -101,6 +101,19 @@ TEST(PausedTicks, ClocksNotInUseOrNotStartedAreLeftAlone) {
     EXPECT_EQ(c.startClock, 0);
 }
 
+TEST(PausedTicks, AStartClockFromTheDocumentNearTheTopWrapsAround) {
+    FormRig rig;
+    auto& w = rig.form.scene.Ting_Biao;
+    w.used = 1;
+    w.startClock = std::numeric_limits<std::int32_t>::max() - 10;
+    rig.form.stopwatchPauseMark = 1000;
+    rig.platform.now = 1100;
+    rig.form.scene.runAllowed = 0;
+    rig.form.Timer1Timer();
+    // 100 ms later, counted modulo 2^32 like every clock value.
+    EXPECT_EQ(w.startClock, std::numeric_limits<std::int32_t>::min() + 89);
+}
+
 TEST(RunningTicks, PauseMarksFollowTheClockOnlyWhileAClockIsStarted) {
     FormRig rig;
     rig.platform.now = 1000;
