@@ -106,6 +106,27 @@ TEST(Grid, StopsAfter200LinesPerDirection) {
     EXPECT_EQ(c.pixel(2099, 1990), kGrid);
 }
 
+TEST(Redraw, StillPicturesLieUnderTheGridMovingPicturesOverIt) {
+    FormRig rig(100, 60);
+    Scene& s = rig.form.scene;
+    s.gridOn = 1;
+    // Opaque 20 x 20 squares centred on their points: a still picture over
+    // x 0..19 and a moving one over x 40..59, both y 0..19.
+    s.pic_obj[0] = PicObjRecord{1, 10, 10, 0, 0x00FFFFFF};
+    rig.form.assets.picObjBitmaps[0] = Bitmap(20, 20, color::Black);
+    s.moving_obj[0] = MovingObjRecord{1, 0, 0x00FFFFFF, 50.0f, 10.0f, 0, 0.0f, 0};
+    rig.form.assets.movingObjBitmaps[0] = Bitmap(20, 20, color::Blue);
+    rig.form.redraw();
+    const Bitmap& c = rig.form.canvas;
+    EXPECT_EQ(c.pixel(5, 5), color::Black);
+    EXPECT_EQ(c.pixel(10, 5), kGrid);  // grid line over the still picture
+    EXPECT_EQ(c.pixel(5, 10), kGrid);
+    EXPECT_EQ(c.pixel(50, 5), color::Blue);  // the moving picture covers the grid
+    EXPECT_EQ(c.pixel(45, 10), color::Blue);
+    EXPECT_EQ(c.pixel(65, 5), color::White);
+    EXPECT_EQ(c.pixel(70, 5), kGrid);
+}
+
 class GridOff : public ::testing::TestWithParam<int> {};
 
 // Only gridOn == 1 draws it; any other value leaves a plain white scene.
