@@ -19,36 +19,30 @@ Bitmap cross_section() {
     constexpr Color Hull = color::rgb(70, 78, 90);
     constexpr Color Deck = color::rgb(150, 160, 172);
     constexpr Color Cabin = color::rgb(222, 226, 232);
-    constexpr Color Tank = color::Red;
+    constexpr Color Tank = color::Red;  // see-through in the overlay
+    constexpr int kTankTop = kPictureHeight - 55;  // the highest water of full tanks
     Bitmap b(kPictureWidth, kPictureHeight, color::White);
+    // Outer hull: a circle around (36, 38); the pressure hull with the crew
+    // space stands inside it; the ring between them below the deck is the
+    // ballast tank, above it the casing.
+    const double cx = 36, cy = 38, outer = 34.5, inner = 21.5, icy = 33;
+    for (int y = 0; y < kPictureHeight; ++y)
+        for (int x = 0; x < kPictureWidth; ++x) {
+            const double ro = std::hypot(x - cx, y - cy);
+            const double ri = std::hypot(x - cx, y - icy);
+            if (ro > outer) continue;
+            Color c = ro > outer - 2 ? Hull : ri < inner - 1 ? Cabin : ri < inner ? Hull : y < kTankTop ? Deck : Tank;
+            b.set_pixel(x, y, c);
+        }
     Canvas& c = b.canvas();
-    // Outer hull: a circle; everything inside it below the deck line is tank.
+    // Deck of the crew space and the conning tower.
     c.penColor = Hull;
     c.penWidth = 1;
-    c.brushColor = Tank;
+    c.move_to(19, 42);
+    c.line_to(54, 42);
+    c.brushColor = Deck;
     c.brushStyle = BrushStyle::Solid;
-    c.ellipse(1, 2, 72, 73);
-    // Above the water line of a full load the hull holds air spaces.
-    c.penColor = Deck;
-    c.brushColor = Deck;
-    c.rectangle(2, 3, 71, 19);
-    // The pressure hull with the crew space, standing in the tanks.
-    c.penColor = Hull;
-    c.brushColor = Cabin;
-    c.ellipse(15, 12, 58, 55);
-    c.penColor = Hull;
-    c.move_to(19, 40);
-    c.line_to(54, 40);
-    // Conning tower on top.
-    c.brushColor = Deck;
-    c.rectangle(30, 0, 43, 6);
-    // Outline again over the deck fill.
-    c.brushStyle = BrushStyle::Clear;
-    c.penColor = Hull;
-    c.penWidth = 2;
-    c.ellipse(1, 2, 72, 73);
-    c.penWidth = 1;
-    // Keep the outside opaque white and the corners clean.
+    c.rectangle(30, 0, 43, 5);
     return b;
 }
 
