@@ -103,13 +103,17 @@ Bitmap stand_ring() {
     Painter p(b, color::White);
     p.round_rect(36, 11, 52, 16, 1.5, Iron);
     p.fill(37, 12, 51, 15, [](double, double) { return true; }, [](double, double y) { return metal(rgb(110, 116, 126), (y - 12) / 3); });
-    const double cx = 112, cy = 14.5, rx = 61, ry = 8.5;
-    p.ring(cx, cy, rx, ry, 3.4, rgb(36, 38, 44));
-    p.fill(cx - rx, cy - ry, cx + rx, cy + ry, [&](double x, double y) {
-        const double u = (x - cx) / (rx - 0.7), v = (y - cy) / (ry - 0.7);
-        const double a = (x - cx) / (rx - 2.7), c = (y - cy) / (ry - 2.7);
+    // The ring seen a little from above: its far half thinner and in shade.
+    const double cx = 112, cy = 14.5, rx = 61, ry = 9;
+    auto in_ring = [=](double x, double y, double grow) {
+        const double t = y < cy ? 2.6 : 4.2;
+        const double u = (x - cx) / (rx + grow), v = (y - cy) / (ry + grow);
+        const double a = (x - cx) / (rx - t - grow), c = (y - cy) / (ry - t - grow);
         return u * u + v * v <= 1 && a * a + c * c > 1;
-    }, [=](double, double y) { return y > cy ? rgb(128, 134, 146) : rgb(84, 88, 98); });
+    };
+    p.fill(cx - rx, cy - ry, cx + rx, cy + ry, [&](double x, double y) { return in_ring(x, y, 0); }, rgb(36, 38, 44));
+    p.fill(cx - rx, cy - ry, cx + rx, cy + ry, [&](double x, double y) { return in_ring(x, y, -0.8); },
+           [=](double, double y) { return y > cy ? mix(rgb(150, 156, 168), rgb(96, 100, 110), (y - cy) / ry) : rgb(84, 88, 98); });
     boss(p);
     return b;
 }

@@ -171,7 +171,7 @@ Bitmap pressure_gauge() {
         p.rect(x0 + 2, 0, x0 + 7, 198, color::White);
     }
     // U-bend: glass annulus, liquid in its middle, lower half only.
-    const double cx = 19.5, cy = 198.5;
+    const double cx = 19.5, cy = 199;
     auto band = [&](double r0, double r1, Color c) {
         p.fill(0, cy, 39, cy + r1, [=](double x, double y) {
             const double d = std::hypot(x - cx, y - cy);

@@ -85,7 +85,7 @@ Bitmap top_block(int wheels) {
     std::vector<double> ys = wheels == 1 ? std::vector<double>{38} : std::vector<double>{32, 70};
     for (double y : ys) wheel(p, cx, y, r);
     ceiling_bar(p, 77);
-    strap(p, cx, 6, ys.back() + r * 0.6, 7);
+    strap(p, cx, 6, h - 9, 7);
     for (double y : ys) {
         p.ellipse(cx, y, 3, 3, SteelDark);
         p.ellipse(cx, y, 1.5, 1.5, rgb(210, 216, 224));
