@@ -58,7 +58,8 @@ Bitmap stone() {
     for (int k = 0; k < 48; ++k) {
         const double a = k * 2 * kPi / 48;
         const double r = 24.5 + 2.0 * std::sin(3 * a + 1) + 1.3 * std::sin(5 * a + 2) + 0.8 * std::sin(7 * a);
-        double x = 27 + r * std::cos(a), y = 28 + r * std::sin(a);
+        // A little taller than wide; the clamp flattens the underside.
+        double x = 27 + r * std::cos(a), y = 28 + 1.12 * r * std::sin(a);
         x = std::clamp(x, 0.5, 53.5);
         y = std::clamp(y, 0.8, 53.8);
         outline.push_back({x, y});
@@ -200,7 +201,6 @@ Bitmap submarine() {
         p.ellipse(x, cy - 2, 3.2, 3.2, rgb(30, 36, 44));
         p.ellipse(x, cy - 2, 2.2, 2.2, rgb(232, 216, 140));
     }
-    p.polygon({{60, 26}, {70, 24}, {72, 27}, {60, 28}}, rgb(40, 48, 58));
     return b;
 }
 

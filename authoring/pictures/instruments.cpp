@@ -101,10 +101,9 @@ Bitmap barometer_part(int i) {
         const int row = 112 - cm;
         const int x0 = cm % 20 == 0 ? 17 : cm % 10 == 0 ? 19 : 22;
         p.hline(x0, 24, row, Ink);
-        if (cm % 20 == 0 && cm > 0) p.text(16, row - 5, std::to_string(cm), 9, Ink, 2);
+        if (cm % 20 == 0 && cm > 0 && cm < 100) p.text(16, row - 5, std::to_string(cm), 9, Ink, 2);
     }
-    p.text(6, 112 - 5, "0", 9, Ink);
-    p.text(15, 3, "cm", 9, Ink, 1);
+    p.text(11, 3, "cm", 9, Ink, 1);
     // Tube: sealed, rounded top at row 4; bore see-through above the cistern.
     p.round_rect(28, 4, 39, 132, 5, GlassEdge);
     p.round_rect(29, 5, 38, 131, 4, GlassWall);

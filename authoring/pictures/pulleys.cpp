@@ -81,8 +81,8 @@ Bitmap top_block(int wheels) {
     Bitmap b = blank(77, h);
     Painter p(b, color::White);
     const double cx = 38.5;
-    const double r = wheels == 1 ? 20 : 17;
-    std::vector<double> ys = wheels == 1 ? std::vector<double>{38} : std::vector<double>{32, 70};
+    const double r = wheels == 1 ? 19 : 17;
+    std::vector<double> ys = wheels == 1 ? std::vector<double>{27} : std::vector<double>{32, 70};
     for (double y : ys) wheel(p, cx, y, r);
     ceiling_bar(p, 77);
     strap(p, cx, 6, h - 9, 7);
@@ -115,12 +115,12 @@ Bitmap moving_block(int wheels) {
     const int h = wheels == 1 ? 71 : 108;
     Bitmap b = blank(40, h);
     Painter p(b, color::White);
-    const double cx = 19.5;
-    const double r = wheels == 1 ? 17 : 16;
-    std::vector<double> ys = wheels == 1 ? std::vector<double>{24} : std::vector<double>{22, 61};
+    // Centred on the pulley's x, where the load and hook weights hang.
+    const double cx = 20;
+    const double r = wheels == 1 ? 15.5 : 16;
+    std::vector<double> ys = wheels == 1 ? std::vector<double>{20} : std::vector<double>{22, 61};
     for (double y : ys) wheel(p, cx, y, r);
-    p.ring(cx, 4, 3.5, 3.5, 1.6, SteelDark);
-    strap(p, cx, 6, h - 12, 6);
+    strap(p, cx, ys.front() - 4, h - 12, 6);
     for (double y : ys) {
         p.ellipse(cx, y, 3, 3, SteelDark);
         p.ellipse(cx, y, 1.5, 1.5, rgb(210, 216, 224));

@@ -7,8 +7,10 @@
 // apparatus and writes the frame that the player's own drawing code makes.
 #include <QGuiApplication>
 #include <QImage>
+#include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -66,8 +68,15 @@ bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
     return std::fclose(f) == 0 && ok;
 }
 
+std::string caption(const Item& it) {
+    return it.name + "  " + std::to_string(it.bmp.width()) + "x" + std::to_string(it.bmp.height());
+}
+
 QImage contact_sheet(const std::vector<Item>& items, int maxWidth) {
     const int pad = 14, label = 16;
+    QFont f("DejaVu Sans");
+    f.setPixelSize(10);
+    const QFontMetrics fm(f);
     // Shelf packing in the given order.
     struct Place {
         int x, y;
@@ -75,7 +84,7 @@ QImage contact_sheet(const std::vector<Item>& items, int maxWidth) {
     std::vector<Place> at;
     int x = pad, y = pad, shelf = 0, width = 0;
     for (const Item& it : items) {
-        const int w = std::max(it.bmp.width(), 60);
+        const int w = std::max(it.bmp.width(), fm.horizontalAdvance(QString::fromStdString(caption(it))));
         if (x + w + pad > maxWidth && x > pad) {
             x = pad;
             y += shelf + label + pad;
@@ -91,15 +100,11 @@ QImage contact_sheet(const std::vector<Item>& items, int maxWidth) {
     const QColor ground(214, 218, 222);
     sheet.fill(ground);
     QPainter p(&sheet);
-    QFont f("DejaVu Sans");
-    f.setPixelSize(10);
     p.setFont(f);
     p.setPen(QColor(40, 40, 40));
     for (std::size_t i = 0; i < items.size(); ++i) {
         p.drawImage(at[i].x, at[i].y, to_qimage(items[i].bmp, ground));
-        const std::string cap = items[i].name + "  " + std::to_string(items[i].bmp.width()) + "x" +
-                                std::to_string(items[i].bmp.height());
-        p.drawText(at[i].x, at[i].y + items[i].bmp.height() + 12, QString::fromStdString(cap));
+        p.drawText(at[i].x, at[i].y + items[i].bmp.height() + 12, QString::fromStdString(caption(items[i])));
     }
     p.end();
     return sheet;
@@ -121,7 +126,7 @@ SceneFile demo_scene() {
     s.QiYaJi.y = 140;
     s.ReQiQiu[0].used = 1;
     s.ReQiQiu[0].x = 1540;
-    s.ReQiQiu[0].y = 400;
+    s.ReQiQiu[0].y = 780;
     s.ReQiQiu[0].mass = 200;
     s.ReQiQiu[0].volume = 440;  // hovers: buoyancy just balances the weight
     s.QianShuiTing.used = 1;
@@ -309,7 +314,11 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    if (!contact_sheet(items, 1500).save(QString::fromStdString(out + "/sheet.png"))) {
+    // Tallest first, so the shelves of the sheet pack tightly.
+    std::vector<Item> byHeight = items;
+    std::stable_sort(byHeight.begin(), byHeight.end(),
+                     [](const Item& a, const Item& b) { return a.bmp.height() > b.bmp.height(); });
+    if (!contact_sheet(byHeight, 1500).save(QString::fromStdString(out + "/sheet.png"))) {
         std::cerr << out << "/sheet.png: cannot write\n";
         ++failures;
     }
