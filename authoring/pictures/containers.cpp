@@ -146,8 +146,9 @@ Bitmap overflow_cup() {
     p.hline(122, 165, 44, GlassMid);
     p.hline(122, 165, 52, GlassMid);
     clear_box(p, 121, 45, 166, 51);
-    // The open end, cut at a slant so the stream leaves downward.
-    p.line(163.5, 43, 166.5, 54, 1.2, GlassEdge);
+    // Rims of the open end.
+    p.vline(166, 43, 44, GlassEdge);
+    p.vline(166, 52, 53, GlassEdge);
     clear_box(p, 4, 0, 120, 150);
     p.vline(112, 16, 140, rgb(204, 220, 234));
     return finish(b);
