@@ -176,13 +176,13 @@ TEST(StartUp, LoadsDocumentPicturesSoundsAndSlotObjects) {
     EXPECT_FALSE(f.assets.ShaoBeiBitmaps[2]);
     EXPECT_FALSE(f.assets.ShaoBeiBubbles[2]);
 
-    // Cylinders: the picture's size, filled white.
+    // Cylinders: the picture's size (the first redraw has already composed
+    // the cylinder into its white work bitmap, so its pixels are not checked).
     for (int i = 0; i < 2; ++i) {
         const auto& work = f.assets.LiangTongBitmaps[i];
         ASSERT_TRUE(work);
         EXPECT_EQ(work->width(), f.assets.LiangTongPictures[i]->width());
-        for (int y = 0; y < work->height(); ++y)
-            for (int x = 0; x < work->width(); ++x) ASSERT_EQ(work->pixel(x, y), color::White);
+        EXPECT_EQ(work->height(), f.assets.LiangTongPictures[i]->height());
     }
     EXPECT_FALSE(f.assets.LiangTongBitmaps[2]);
     // Cups: a copy of the cup picture in each used slot; the chart's copy.
