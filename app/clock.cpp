@@ -83,7 +83,7 @@ void TForm1::Timer1Timer() {
 
     step_balance(s);
     step_lever(s);
-    place_pan_contents(s);
+    place_pan_contents(s, assets);
     step_pouring(s);
     step_spring_scales(s);
     place_hook_weights(s);
