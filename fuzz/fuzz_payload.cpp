@@ -1,0 +1,38 @@
+// A whole player file as the player and labkit read it: the player's own
+// start-up (trailer, document, blocks, extraction, pictures, a few running
+// ticks) and the authoring kit's unpacker, which must agree on where the
+// document lies.
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/payload.h"
+#include "authoring/packer.h"
+#include "fuzz/harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    harness::init_process();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> file(data, size);
+
+    const auto view = split_payload(file);
+    const auto unpacked = unpack_player(file);
+    if (unpacked) {
+        // labkit accepts only what fills the payload exactly; the player must
+        // find the same document in it.
+        if (!view || view->document.data() != unpacked->document.data() ||
+            view->document.size() != unpacked->document.size())
+            std::abort();
+    }
+    if (view && (view->document.data() < data || view->document.data() + view->document.size() > data + size))
+        std::abort();
+
+    harness::RunOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.ticks = 5;
+    harness::run_player(file, o);
+    return 0;
+}
