@@ -47,10 +47,13 @@ run_target() {
         [[ -d $d ]] && while IFS= read -r -d '' f; do replay+=("$f"); done \
             < <(find "$d" -type f ! -name '.*' -print0)
     done
+    local failed=0
     if ((${#replay[@]})) && ! "$exe" -runs=1 "${replay[@]}" >"$log.replay" 2>&1; then
-        echo "fuzz $t: a regression input or seed fails again (see $log.replay)"
-        return 1
+        echo "fuzz $t: a regression input or seed fails again (see $log.replay):"
+        grep -E 'Running: |runtime error|ERROR: AddressSanitizer' "$log.replay" | tail -2 | sed 's/^/    /'
+        failed=1
     fi
+    # Fuzzing goes on regardless: one known fault should not hide new ones.
     local start=$SECONDS status=0
     "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
         -dict="$(dict_for "$t")" -artifact_prefix="$findings/" \
@@ -62,8 +65,9 @@ run_target() {
     if ((status != 0)); then
         echo "fuzz $t: FOUND a fault (exit $status); input in $findings/, log $log:"
         grep -E 'ERROR:|runtime error|SUMMARY|Test unit written|#[0-9]+ 0x.* in ' "$log" | head -20 | sed 's/^/    /'
-        return 1
+        failed=1
     fi
+    return $failed
 }
 export -f run_target dict_for
 export build seconds

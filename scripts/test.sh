@@ -30,6 +30,7 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan -j "$jobs" || failed=1
+scripts/fuzz.sh || failed=1  # fuzz targets: replay regressions, then ~60 s each
 
 if ((failed)); then
     echo "test: some tests failed (see the summaries above)"
