@@ -5,10 +5,27 @@
 #   2. a player with no payload shows a message box and keeps running.
 #
 #   whole_program.sh LABPLAYER MAKE_PAYLOAD SHOT_CHECK WORKDIR
+#
+# With --experiment, one experiment instead:
+#   3. the scene packed (still: static mode, clocks stopped) shows on the
+#      screen exactly the first frame that labkit renders headless from the
+#      same player at the same size (where the seed shows, as with a flame,
+#      the pixel of one of several seeds' renders), and no message box;
+#   4. asked to close as by a window manager, the player ends with status 1.
+#
+#   whole_program.sh --experiment SCENE.json LABPLAYER LABKIT SCENE_SHOT X_CLOSE WORKDIR
 # Exit 77 (skipped) when the X tools are missing.
 set -euo pipefail
 
-player=$1 make_payload=$2 shot_check=$3 work=$4
+experiment=
+screen=1024x768
+if [[ ${1:-} == --experiment ]]; then
+    experiment=$2 player=$3 labkit=$4 scene_shot=$5 x_close=$6 work=$7
+    # Full HD: the scene view is 1920 x 1080, which holds every layout.
+    screen=1920x1102
+else
+    player=$1 make_payload=$2 shot_check=$3 work=$4
+fi
 for tool in Xvfb xwininfo import; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
@@ -27,7 +44,7 @@ trap cleanup EXIT
 
 # Our own server on a free display number, so that parallel runs and a
 # desktop session are never disturbed.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
@@ -59,6 +76,58 @@ wait_for_windows() {  # wait until at least $1 windows are up (10 s at most)
     done
     return 1
 }
+
+if [[ -n $experiment ]]; then
+    name=$(basename "$experiment" .json)
+    # The scene view fills the screen above the 22-pixel status bar.
+    size=1920x1080
+    seeds=(1 2 3 4 5 6 7 8)
+    echo "== $name: the first frame on the screen and headless"
+    "$scene_shot" still "$experiment" "$player" "$work/$name"
+    "$work/$name" >"$work/player.log" 2>&1 &
+    pid=$!
+    pids+=($pid)
+    wait_for_windows 1 || { echo "FAIL: the player showed no window"; cat "$work/player.log"; exit 1; }
+    sleep 1.5  # start-up and a few (paused) ticks
+    import -window root "$work/screen.png"
+    n=$(viewable_windows)
+    if ((n != 1)); then
+        echo "FAIL: expected only the main window, found $n windows (a message box?)"
+        exit 1
+    fi
+    renders=()
+    for seed in "${seeds[@]}"; do
+        "$labkit" render "$work/$name" -o "$work/render-$seed.png" --size "$size" --seed "$seed" 2>"$work/render.log"
+        if grep -q '^message:' "$work/render.log"; then
+            echo "FAIL: the headless run showed a message:"
+            cat "$work/render.log"
+            exit 1
+        fi
+        renders+=("$work/render-$seed.png")
+    done
+    "$scene_shot" compare "$work/screen.png" "$size" "${renders[@]}" --diff "$work/diff.png" ||
+        { echo "FAIL: the screen differs from the headless frame (red in $work/diff.png)"; exit 1; }
+
+    echo "== $name: closed as by a window manager"
+    "$x_close" "$pid"
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "FAIL: the player is still running 10 s after it was asked to close"
+        exit 1
+    fi
+    status=0
+    wait "$pid" || status=$?
+    if ((status != 1)); then
+        echo "FAIL: the player ended with status $status, not 1"
+        exit 1
+    fi
+    echo "closed with status 1"
+    echo "PASS"
+    exit 0
+fi
 
 echo "== packed player with the grid on"
 "$make_payload" "$player" "$work/packed"
