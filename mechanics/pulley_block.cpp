@@ -1,5 +1,6 @@
 #include "mechanics/pulley_block.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -79,8 +80,19 @@ void draw_smooth_line(Canvas& c, float fx1, float fy1, float fx2, float fy2, Col
     auto inverse = [](Color k) {
         return color::rgb(255 - color::red(k), 255 - color::green(k), 255 - color::blue(k));
     };
+    // Only the steps that land on the canvas are walked: a rope from a
+    // document may be billions of pixels long.
+    auto visible = [](int from, int dir, int limit, int lo, int hi, int& first, int& last) {
+        // Steps i in [lo, hi] whose coordinate from + dir * i lies in [0, limit).
+        long long a = dir > 0 ? -(long long)from : (long long)from - (limit - 1);
+        long long b = dir > 0 ? (long long)limit - 1 - from : (long long)from;
+        first = int(std::max<long long>(lo, a));
+        last = int(std::min<long long>(hi, b));
+    };
+    int first = 0, last = -1;
     if (ady <= adx) {
-        for (int i = 1; i < adx; ++i) {
+        visible(x1, x1 > x2 ? -1 : 1, c.width(), 1, adx - 1, first, last);
+        for (int i = first; i <= last; ++i) {
             const int px = x1 > x2 ? x1 - i : x1 + i;
             const double yf = y1 + double(i) * dy / adx;
             const int y0 = trunc_i(yf);
@@ -89,7 +101,8 @@ void draw_smooth_line(Canvas& c, float fx1, float fy1, float fx2, float fy2, Col
             c.set_pixel(px, y0 + 1, inverse(k));
         }
     } else {
-        for (int i = 0; i <= ady; ++i) {
+        visible(y1, y1 > y2 ? -1 : 1, c.height(), 0, ady, first, last);
+        for (int i = first; i <= last; ++i) {
             const int py = y1 > y2 ? y1 - i : y1 + i;
             const double xf = x1 + double(i) * dx / ady;
             const int r = trunc_i(xf);

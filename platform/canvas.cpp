@@ -614,3 +614,6 @@ void Canvas::set_pixel(int x, int y, Color c) {
 Color Canvas::pixel(int x, int y) const {
     return bmp_ != nullptr ? bmp_->pixel(x, y) : color::White;
 }
+
+int Canvas::width() const { return bmp_->width(); }
+int Canvas::height() const { return bmp_->height(); }

@@ -76,6 +76,9 @@ public:
     int text_height(std::string_view utf8);
     void set_pixel(int x, int y, Color c);
     Color pixel(int x, int y) const;
+    // Size of the bitmap being drawn on.
+    int width() const;
+    int height() const;
 
 private:
     friend class Bitmap;
