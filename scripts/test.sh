@@ -22,6 +22,7 @@ cmake --build build-ci -j "$jobs"
 # fails at the end if either did.
 failed=0
 ctest --test-dir build-ci -j "$jobs" || failed=1
+scripts/soak.sh build-ci || failed=1  # every experiment 100,000 ticks: memory flat, no message
 
 echo "== build with AddressSanitizer + UndefinedBehaviorSanitizer"
 # The same compiler as above, so that both builds compile the same code.
