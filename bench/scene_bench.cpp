@@ -9,8 +9,9 @@
 //     (FormCreate .. FormShow) and as a whole process (exec, Qt, window,
 //     start-up, first paint).
 // Every figure is set beside a copy of the whole canvas (memcpy of its
-// 1920 x 1080 x 4 bytes), measured in the same run: each benchmark reports
-// `copies`, its time over the copy's. The goals are in bench/README.md.
+// 1920 x 1080 x 4 bytes), measured in the same run just before and after the
+// benchmark: each reports `copies`, its time over the copy's, and `copy_us`.
+// The goals and the figures are in bench/README.md.
 //
 //   scene_bench [--heavy SCENE.json] [--player LABPLAYER] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -206,40 +207,61 @@ struct CanvasCopy {
     void operator()() { std::memcpy(to.row(0), from.row(0), bytes); }
 };
 
-double gCopySeconds = 0;  // the latest measurement of one canvas copy
-
-void report_copies(benchmark::State& state, double seconds) {
-    if (state.iterations() == 0 || gCopySeconds <= 0) return;
-    state.counters["copies"] = seconds / double(state.iterations()) / gCopySeconds;
+// One canvas copy, measured again beside every benchmark (the median of
+// short batches), so that each ratio compares two figures of the same moment
+// on a machine whose speed may drift.
+double copy_seconds() {
+    static CanvasCopy copy;
+    copy();
+    std::vector<double> batches;
+    for (int b = 0; b < 31; ++b) {
+        const double t0 = now_seconds();
+        for (int i = 0; i < 4; ++i) {
+            copy();
+            benchmark::ClobberMemory();
+        }
+        batches.push_back((now_seconds() - t0) / 4);
+    }
+    std::nth_element(batches.begin(), batches.begin() + 15, batches.end());
+    return batches[15];
 }
+
+// `copies`: the benchmark's mean time over a copy's, measured before and
+// after it.
+struct CopyYardstick {
+    double before = copy_seconds();
+    void report(benchmark::State& state, double seconds) const {
+        if (state.iterations() == 0) return;
+        const double copy = (before + copy_seconds()) / 2;
+        state.counters["copies"] = seconds / double(state.iterations()) / copy;
+        state.counters["copy_us"] = copy * 1e6;
+    }
+};
 
 double elapsed_seconds(benchmark::State&, double start) { return now_seconds() - start; }
 
 void BM_CanvasCopy(benchmark::State& state) {
     CanvasCopy copy;
     copy();  // both buffers are touched before timing
-    const double start = now_seconds();
     for (auto _ : state) {
         copy();
         benchmark::ClobberMemory();
     }
-    const double total = elapsed_seconds(state, start);
-    if (state.iterations() > 0) gCopySeconds = total / double(state.iterations());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(copy.bytes));
 }
-// First, so that every figure after it has the copy of the same run.
 BENCHMARK(BM_CanvasCopy)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // --- the scene ---------------------------------------------------------------
 
 void BM_FullRedraw(benchmark::State& state) {
     HeavyLab lab;
+    const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
         lab.form.redraw();
         benchmark::ClobberMemory();
     }
-    report_copies(state, elapsed_seconds(state, start));
+    yard.report(state, elapsed_seconds(state, start));
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -247,13 +269,14 @@ void BM_RunningTickSteps(benchmark::State& state) {
     HeavyLab lab;
     const Rewind rewind(lab.form.scene);
     std::int64_t n = 0;
+    const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
         run_steps(lab.form);
         if ((++n & 255) == 0) rewind(lab.form.scene);
         benchmark::ClobberMemory();
     }
-    report_copies(state, elapsed_seconds(state, start));
+    yard.report(state, elapsed_seconds(state, start));
 }
 BENCHMARK(BM_RunningTickSteps)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -262,13 +285,14 @@ void BM_TimerTick(benchmark::State& state) {
     HeavyLab lab;
     const Rewind rewind(lab.form.scene);
     std::int64_t n = 0;
+    const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
         lab.tick();
         if ((++n & 255) == 0) rewind(lab.form.scene);
         benchmark::ClobberMemory();
     }
-    report_copies(state, elapsed_seconds(state, start));
+    yard.report(state, elapsed_seconds(state, start));
 }
 BENCHMARK(BM_TimerTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -320,12 +344,13 @@ void BM_RedrawMethod(benchmark::State& state) {
     state.SetLabel(m.name);
     HeavyLab lab;
     lab.form.redraw();
+    const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
         m.draw(lab.form);
         benchmark::ClobberMemory();
     }
-    report_copies(state, elapsed_seconds(state, start));
+    yard.report(state, elapsed_seconds(state, start));
 }
 BENCHMARK(BM_RedrawMethod)->DenseRange(0, int(std::size(kMethods)) - 1)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
@@ -355,13 +380,14 @@ void BM_DragStep(benchmark::State& state) {
     }
     // Back and forth by a few pixels: every step moves the object.
     int k = 0;
+    const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
         const int dx = (k++ & 1) ? 0 : 3;
         lab.form.Image1MouseMove(d.x + dx, d.y + dx);
         benchmark::ClobberMemory();
     }
-    report_copies(state, elapsed_seconds(state, start));
+    yard.report(state, elapsed_seconds(state, start));
     lab.form.Image1MouseUp(MouseButton::Left, d.x, d.y);
 }
 BENCHMARK(BM_DragStep)->DenseRange(0, int(std::size(kDrags)) - 1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
@@ -369,6 +395,7 @@ BENCHMARK(BM_DragStep)->DenseRange(0, int(std::size(kDrags)) - 1)->Unit(benchmar
 // From opening the packed executable to the first frame in the canvas:
 // payload, document, pictures, work bitmaps, bubble sets, steam, redraw.
 void BM_StartUpInProcess(benchmark::State& state) {
+    const CopyYardstick yard;
     double total = 0;
     for (auto _ : state) {
         const double t0 = now_seconds();
@@ -379,7 +406,7 @@ void BM_StartUpInProcess(benchmark::State& state) {
         state.SetIterationTime(t1 - t0);
         total += t1 - t0;
     }
-    report_copies(state, total);
+    yard.report(state, total);
 }
 BENCHMARK(BM_StartUpInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -388,6 +415,7 @@ BENCHMARK(BM_StartUpInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // platform, the start-up and the first paint of the scene view. The child
 // exits as soon as that paint is done.
 void BM_StartUpProcess(benchmark::State& state) {
+    const CopyYardstick yard;
     double total = 0;
     for (auto _ : state) {
         const double t0 = now_seconds();
@@ -413,7 +441,7 @@ void BM_StartUpProcess(benchmark::State& state) {
         state.SetIterationTime(t1 - t0);
         total += t1 - t0;
     }
-    report_copies(state, total);
+    yard.report(state, total);
 }
 BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
