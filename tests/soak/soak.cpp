@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -265,8 +266,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lab_soak [--ticks N] [--warm N] [--drag-every N] SCENE.json...\n");
         return 2;
     }
-    // A tenth of the run, at least one of each drag target's turns.
-    if (warm < 0) warm = std::max(1L, ticks / 10);
+    // A tenth of the run, and at least two drags: the first one makes the
+    // drag snapshot, a canvas-sized bitmap kept from then on.
+    if (warm < 0) warm = std::max({1L, ticks / 10, 2 * dragEvery});
     warm = std::min(warm, ticks);
 
     // Extracted files go to a directory of this run alone.
