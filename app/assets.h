@@ -49,6 +49,17 @@ struct Assets {
 
     Bitmap TianPingBeamTurned;
     Bitmap GangGanBeamTurned;
+    // What the turned beams were last made from: turning is skipped while
+    // the beam stands still (the pictures never change after start-up).
+    struct TurnKey {
+        bool valid = false;
+        int turn = 0;
+        int leftNut = 0;
+        int rightNut = 0;
+        bool operator==(const TurnKey&) const = default;
+    };
+    TurnKey TianPingBeamKey;
+    TurnKey GangGanBeamKey;
     Bitmap dragSnapshot;
     // Scratch bitmap reused by the container drawings (no allocation per frame).
     Bitmap scratch;

@@ -195,7 +195,11 @@ void draw_TianPing(DrawContext& ctx) {
     if (whole < 0) whole += 360;
     Bitmap& turned = ctx.assets.TianPingBeamTurned;
     // While a button is held the drag redraws often; the beam keeps its picture.
-    if (s.mouseDown != 1 && pics[2]) rotate_bitmap(*pics[2], turned, float(whole));
+    const Assets::TurnKey key{true, whole, 0, 0};
+    if (s.mouseDown != 1 && pics[2] && !(ctx.assets.TianPingBeamKey == key)) {
+        ctx.assets.TianPingBeamKey = key;
+        rotate_bitmap(*pics[2], turned, float(whole));
+    }
     turned.transparentColor = color::White;
     turned.transparent = true;
     if (!turned.empty()) c.draw(b.x + dx - 147, b.y + dy - 16, turned);

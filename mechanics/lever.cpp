@@ -78,7 +78,9 @@ void draw_GangGan(DrawContext& ctx) {
     // While a button is held the beam keeps its last turned picture: the drag
     // redraws often and the beam does not move meanwhile.
     Bitmap& turned = ctx.assets.GangGanBeamTurned;
-    if (s.mouseDown != 1 && pics[2]) {
+    const Assets::TurnKey key{true, turn, lv.leftNutDx, lv.rightNutDx};
+    if (s.mouseDown != 1 && pics[2] && !(ctx.assets.GangGanBeamKey == key)) {
+        ctx.assets.GangGanBeamKey = key;
         // The nuts are painted onto a copy of the beam so that they turn with it.
         Bitmap& beam = ctx.assets.scratch;
         beam.assign(*pics[2]);

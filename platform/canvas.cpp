@@ -107,6 +107,21 @@ void thin_line(const Surface& s, int xa, int ya, int xb, int yb, std::uint32_t p
     }
     if (ilo > ihi) return;
 
+    if (d == 0) {  // axis-aligned (the grid, most outlines): no stepping needed
+        if (n0 < 0 || n0 >= minorLimit) return;
+        const i64 a = m0 + ilo * sm;
+        const i64 b = m0 + ihi * sm;
+        const i64 lo = std::min(a, b);
+        const i64 hi = std::max(a, b);
+        if (xMajor) {
+            std::uint32_t* row = s.row(n0);
+            std::fill(row + lo, row + hi + 1, p);
+        } else {
+            for (i64 y = lo; y <= hi; ++y) s.row(y)[n0] = p;
+        }
+        return;
+    }
+
     // minor(i) = n0 + floor((2*i*d + n) / (2*n))
     const i64 twoN = 2 * n;
     const __int128 num = __int128(2) * ilo * d + n;
