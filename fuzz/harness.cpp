@@ -67,17 +67,21 @@ std::vector<std::uint8_t> plain_bmp(int w, int h) {
     return b;
 }
 
-std::vector<std::uint8_t> picture_block(const BlockRef& b, const Scene& s) {
+// The kit's bytes for a block, made once per process: drawing a picture or
+// synthesising a sound takes far longer than a robustness run's reading.
+std::vector<std::uint8_t> kit_block(const BlockRef& b, const Scene& s) {
     static std::mutex m;
     static std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> cache;
     std::lock_guard lock(m);
     // Wood-block pictures follow their record; the first drawing of a slot is
     // kept, which is all a robustness run needs.
-    const auto key = std::make_pair(std::string(b.name), b.index);
+    const bool sound = b.type == BlockRef::Type::Sound;
+    const auto key = std::make_pair(std::string(sound ? "sound:" : "") + std::string(b.name), b.index);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        std::vector<std::uint8_t> bytes = encode_bmp(kit_picture(b.name, b.index, s));
-        if (bytes.empty()) bytes = plain_bmp(48, 40);
+        std::vector<std::uint8_t> bytes =
+            sound ? sound_kit::sound(b.name) : encode_bmp(kit_picture(b.name, b.index, s));
+        if (bytes.empty() && !sound) bytes = plain_bmp(48, 40);
         it = cache.emplace(key, std::move(bytes)).first;
     }
     return it->second;
@@ -133,8 +137,7 @@ std::vector<std::vector<std::uint8_t>> kit_blocks_for(std::span<const std::uint8
     DocumentFiles files;
     read_document(document, s, files);
     std::vector<std::vector<std::uint8_t>> blocks;
-    for (const BlockRef& b : select_blocks(s))
-        blocks.push_back(b.type == BlockRef::Type::Sound ? sound_kit::sound(b.name) : picture_block(b, s));
+    for (const BlockRef& b : select_blocks(s)) blocks.push_back(kit_block(b, s));
     return blocks;
 }
 

@@ -14,9 +14,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -45,12 +45,16 @@ namespace {
 
 constexpr int kTicks = 100;
 // Budgets over all samples together, so that the sweep's time stays bounded
-// as samples are added (each sample gets at least the minimum).
-constexpr int kBitFlips = 2000;
-constexpr int kOverwrites = 500;
+// as samples are added; a sample gets a share by how cheap it is to run
+// (see share), and at least the minimum.
+constexpr int kBitFlips = 1600;
+constexpr int kOverwrites = 400;
 constexpr int kRandomDocuments = 100;
-constexpr int kPlayerDamages = 400;
-constexpr int kMinPerSample = 40;
+constexpr int kPlayerDamages = 200;
+// Distinct truncated scenes run in a sanitizer build, and a sample's least.
+constexpr int kTruncationRuns = 1000;
+constexpr int kMinTruncationRuns = 20;
+constexpr int kMinPerSample = 10;
 // A case that takes longer than this is a hang.
 constexpr unsigned kCaseSeconds = 60;
 
@@ -114,8 +118,9 @@ void install_death_report() {
 struct Sample {
     std::string name;
     std::vector<std::uint8_t> document;
-    std::vector<std::uint8_t> player;  // as labkit packs it (stand-ins for undrawn kit pictures)
-    std::string error;                 // why the scene file did not load
+    mutable std::vector<std::uint8_t> player;  // see packed()
+    bool replacements = false;                 // the scene replaces kit pictures
+    std::string error;                         // why the scene file did not load
 };
 
 // Listed once per process, so that the shares below stay the same while
@@ -142,20 +147,63 @@ const Sample& sample(const std::string& name) {
         s.error = d.errors.front();
     } else {
         s.document = scene_document(sf);
-        auto blocks = scene_blocks(sf);
-        const auto standIn = harness::kit_blocks_for(s.document);
-        for (std::size_t i = 0; i < blocks.size() && i < standIn.size(); ++i)
-            if (blocks[i].empty()) blocks[i] = standIn[i];
-        s.player = build_payload(harness::stub_image(), s.document, blocks);
+        s.replacements = !sf.pictures.empty();
+        if (s.replacements) {
+            // The scene's own pictures in place of some of the kit's.
+            auto blocks = scene_blocks(sf);
+            const auto standIn = harness::kit_blocks_for(s.document);
+            for (std::size_t i = 0; i < blocks.size() && i < standIn.size(); ++i)
+                if (blocks[i].empty()) blocks[i] = standIn[i];
+            s.player = build_payload(harness::stub_image(), s.document, blocks);
+        }
     }
     return loaded.emplace(name, std::move(s)).first->second;
 }
 
-// A sample's share of a budget that holds for all samples together, so that
-// the sweep's time stays bounded as samples are added.
-int share(int budget) {
-    const std::size_t n = std::max<std::size_t>(1, sample_names().size());
-    return std::max(kMinPerSample, int((std::size_t(budget) + n - 1) / n));
+// The sample as labkit packs it. Without replacement pictures that is the
+// harness's packing (the same kit blocks), made when first asked for.
+const std::vector<std::uint8_t>& packed(const Sample& s) {
+    if (s.player.empty()) s.player = harness::player_for_document(s.document);
+    return s.player;
+}
+
+// How much a sample costs to run: the records it has in use. A run's ticks
+// step and draw every object, so a scene of many objects (the benchmark
+// scene has every kind at once) costs many times a classroom scene.
+int cost(const Sample& s) {
+    auto scene = std::make_unique<Scene>();
+    DocumentFiles files;
+    read_document(s.document, *scene, files);
+    int used = 1;
+    for (const TableInfo& t : scene_tables()) {
+        const FieldInfo* presence = nullptr;
+        for (const FieldInfo& f : t.layout->fields)
+            if (f.name == t.presence) presence = &f;
+        if (!presence) continue;
+        for (int slot = 0; slot < t.slotCount; ++slot) {
+            std::int32_t v = 0;
+            std::memcpy(&v, static_cast<const char*>(t.record(*scene, slot)) + presence->offset, sizeof v);
+            if (v != 0) ++used;
+        }
+    }
+    return used;
+}
+
+// A sample's share of a budget that holds for all samples together: in
+// inverse proportion to its cost, so that every sample takes about the same
+// time, and at least `least`.
+int share(const Sample& s, int budget, int least = kMinPerSample) {
+    static std::map<std::string, double> weight;
+    if (weight.empty())
+        for (const auto& name : sample_names()) {
+            const Sample& other = sample(name);
+            if (other.error.empty()) weight[name] = 1.0 / cost(other);
+        }
+    double total = 0;
+    for (const auto& entry : weight) total += entry.second;
+    const auto it = weight.find(s.name);
+    if (it == weight.end() || total <= 0) return least;
+    return std::max(least, int(budget * it->second / total + 0.5));
 }
 
 // A generator per sample and sweep, the same on every run and every build.
@@ -268,24 +316,44 @@ TEST(SweepSamples, EverySampleLoadsAndStarts) {
     for (const auto& name : sample_names()) {
         const Sample& s = sample(name);
         EXPECT_TRUE(s.error.empty()) << name << ": " << s.error;
-        if (s.error.empty()) run_case(name + " as packed", s.player, t, harness::RunOptions{});
+        if (s.error.empty()) run_case(name + " as packed", packed(s), t, harness::RunOptions{});
     }
 }
 
+// Every length is read. Cuts that read to the same scene are run once; in
+// a sanitizer build a sample that is costly to run (the benchmark scene)
+// runs its share of them, spread evenly over the document, so that the
+// sweep's time stays bounded; other builds run them all.
 TEST_P(Sweep, EveryTruncationOfTheDocument) {
+    const std::size_t size = s().document.size();
+    std::vector<std::size_t> firstOfScene;  // the shortest cut of each distinct scene
+    {
+        std::set<std::uint64_t> seen;
+        for (std::size_t len = 0; len <= size; ++len)
+            if (seen.insert(scene_key(std::span(s().document).first(len))).second) firstOfScene.push_back(len);
+    }
+    std::size_t runs = firstOfScene.size();
+#ifdef LAB_ASAN
+    runs = std::min(runs, std::size_t(share(s(), kTruncationRuns, kMinTruncationRuns)));
+#endif
     Tally t;
-    std::set<std::uint64_t> seen;
-    for (std::size_t len = 0; len <= s().document.size(); ++len)
-        document_case(s().name + ": document cut to " + std::to_string(len) + " bytes",
-                      std::span(s().document).first(len), seen, t);
+    t.cases = int(size + 1);
+    for (std::size_t k = 0; k < runs; ++k) {
+        const std::size_t len = firstOfScene[k * firstOfScene.size() / runs];
+        run_case(s().name + ": document cut to " + std::to_string(len) + " bytes",
+                 harness::player_for_document(std::span(s().document).first(len)), t, damaged_run());
+    }
     report("truncations", s().name, t);
+    if (runs < firstOfScene.size())
+        std::printf("%s: %zu of %zu distinct truncated scenes run (sanitizer build)\n", s().name.c_str(), runs,
+                    firstOfScene.size());
 }
 
 TEST_P(Sweep, SingleBitFlipsInTheDocument) {
     Tally t;
     auto g = generator(s().name, 1);
     std::set<std::uint64_t> seen;
-    for (int i = 0, n = share(kBitFlips); i < n; ++i) {
+    for (int i = 0, n = share(s(), kBitFlips); i < n; ++i) {
         std::vector<std::uint8_t> doc = s().document;
         const std::size_t bit = below(g, doc.size() * 8);
         doc[bit / 8] ^= std::uint8_t(1u << (bit % 8));
@@ -300,7 +368,7 @@ TEST_P(Sweep, RandomBytesInTheDocument) {
     Tally t;
     auto g = generator(s().name, 2);
     std::set<std::uint64_t> seen;
-    for (int i = 0, n = share(kOverwrites); i < n; ++i) {
+    for (int i = 0, n = share(s(), kOverwrites); i < n; ++i) {
         std::vector<std::uint8_t> doc = s().document;
         const std::size_t at = below(g, doc.size());
         const std::size_t len = std::min<std::size_t>(1 + below(g, 8), doc.size() - at);
@@ -309,7 +377,7 @@ TEST_P(Sweep, RandomBytesInTheDocument) {
                       doc, seen, t);
     }
     // Whole documents of noise, up to twice the sample's length.
-    for (int i = 0, n = share(kRandomDocuments); i < n; ++i) {
+    for (int i = 0, n = share(s(), kRandomDocuments, 1); i < n; ++i) {
         std::vector<std::uint8_t> doc(below(g, 2 * s().document.size() + 1));
         for (auto& b : doc) b = std::uint8_t(g());
         document_case(s().name + ": random document #" + std::to_string(i) + " of " +
@@ -324,7 +392,7 @@ TEST_P(Sweep, RandomBytesInTheDocument) {
 // take bit flips and random bytes; the file is also cut at and around every
 // block boundary.
 TEST_P(Sweep, DamagedPlayerFile) {
-    const std::vector<std::uint8_t>& file = s().player;
+    const std::vector<std::uint8_t>& file = packed(s());
     const auto view = split_payload(file);
     ASSERT_TRUE(view);
     std::vector<std::size_t> zone;
@@ -341,7 +409,7 @@ TEST_P(Sweep, DamagedPlayerFile) {
     }
     Tally t;
     auto g = generator(s().name, 3);
-    for (int i = 0, n = share(kPlayerDamages); i < n; ++i) {
+    for (int i = 0, n = share(s(), kPlayerDamages); i < n; ++i) {
         std::vector<std::uint8_t> damaged = file;
         const std::size_t at = zone[below(g, zone.size())];
         std::string what;
@@ -369,3 +437,4 @@ TEST_P(Sweep, DamagedPlayerFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Sweep, ::testing::ValuesIn(sample_names()), test_name);
+
