@@ -64,7 +64,7 @@ run_target() {
     echo "fuzz $t: $((SECONDS - start)) s, ${runs:-?} inputs, ${cov:-cov: ?}, corpus $(find "$corpus" -type f | wc -l) new"
     if ((status != 0)); then
         echo "fuzz $t: FOUND a fault (exit $status); input in $findings/, log $log:"
-        grep -E 'ERROR:|runtime error|SUMMARY|Test unit written|#[0-9]+ 0x.* in ' "$log" | head -20 | sed 's/^/    /'
+        grep -E 'ERROR:|runtime error|SUMMARY|Test unit written|#[0-3] 0x' "$log" | head -10 | sed 's/^/    /'
         failed=1
     fi
     return $failed
