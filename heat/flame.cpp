@@ -1,4 +1,5 @@
 #include "heat/flame.h"
+#include "platform/geometry.h"
 
 #include <array>
 
@@ -83,16 +84,16 @@ void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Colo
 
     Outline a{}, b{}, m{}, in{};
     for (int i = 0; i < kFlamePoints; ++i) {
-        a[i] = {int(left + kOutlineA[i].x * 0.01 * W), int(top + kOutlineA[i].y * 0.01 * H)};
-        b[i] = {int(left + kOutlineB[i].x * 0.01 * W), int(top + kOutlineB[i].y * 0.01 * H)};
+        a[i] = {to_px(left + kOutlineA[i].x * 0.01 * W), to_px(top + kOutlineA[i].y * 0.01 * H)};
+        b[i] = {to_px(left + kOutlineB[i].x * 0.01 * W), to_px(top + kOutlineB[i].y * 0.01 * H)};
     }
     // The middle and inner layers are the free outline shrunk towards the
     // lower middle of the rectangle.
     for (int i = 0; i < kFlamePoints; ++i) {
         const int dx = a[i].x - left;
         const int dy = a[i].y - top;
-        m[i] = {int(left + 0.25 * W + dx / 2), int(top + 0.5 * H + dy / 2)};
-        in[i] = {int(left + 0.4 * W + dx / 5), int(top + 0.75 * H + dy / 4)};
+        m[i] = {to_px(left + 0.25 * W + dx / 2), to_px(top + 0.5 * H + dy / 2)};
+        in[i] = {to_px(left + 0.4 * W + dx / 5), to_px(top + 0.75 * H + dy / 4)};
     }
 
     const double flick = random.random(mix > 0.8 ? 3 : 2) * 0.1;

@@ -1,4 +1,5 @@
 #include "interaction/hook_rules.h"
+#include "platform/geometry.h"
 
 #include <cmath>
 
@@ -121,7 +122,7 @@ struct Rule {
             const double hook = double(sc.y) + 20 * double(sc.reading);
             const bool in = sc.x - 8 < hx && hx < sc.x + 8 && hook + 103 < hy && hy < hook + 119;
             examine(in, sc.loadKind, sc.loadIndex, kind::SpringScale, i,
-                    Point{sc.x, int(std::trunc(hook + 111))});
+                    Point{sc.x, to_px(hook + 111)});
         }
     }
 

@@ -1,4 +1,5 @@
 #include "mechanics/balance.h"
+#include "platform/geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,8 +120,8 @@ void step_balance(Scene& s) {
         if (a != before) s.sceneChanged = 1;
     }
     // The pans follow the angle before it is held to the beam's range.
-    b.leftPanDy = int(std::trunc(a * 2.0f));
-    b.rightPanDy = int(std::trunc(-a * 2.0f));
+    b.leftPanDy = to_px(a * 2.0f);
+    b.rightPanDy = to_px(-a * 2.0f);
     if (std::fabs(a) > 5) a = a > 0 ? 5.0f : -5.0f;
     b.beamAngle = a;
     b.swingGoal = g;
@@ -170,7 +171,7 @@ namespace {
 constexpr int kBeamDx[11] = {1, 0, 0, 0, 0, 0, 0, -1, -2, -1, -2};
 constexpr int kBeamDy[11] = {-12, -9, -6, -4, -2, 0, -3, -6, -9, -12, -16};
 
-int trunc_i(double v) { return int(std::trunc(v)); }
+int trunc_i(double v) { return to_px(v); }
 
 }  // namespace
 
@@ -291,8 +292,8 @@ void rotate_bitmap(const Bitmap& src, Bitmap& dest, float degrees) {
     // Diagonals (-ax,-ay)-(ax,ay) and (ax,-ay)-(-ax,ay).
     const double dxw = std::max(std::fabs(rx(ax, ay) - rx(-ax, -ay)), std::fabs(rx(-ax, ay) - rx(ax, -ay)));
     const double dyh = std::max(std::fabs(ry(ax, ay) - ry(-ax, -ay)), std::fabs(ry(-ax, ay) - ry(ax, -ay)));
-    const int W = int(std::trunc(dxw + 0.5));
-    const int H = int(std::trunc(dyh + 0.5));
+    const int W = to_px(dxw + 0.5);
+    const int H = to_px(dyh + 0.5);
     dest.pixelFormatBits = 32;
     dest.set_size(W, H);
     dest.fill(color::White);
@@ -307,8 +308,8 @@ void rotate_bitmap(const Bitmap& src, Bitmap& dest, float degrees) {
     for (int i = 0; i < H; ++i) {
         std::uint32_t* out = dest.row(i);
         for (int j = 0; j < W; ++j) {
-            const int sc = int(std::trunc(j * cs + i * sn + ox + 0.5)) - fx;
-            const int sr = int(std::trunc(-j * sn + i * cs + oy + 0.5)) - fy;
+            const int sc = to_px(j * cs + i * sn + ox + 0.5) - fx;
+            const int sr = to_px(-j * sn + i * cs + oy + 0.5) - fy;
             if (sc >= 0 && sc < w && sr >= 0 && sr < h) out[j] = src.row(sr)[sc];
         }
     }

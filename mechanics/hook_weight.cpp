@@ -1,4 +1,5 @@
 #include "mechanics/hook_weight.h"
+#include "platform/geometry.h"
 
 #include <cmath>
 
@@ -53,25 +54,25 @@ Point lever_hook_offset(const GangGanRecord& lever, int k) {
     const double sn = std::sin(t), cs = std::cos(t);
     if (k < 5) {
         const double d = 40.0 * (k + 1);
-        return Point{int(std::trunc(-d * cs + 15 * sn)), int(std::trunc(d * sn - 117 + 15 * cs))};
+        return Point{to_px(-d * cs + 15 * sn), to_px(d * sn - 117 + 15 * cs)};
     }
     const double d = 40.0 * (k - 4);
-    return Point{int(std::trunc(d * cs + 15 * sn)), int(std::trunc(-117 - d * sn + 15 * cs))};
+    return Point{to_px(d * cs + 15 * sn), to_px(-117 - d * sn + 15 * cs)};
 }
 
 // The load hook sits below the moving part, whose top is at y - 90 + loadDrop.
 bool pulley_load_hook(const HuaLunZuRecord& b, Point& at) {
     const double l = double(b.y) - 90 + double(b.loadDrop);
     switch (b.type) {
-    case 1: at = Point{b.x - 20, int(std::trunc(l + 20 + 5))}; return true;
-    case 2: at = Point{b.x + 8, int(std::trunc(l + 11 + 5))}; return true;
+    case 1: at = Point{b.x - 20, to_px(l + 20 + 5)}; return true;
+    case 2: at = Point{b.x + 8, to_px(l + 11 + 5)}; return true;
     case 3:
         if (b.subType == 1) {
-            at = Point{b.x, int(std::trunc(l + 11 + 5 + 72))};
+            at = Point{b.x, to_px(l + 11 + 5 + 72)};
             return true;
         }
         if (b.subType == 2) {
-            at = Point{b.x, int(std::trunc(l + 11 + 5 + 109))};
+            at = Point{b.x, to_px(l + 11 + 5 + 109)};
             return true;
         }
         return false;
@@ -92,7 +93,7 @@ int place_on_holder(Scene& s, GouMaRecord& w) {
         const TanHuangChengRecord& sc = s.TanHuangCheng[p];
         w.x = sc.x;
         // The hook moves down 20 pixels per newton of reading.
-        w.y = int(std::trunc(double(sc.y) + 111 + 20 * double(sc.reading)));
+        w.y = to_px(double(sc.y) + 111 + 20 * double(sc.reading));
         return 0;
     }
     case kind::Lever: {

@@ -1,4 +1,5 @@
 #include "mechanics/lever.h"
+#include "platform/geometry.h"
 
 #include <cmath>
 
@@ -93,6 +94,6 @@ void draw_GangGan(DrawContext& ctx) {
     if (turned.empty()) return;
     // Centres the turned 488 x 30 beam on (x, y - 117).
     const double al = a * kPi / 180;
-    c.draw(int(std::trunc(lv.x - 244 * std::cos(al) - 15 * std::sin(al))),
-           int(std::trunc(lv.y - 117 - 244 * std::sin(al) - 15 * std::cos(al))), turned);
+    c.draw(to_px(lv.x - 244 * std::cos(al) - 15 * std::sin(al)),
+           to_px(lv.y - 117 - 244 * std::sin(al) - 15 * std::cos(al)), turned);
 }

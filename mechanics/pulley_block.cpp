@@ -1,4 +1,5 @@
 #include "mechanics/pulley_block.h"
+#include "platform/geometry.h"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,7 @@ constexpr int kFaultPulley = 0x4D60;
 
 bool in_table(int i) { return i >= 0 && i < kSlots; }
 
-int trunc_i(double v) { return int(std::trunc(v)); }
+int trunc_i(double v) { return to_px(v); }
 
 }  // namespace
 
@@ -70,8 +71,9 @@ void draw_smooth_line(Canvas& c, float fx1, float fy1, float fx2, float fy2, Col
     }
     c.set_pixel(x1, y1, colour);
     c.set_pixel(x2, y2, colour);
-    const int dx = x2 - x1, dy = y2 - y1;
-    const int adx = std::abs(dx), ady = std::abs(dy);
+    // In 64 bits: the ends of a rope from a document can be any int.
+    const long long dx = (long long)x2 - x1, dy = (long long)y2 - y1;
+    const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     // Share f of the way from colour to white, per component.
     auto shade = [&](double f) {
         return color::rgb(trunc_i((255 - color::red(colour)) * f), trunc_i((255 - color::green(colour)) * f),
@@ -82,18 +84,19 @@ void draw_smooth_line(Canvas& c, float fx1, float fy1, float fx2, float fy2, Col
     };
     // Only the steps that land on the canvas are walked: a rope from a
     // document may be billions of pixels long.
-    auto visible = [](int from, int dir, int limit, int lo, int hi, int& first, int& last) {
+    auto visible = [](long long from, int dir, long long limit, long long lo, long long hi, long long& first,
+                      long long& last) {
         // Steps i in [lo, hi] whose coordinate from + dir * i lies in [0, limit).
-        long long a = dir > 0 ? -(long long)from : (long long)from - (limit - 1);
-        long long b = dir > 0 ? (long long)limit - 1 - from : (long long)from;
-        first = int(std::max<long long>(lo, a));
-        last = int(std::min<long long>(hi, b));
+        const long long a = dir > 0 ? -from : from - (limit - 1);
+        const long long b = dir > 0 ? limit - 1 - from : from;
+        first = std::max(lo, a);
+        last = std::min(hi, b);
     };
-    int first = 0, last = -1;
+    long long first = 0, last = -1;
     if (ady <= adx) {
         visible(x1, x1 > x2 ? -1 : 1, c.width(), 1, adx - 1, first, last);
-        for (int i = first; i <= last; ++i) {
-            const int px = x1 > x2 ? x1 - i : x1 + i;
+        for (long long i = first; i <= last; ++i) {
+            const int px = int(x1 > x2 ? x1 - i : x1 + i);
             const double yf = y1 + double(i) * dy / adx;
             const int y0 = trunc_i(yf);
             const Color k = shade(yf - y0);
@@ -102,8 +105,8 @@ void draw_smooth_line(Canvas& c, float fx1, float fy1, float fx2, float fy2, Col
         }
     } else {
         visible(y1, y1 > y2 ? -1 : 1, c.height(), 0, ady, first, last);
-        for (int i = first; i <= last; ++i) {
-            const int py = y1 > y2 ? y1 - i : y1 + i;
+        for (long long i = first; i <= last; ++i) {
+            const int py = int(y1 > y2 ? y1 - i : y1 + i);
             const double xf = x1 + double(i) * dx / ady;
             const int r = trunc_i(xf);
             const Color k = shade(xf - r);

@@ -1,4 +1,5 @@
 #include "mechanics/spring_scale.h"
+#include "platform/geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,9 +52,9 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
     auto draw_one = [&](int i) {
         const TanHuangChengRecord& sc = s.TanHuangCheng[i];
         const double r = sc.reading;
-        if (pics[2]) c.draw(sc.x - 7, int(std::trunc(sc.y - 65 + 20 * r)), *pics[2]);
+        if (pics[2]) c.draw(sc.x - 7, to_px(sc.y - 65 + 20 * r), *pics[2]);
         if (pics[0]) c.draw(sc.x - 24, sc.y - 75, *pics[0]);
-        if (pics[1]) c.draw(sc.x - 9, int(std::trunc(sc.y - 46 + 20 * r)), *pics[1]);
+        if (pics[1]) c.draw(sc.x - 9, to_px(sc.y - 46 + 20 * r), *pics[1]);
     };
     int drawn = 0;
     if (only >= 0) {
