@@ -170,13 +170,17 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
     }
 }
 
+// Fault source of the liquid fill's two messages.
+constexpr int kFaultFillLiquid = 0x4C31;
+
 void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect r, Color liquidColor, int surfaceStyle) {
     if (bmp == nullptr || bmp->empty()) {
-        ctx.platform.message("Image error");
+        // Reported once while it lasts, not on every redraw.
+        ctx.scene.report_fault(fault_key(kFaultFillLiquid, 0), "Image error");
         return;
     }
     if (surfaceStyle < 0 || surfaceStyle > 2) {
-        ctx.platform.message("Ao_Tu value error");
+        ctx.scene.report_fault(fault_key(kFaultFillLiquid, 1), "Ao_Tu value error");
         return;
     }
     Canvas& c = bmp->canvas();

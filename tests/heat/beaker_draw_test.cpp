@@ -105,15 +105,28 @@ TEST(FillLiquid, BadStyleOrMissingBitmapIsReportedAndNothingIsDrawn) {
         Bitmap b(40, 30, kBlack);
         const Bitmap before = b;
         fill_liquid(ctx, &b, Rect{2, 5, 30, 25}, kWaterColor, style);
-        ASSERT_EQ(rig.platform.messages.size(), 1u);
-        EXPECT_EQ(rig.platform.messages[0], "Ao_Tu value error");
+        ASSERT_EQ(rig.scene.pendingMessages.size(), 1u);
+        EXPECT_EQ(rig.scene.pendingMessages[0], "Ao_Tu value error");
         EXPECT_TRUE(changed_box(before, b).empty());
     }
     SceneRig rig;
     DrawContext ctx = rig.ctx();
     fill_liquid(ctx, nullptr, Rect{2, 5, 30, 25}, kWaterColor, 2);
-    ASSERT_EQ(rig.platform.messages.size(), 1u);
-    EXPECT_EQ(rig.platform.messages[0], "Image error");
+    ASSERT_EQ(rig.scene.pendingMessages.size(), 1u);
+    EXPECT_EQ(rig.scene.pendingMessages[0], "Image error");
+}
+
+// A damaged picture makes every redraw fail the same way: the pupil sees the
+// box once while it lasts, not once per frame.
+TEST(FillLiquid, AMissingBitmapIsReportedOnceWhileItLasts) {
+    SceneRig rig;
+    DrawContext ctx = rig.ctx();
+    for (int tick = 0; tick < 5; ++tick) {
+        fill_liquid(ctx, nullptr, Rect{2, 5, 30, 25}, kWaterColor, 2);
+        fill_liquid(ctx, nullptr, Rect{2, 5, 30, 25}, kWaterColor, 2);
+        rig.scene.end_tick_faults();
+    }
+    EXPECT_EQ(rig.scene.pendingMessages.size(), 1u);
 }
 
 TEST(BlendBitmap, WhiteLeavesMixesAndFills) {
