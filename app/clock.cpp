@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "app/extract_dir.h"
+#include "platform/extract_dir.h"
 #include "app/tform1.h"
 #include "heat/cup.h"
 #include "heat/cylinder.h"

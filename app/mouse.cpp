@@ -1,4 +1,4 @@
-#include "app/extract_dir.h"
+#include "platform/extract_dir.h"
 #include "app/tform1.h"
 #include "interaction/drag.h"
 #include "interaction/drag_draw.h"

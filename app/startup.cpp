@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/extract_dir.h"
-#include "app/payload.h"
-#include "app/picture_check.h"
+#include "platform/extract_dir.h"
+#include "document/payload.h"
+#include "document/picture_check.h"
 #include "app/tform1.h"
 #include "document/document_io.h"
 

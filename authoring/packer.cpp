@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "app/picture_check.h"
+#include "document/picture_check.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
 #include "authoring/sound_kit.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/payload.h"
+#include "document/payload.h"
 
 struct SceneFile;
 

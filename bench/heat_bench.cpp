@@ -9,8 +9,8 @@
 #include <memory>
 #include <random>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/beaker.h"
 #include "heat/heating.h"

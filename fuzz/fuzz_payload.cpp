@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/payload.h"
+#include "document/payload.h"
 #include "authoring/packer.h"
 #include "fuzz/harness.h"
 

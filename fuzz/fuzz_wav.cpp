@@ -1,7 +1,7 @@
 // The sound block check on any bytes: it must only look inside the block.
 #include <cstdint>
 
-#include "app/picture_check.h"
+#include "document/picture_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     volatile bool ok = wav_ok(std::span<const std::uint8_t>(data, size));

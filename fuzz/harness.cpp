@@ -15,7 +15,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/payload.h"
+#include "document/payload.h"
 #include "authoring/picture_kit.h"
 #include "authoring/sound_kit.h"
 #include "document/document_io.h"

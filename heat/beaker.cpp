@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/bubbles.h"
+#include "render/bubbles.h"
 #include "heat/heating.h"
-#include "heat/steam.h"
+#include "render/steam.h"
 #include "platform/bitmap.h"
 #include "platform/platform.h"
 

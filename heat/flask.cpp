@@ -1,7 +1,7 @@
 #include "heat/flask.h"
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 
 // Start-up loads no flask picture, so a flask shows only its selection

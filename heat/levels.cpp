@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/assets.h"
+#include "render/assets.h"
 #include "document/scene.h"
 #include "heat/buoyancy.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 

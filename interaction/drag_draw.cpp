@@ -1,6 +1,6 @@
 #include "interaction/drag_draw.h"
 
-#include "app/draw_context.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "interaction/hit_test.h"
 

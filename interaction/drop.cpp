@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/assets.h"
+#include "render/assets.h"
 #include "document/scene.h"
 #include "interaction/hit_test.h"
 #include "interaction/windows.h"

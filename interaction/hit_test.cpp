@@ -1,6 +1,6 @@
 #include "interaction/hit_test.h"
 
-#include "app/assets.h"
+#include "render/assets.h"
 #include "document/scene.h"
 #include "interaction/windows.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/extract_dir.h"
+#include "platform/extract_dir.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "mechanics/pulley_block.h"

@@ -1,6 +1,6 @@
 #include "interaction/windows.h"
 
-#include "app/assets.h"
+#include "render/assets.h"
 #include "document/scene.h"
 
 namespace {

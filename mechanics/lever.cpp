@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "mechanics/balance.h"
 #include "mechanics/hook_chain.h"

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"

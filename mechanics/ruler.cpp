@@ -1,7 +1,7 @@
 #include "mechanics/ruler.h"
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 
 void draw_ZhiChi(DrawContext& ctx, int skip, int only) {

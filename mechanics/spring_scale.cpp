@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "platform/bitmap.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/beaker.h"
 

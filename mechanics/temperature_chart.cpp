@@ -1,7 +1,7 @@
 #include "mechanics/temperature_chart.h"
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/buoyancy.h"
 #include "platform/platform.h"

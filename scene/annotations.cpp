@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 
 namespace {

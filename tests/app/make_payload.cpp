@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/payload.h"
+#include "document/payload.h"
 #include "document/document_io.h"
 #include "document/scene.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/payload.h"
+#include "document/payload.h"
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"

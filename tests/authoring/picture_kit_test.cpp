@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/payload.h"
-#include "app/picture_check.h"
+#include "document/payload.h"
+#include "document/picture_check.h"
 #include "authoring/picture_kit.h"
 #include "authoring/pictures/paint.h"
 #include "authoring/scene_file.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/picture_check.h"
+#include "document/picture_check.h"
 #include "authoring/sound_kit.h"
 #include "tests/authoring/authoring_fixtures.h"
 

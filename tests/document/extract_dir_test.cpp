@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/extract_dir.h"
+#include "platform/extract_dir.h"
 #include "tests/document/temp_tree.h"
 
 TEST(SoundPath, MapsTheAskedNameToTheStoredSpelling) {

@@ -3,7 +3,8 @@
 #include <functional>
 #include <set>
 
-#include "app/payload.h"
+#include "document/payload.h"
+#include "render/assets.h"
 #include "document/scene.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/picture_check.h"
+#include "document/picture_check.h"
 #include "tests/document/block_files.h"
 
 using block_files::set32;

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "app/extract_dir.h"
-#include "app/payload.h"
-#include "app/picture_check.h"
+#include "platform/extract_dir.h"
+#include "document/payload.h"
+#include "document/picture_check.h"
 #include "app/tform1.h"
 #include "document/document_io.h"
 #include "tests/app/form_fixture.h"

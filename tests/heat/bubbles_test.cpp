@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "heat/bubbles.h"
+#include "render/bubbles.h"
 #include "tests/heat/heat_rig.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "heat/beaker.h"
-#include "heat/bubbles.h"
-#include "heat/steam.h"
+#include "render/bubbles.h"
+#include "render/steam.h"
 #include "tests/support/fixtures.h"
 
 // A generator that plays back a fixed sequence (cyclically), each value held

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "heat/steam.h"
+#include "render/steam.h"
 #include "tests/heat/heat_rig.h"
 
 // Qt's empty `emit` keyword would swallow the steam system's emit().

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/extract_dir.h"
-#include "app/payload.h"
+#include "platform/extract_dir.h"
+#include "document/payload.h"
 #include "app/tform1.h"
 #include "document/document_io.h"
 #include "document/scene.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/payload.h"
+#include "document/payload.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "document/document_io.h"

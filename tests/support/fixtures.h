@@ -2,8 +2,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/assets.h"
-#include "app/draw_context.h"
+#include "render/assets.h"
+#include "render/draw_context.h"
 #include "document/scene.h"
 #include "platform/bitmap.h"
 #include "tests/support/fake_platform.h"

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/assets.h"
 #include "document/bytes.h"
 
 struct Scene;
@@ -28,9 +27,6 @@ bool kind_present(const Scene& s, int kindCode);
 // The blocks that a document's tables select, in payload order. The player's
 // reader and the authoring kit's writer both walk this one list.
 std::vector<BlockRef> select_blocks(const Scene& s);
-
-// The picture a block loads into; nullptr for sounds and unknown names.
-Assets::Pic* picture_target(Assets& a, std::string_view table, int index);
 
 // Appends document + blocks + trailer to a copy of the player image:
 // player, u32 D, document, each block as u32 L + bytes, u32 P (= player size).

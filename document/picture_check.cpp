@@ -1,4 +1,4 @@
-#include "app/picture_check.h"
+#include "document/picture_check.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "heat/steam.h"
+#include "render/steam.h"
 
 #include <algorithm>
 #include <cmath>

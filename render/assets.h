@@ -2,10 +2,11 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "document/kinds.h"
-#include "heat/bubbles.h"
-#include "heat/steam.h"
+#include "render/bubbles.h"
+#include "render/steam.h"
 #include "platform/bitmap.h"
 
 // What start-up makes: pictures (absent when their block was not read or did
@@ -64,3 +65,7 @@ struct Assets {
     // Scratch bitmap reused by the container drawings (no allocation per frame).
     Bitmap scratch;
 };
+
+// The picture a payload block loads into, by its table name and slot;
+// nullptr for sounds and unknown names.
+Assets::Pic* picture_target(Assets& a, std::string_view table, int index);

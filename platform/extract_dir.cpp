@@ -1,4 +1,4 @@
-#include "app/extract_dir.h"
+#include "platform/extract_dir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "heat/bubbles.h"
+#include "render/bubbles.h"
 
 #include "platform/bitmap.h"
 #include "platform/platform.h"
