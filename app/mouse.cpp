@@ -58,9 +58,9 @@ void TForm1::Image1MouseDown(MouseButton button, int X, int Y) {
     c.rectangle(0, 0, canvas.width(), canvas.height());
     DrawContext ctx = draw_context();
     const auto grid = [this] { Draw_Wang_Ge(); };
-    run_draw_plan(ctx, still_scene_plan(scene), grid);
+    run_draw_plan(ctx, still_scene_plan(scene), kind_draws(), grid);
     assets.dragSnapshot.assign(canvas);
-    run_draw_plan(ctx, selection_plan(scene), grid);
+    run_draw_plan(ctx, selection_plan(scene), kind_draws(), grid);
 }
 
 void TForm1::Image1MouseMove(int X, int Y) {
@@ -72,7 +72,7 @@ void TForm1::Image1MouseMove(int X, int Y) {
     if (assets.dragSnapshot.width() == canvas.width() && assets.dragSnapshot.height() == canvas.height())
         canvas.assign(assets.dragSnapshot);
     DrawContext ctx = draw_context();
-    run_draw_plan(ctx, selection_plan(scene), [this] { Draw_Wang_Ge(); });
+    run_draw_plan(ctx, selection_plan(scene), kind_draws(), [this] { Draw_Wang_Ge(); });
 }
 
 void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {

@@ -1,56 +1,14 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
-#include "heat/liquid.h"
+#include "document/records/beaker.h"
+#include "document/records/liquid.h"
 #include "platform/color.h"
 #include "platform/geometry.h"
 
 struct DrawContext;
 struct Scene;
 class Bitmap;
-
-struct ShaoBeiRecord {
-    std::int32_t state;  // 0 empty, 1 upright, 2 tilted
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t containerMass;
-    LiquidProps liquid;
-    float liquidMass;
-    float liquidVolume;
-    float temperature;
-    float level;
-    std::int32_t bubbleStage;
-    std::int32_t bubblesOn;
-    std::int32_t smallBubbles;
-    float heatInput;
-    std::int32_t contentKind;
-    std::int32_t contentIndex;
-};
-static_assert(sizeof(ShaoBeiRecord) == 100);
-static_assert(offsetof(ShaoBeiRecord, liquid) == 16);
-static_assert(offsetof(ShaoBeiRecord, liquidMass) == 60);
-static_assert(offsetof(ShaoBeiRecord, temperature) == 68);
-static_assert(offsetof(ShaoBeiRecord, level) == 72);
-static_assert(offsetof(ShaoBeiRecord, heatInput) == 88);
-static_assert(offsetof(ShaoBeiRecord, contentIndex) == 96);
-
-// Reset leaves x and y alone.
-inline void reset_ShaoBei(ShaoBeiRecord& r) {
-    r.state = 0;
-    r.containerMass = 10;
-    r.liquid = water_liquid();
-    r.liquidMass = 0;
-    r.liquidVolume = 0;
-    r.temperature = 20.0f;
-    r.level = 0;
-    r.bubbleStage = 0;
-    r.bubblesOn = 0;
-    r.smallBubbles = 0;
-    r.heatInput = 0;
-    r.contentKind = 0;
-    r.contentIndex = 0;
-}
 
 void draw_ShaoBei(DrawContext& ctx, int skip, int only);
 

@@ -1,30 +1,8 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
+#include "document/records/iron_stand.h"
+
 struct DrawContext;
-
-struct TieJiaTaiRecord {
-    std::int32_t state;
-    std::int32_t x;
-    std::int32_t y;  // the base picture's top is at y + 181
-    std::int32_t reserved;
-    std::int32_t ringShown;
-    std::int32_t ringHeight;
-    std::int32_t clampShown;
-    std::int32_t clampHeight;
-    std::uint8_t reserved2[16];
-};
-static_assert(sizeof(TieJiaTaiRecord) == 48);
-static_assert(offsetof(TieJiaTaiRecord, clampHeight) == 28);
-
-inline void reset_TieJiaTai(TieJiaTaiRecord& r) {
-    r.state = 0;
-    r.reserved = 0;
-    r.ringShown = 1;
-    r.ringHeight = 130;
-    r.clampShown = 1;
-    r.clampHeight = 300;
-}
 
 void draw_TieJiaTai(DrawContext& ctx, int skip, int only);

@@ -1,24 +1,10 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
+
+#include "document/records/thermometer.h"
 
 struct DrawContext;
 struct Scene;
-
-struct WenDuJiRecord {
-    std::int32_t state;
-    std::int32_t x;  // the column; picture spans x-4..x+5
-    std::int32_t y;  // centre; bulb at y + 177
-    std::int32_t reserved;
-    float reading;
-};
-static_assert(sizeof(WenDuJiRecord) == 20);
-
-inline void reset_WenDuJi(WenDuJiRecord& r) {
-    r.state = 0;
-    r.reserved = 0;
-    r.reading = 20.0f;
-}
 
 void draw_WenDuJi(DrawContext& ctx, int skip, int only);
 void step_thermometers(Scene& s);

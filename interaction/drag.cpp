@@ -6,6 +6,8 @@
 #include "document/scene.h"
 #include "interaction/hit_test.h"
 #include "interaction/windows.h"
+#include "mechanics/hook_weight.h"
+#include "mechanics/pressure_gauge.h"
 
 namespace {
 

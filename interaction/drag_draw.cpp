@@ -1,8 +1,31 @@
 #include "interaction/drag_draw.h"
 
-#include "render/draw_context.h"
 #include "document/scene.h"
+#include "heat/beaker.h"
+#include "heat/cup.h"
+#include "heat/cylinder.h"
+#include "heat/flask.h"
+#include "heat/iron_stand.h"
+#include "heat/lamp.h"
+#include "heat/thermometer.h"
 #include "interaction/hit_test.h"
+#include "mechanics/balance.h"
+#include "mechanics/balloon.h"
+#include "mechanics/barometer.h"
+#include "mechanics/hook_weight.h"
+#include "mechanics/lever.h"
+#include "mechanics/pressure_gauge.h"
+#include "mechanics/pulley_block.h"
+#include "mechanics/ruler.h"
+#include "mechanics/spring_scale.h"
+#include "mechanics/stone_block.h"
+#include "mechanics/stopwatch.h"
+#include "mechanics/submarine.h"
+#include "mechanics/temperature_chart.h"
+#include "mechanics/wood_block.h"
+#include "render/draw_context.h"
+#include "scene/annotations.h"
+#include "scene/pictures.h"
 
 namespace {
 
@@ -17,36 +40,50 @@ bool is_one_of(int code, std::initializer_list<int> codes) {
 DrawPlan still_scene_plan(const Scene& s) {
     using enum DrawItem;
     const int k = s.selKind;
-    // The selected kind's method skips the selected slot.
-    auto skip_if = [&](std::initializer_list<int> codes) { return is_one_of(k, codes) ? s.selIndex : -1; };
     DrawPlan p;
-    p.add(StillPictures, skip_if({kind::StillPicture}));
-    p.add(Grid);
-    p.add(Chart, skip_if({kind::Chart}));
-    p.add(Stopwatch, skip_if({kind::Stopwatch}));
-    p.add(Lamps, skip_if({kind::Lamp}));
-    if (!is_one_of(k, {kind::SubmarineTank, kind::Submarine})) p.add(Submarine);
-    p.add(WoodBlocks, skip_if({kind::WoodBlock}));
-    p.add(Stones, skip_if({kind::StoneBlock}));
-    p.add(SpringScales, skip_if({kind::SpringScale}));
-    p.add(Thermometers, skip_if({kind::Thermometer}));
-    p.add(Gauges, skip_if({kind::Gauge, kind::GaugeProbe}));
-    p.add(Cylinders, skip_if({kind::Cylinder}));
-    p.add(Beakers, skip_if({kind::Beaker}));
-    p.add(Cups, skip_if({kind::Cup}));
-    p.add(IronStands, skip_if({kind::IronStand, kind::StandRing, kind::StandClamp}));
-    p.add(Balloons, skip_if({kind::Balloon}));
-    p.add(Barometer, skip_if({kind::Barometer}));
-    if (k != kind::Balance) p.add(Weights, skip_if({kind::Weight}));
-    if (!is_one_of(k, {kind::Balance, kind::Rider, kind::Nut})) p.add(Balance);
-    if (k != kind::WeightBox) p.add(WeightBox);
-    if (k != kind::Lever) p.add(Lever);
-    p.add(Pulleys, skip_if({kind::PulleyBlock, kind::RopeEnd}));
-    if (!is_one_of(k, {kind::SpringScale, kind::Lever, kind::PulleyBlock, kind::HookWeight, kind::RopeEnd}))
-        p.add(HookWeights);
-    p.add(Rulers, skip_if({kind::Ruler}));
-    p.add(MovingPictures, skip_if({kind::MovingPicture}));
-    if (k != kind::Annotation) p.add(Annotations);
+    for (const DrawCall& c : full_scene_plan()) {
+        // Parts that move with the selection are left out of the still scene.
+        bool leaveOut = false;
+        switch (c.item) {
+            case Submarine: leaveOut = is_one_of(k, {kind::SubmarineTank, kind::Submarine}); break;
+            case Weights: leaveOut = k == kind::Balance; break;
+            case Balance: leaveOut = is_one_of(k, {kind::Balance, kind::Rider, kind::Nut}); break;
+            case WeightBox: leaveOut = k == kind::WeightBox; break;
+            case Lever: leaveOut = k == kind::Lever; break;
+            case HookWeights:
+                leaveOut = is_one_of(k, {kind::SpringScale, kind::Lever, kind::PulleyBlock, kind::HookWeight,
+                                         kind::RopeEnd});
+                break;
+            case Annotations: leaveOut = k == kind::Annotation; break;
+            default: break;
+        }
+        if (leaveOut) continue;
+        // The selected kind's method skips the selected slot.
+        bool skips = false;
+        switch (c.item) {
+            case StillPictures: skips = k == kind::StillPicture; break;
+            case Chart: skips = k == kind::Chart; break;
+            case Stopwatch: skips = k == kind::Stopwatch; break;
+            case Lamps: skips = k == kind::Lamp; break;
+            case WoodBlocks: skips = k == kind::WoodBlock; break;
+            case Stones: skips = k == kind::StoneBlock; break;
+            case SpringScales: skips = k == kind::SpringScale; break;
+            case Thermometers: skips = k == kind::Thermometer; break;
+            case Gauges: skips = is_one_of(k, {kind::Gauge, kind::GaugeProbe}); break;
+            case Cylinders: skips = k == kind::Cylinder; break;
+            case Beakers: skips = k == kind::Beaker; break;
+            case Cups: skips = k == kind::Cup; break;
+            case IronStands: skips = is_one_of(k, {kind::IronStand, kind::StandRing, kind::StandClamp}); break;
+            case Balloons: skips = k == kind::Balloon; break;
+            case Barometer: skips = k == kind::Barometer; break;
+            case Weights: skips = k == kind::Weight; break;
+            case Pulleys: skips = is_one_of(k, {kind::PulleyBlock, kind::RopeEnd}); break;
+            case Rulers: skips = k == kind::Ruler; break;
+            case MovingPictures: skips = k == kind::MovingPicture; break;
+            default: break;
+        }
+        p.add(c.item, skips ? s.selIndex : -1);
+    }
     return p;
 }
 
@@ -107,38 +144,38 @@ DrawPlan selection_plan(const Scene& s) {
     return p;
 }
 
-void run_draw_plan(DrawContext& ctx, const DrawPlan& plan, const std::function<void()>& drawGrid) {
-    for (const DrawCall& c : plan) {
-        switch (c.item) {
-            case DrawItem::StillPictures: draw_pic_obj(ctx, c.skip, c.only); break;
-            case DrawItem::Grid:
-                if (drawGrid) drawGrid();
-                break;
-            case DrawItem::Chart: draw_wen_du_card(ctx, c.skip, c.only); break;
-            case DrawItem::Stopwatch: draw_Ting_Biao(ctx, c.skip, c.only); break;
-            case DrawItem::Lamps: draw_JiuJingDeng(ctx, c.skip, c.only); break;
-            case DrawItem::Submarine: draw_QianShuiTing(ctx, c.skip, c.only); break;
-            case DrawItem::WoodBlocks: draw_MuKuai(ctx, c.skip, c.only); break;
-            case DrawItem::Stones: draw_ShiKuai(ctx, c.skip, c.only); break;
-            case DrawItem::SpringScales: draw_TanHuangCheng(ctx, c.skip, c.only); break;
-            case DrawItem::Thermometers: draw_WenDuJi(ctx, c.skip, c.only); break;
-            case DrawItem::Gauges: draw_LianTongQi(ctx, c.skip, c.only); break;
-            case DrawItem::Cylinders: draw_LiangTong(ctx, c.skip, c.only); break;
-            case DrawItem::Beakers: draw_ShaoBei(ctx, c.skip, c.only); break;
-            case DrawItem::Cups: draw_JiaoBei(ctx, c.skip, c.only); break;
-            case DrawItem::IronStands: draw_TieJiaTai(ctx, c.skip, c.only); break;
-            case DrawItem::Balloons: draw_ReQiQiu(ctx, c.skip, c.only); break;
-            case DrawItem::Barometer: draw_QiYaJi(ctx, c.skip, c.only); break;
-            case DrawItem::Weights: draw_FaMa(ctx, c.skip, c.only); break;
-            case DrawItem::Balance: draw_TianPing(ctx); break;
-            case DrawItem::WeightBox: draw_FaMaHe(ctx); break;
-            case DrawItem::Lever: draw_GangGan(ctx); break;
-            case DrawItem::Pulleys: draw_HuaLunZu(ctx, c.skip, c.only); break;
-            case DrawItem::HookWeights: draw_GouMa(ctx, c.skip, c.only); break;
-            case DrawItem::Rulers: draw_ZhiChi(ctx, c.skip, c.only); break;
-            case DrawItem::MovingPictures: draw_moving_obj(ctx, c.skip, c.only); break;
-            case DrawItem::Annotations: Draw_zhu_shi_s(ctx); break;
-            case DrawItem::Flasks: draw_ShaoPing(ctx, c.skip, c.only); break;
-        }
-    }
+const DrawTable& kind_draws() {
+    static const DrawTable table = [] {
+        using enum DrawItem;
+        DrawTable t{};
+        auto set = [&t](DrawItem item, DrawFn fn) { t[std::size_t(item)] = fn; };
+        set(StillPictures, draw_pic_obj);
+        set(Chart, draw_wen_du_card);
+        set(Stopwatch, draw_Ting_Biao);
+        set(Lamps, draw_JiuJingDeng);
+        set(Submarine, draw_QianShuiTing);
+        set(WoodBlocks, draw_MuKuai);
+        set(Stones, draw_ShiKuai);
+        set(SpringScales, draw_TanHuangCheng);
+        set(Thermometers, draw_WenDuJi);
+        set(Gauges, draw_LianTongQi);
+        set(Cylinders, draw_LiangTong);
+        set(Beakers, draw_ShaoBei);
+        set(Cups, draw_JiaoBei);
+        set(IronStands, draw_TieJiaTai);
+        set(Balloons, draw_ReQiQiu);
+        set(Barometer, draw_QiYaJi);
+        set(Weights, draw_FaMa);
+        set(Balance, [](DrawContext& ctx, int, int) { draw_TianPing(ctx); });
+        set(WeightBox, [](DrawContext& ctx, int, int) { draw_FaMaHe(ctx); });
+        set(Lever, [](DrawContext& ctx, int, int) { draw_GangGan(ctx); });
+        set(Pulleys, draw_HuaLunZu);
+        set(HookWeights, draw_GouMa);
+        set(Rulers, draw_ZhiChi);
+        set(MovingPictures, draw_moving_obj);
+        set(Annotations, [](DrawContext& ctx, int, int) { Draw_zhu_shi_s(ctx); });
+        set(Flasks, draw_ShaoPing);
+        return t;
+    }();
+    return table;
 }

@@ -1,23 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "document/records/barometer.h"
+
 struct DrawContext;
 struct Scene;
-
-struct QiYaJiRecord {
-    std::int32_t used;
-    std::int32_t x;
-    std::int32_t y;  // foot of the mercury column
-    std::int32_t reserved12;
-    float columnCm;
-};
-static_assert(sizeof(QiYaJiRecord) == 20);
-
-inline void reset_QiYaJi(QiYaJiRecord& r) {
-    r.used = 0;
-    r.reserved12 = 0;
-    r.columnCm = 76.0f;
-}
 
 void step_barometer(Scene& s);
 void draw_QiYaJi(DrawContext& ctx, int skip, int only);

@@ -1,62 +1,12 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
+#include "document/records/pulley_block.h"
 #include "platform/color.h"
 
 struct DrawContext;
 struct Scene;
 class Canvas;
-
-struct RopePoint {
-    std::int32_t dx;
-    std::int32_t dy;
-    std::int32_t code;
-};
-static_assert(sizeof(RopePoint) == 12);
-
-struct HuaLunZuRecord {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t type;  // 0 free slot, 1 fixed, 2 movable, 3 pulley block
-    std::int32_t topBlockType;
-    std::int32_t subType;
-    RopePoint ropePath[20];
-    float loadDrop;
-    float ropeEndDx;
-    float ropeEndDy;
-    float loadForce;
-    float pullForce;
-    float efficiencyPct;
-    float ropeFactor;
-    std::int32_t loadKind;
-    std::int32_t loadIndex;
-    std::int32_t reserved296;
-    std::int32_t reserved300;
-    std::int32_t builtinLoad;
-    std::int32_t showForce;
-};
-static_assert(sizeof(HuaLunZuRecord) == 312);
-static_assert(offsetof(HuaLunZuRecord, loadDrop) == 260);
-static_assert(offsetof(HuaLunZuRecord, ropeFactor) == 284);
-static_assert(offsetof(HuaLunZuRecord, builtinLoad) == 304);
-
-inline void reset_HuaLunZu(HuaLunZuRecord& r) {
-    r.type = 0;
-    r.topBlockType = 0;
-    r.subType = 0;
-    for (auto& p : r.ropePath) p = RopePoint{0, 0, 0};
-    r.loadDrop = 0;
-    r.loadForce = 0;
-    r.pullForce = 0;
-    r.ropeFactor = 1.0f;
-    r.loadKind = 0;
-    r.loadIndex = 0;
-    r.reserved296 = 0;
-    r.reserved300 = 0;
-    r.builtinLoad = 0;
-    r.showForce = 1;
-}
 
 void step_pulley_blocks(Scene& s);
 // Recomputes the forces of one pulley block (also run by the hook rule).

@@ -1,24 +1,10 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
+
+#include "document/records/spring_scale.h"
 
 struct DrawContext;
 struct Scene;
-
-struct TanHuangChengRecord {
-    std::int32_t used;
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t reserved12;
-    float reading;
-    float startReading;
-    float oscTime;
-    std::int32_t loadKind;
-    std::int32_t loadIndex;
-};
-static_assert(sizeof(TanHuangChengRecord) == 36);
-
-inline void reset_TanHuangCheng(TanHuangChengRecord& r) { r = TanHuangChengRecord{}; }
 
 void step_spring_scales(Scene& s);
 void draw_TanHuangCheng(DrawContext& ctx, int skip, int only);

@@ -1,35 +1,8 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
+#include "document/records/stone_block.h"
+
 struct DrawContext;
-
-struct ShiKuaiRecord {
-    std::int32_t used;
-    float x;
-    float y;
-    std::int32_t reserved12;
-    std::int32_t reserved16;
-    std::int32_t containerKind;
-    std::int32_t containerIndex;
-    std::int32_t reserved28;
-    float mass;
-    float density;
-    float volume;
-    std::int32_t reserved44;
-    std::int32_t reserved48;
-};
-static_assert(sizeof(ShiKuaiRecord) == 52);
-static_assert(offsetof(ShiKuaiRecord, volume) == 40);
-
-inline void reset_ShiKuai(ShiKuaiRecord& r) {
-    r.used = 0;
-    r.containerKind = 0;
-    r.containerIndex = 0;
-    r.reserved28 = 0;
-    r.mass = 50.0f;
-    r.density = 5.0f;
-    r.volume = 10.0f;
-}
 
 void draw_ShiKuai(DrawContext& ctx, int skip, int only);

@@ -1,21 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "document/records/stopwatch.h"
+
 struct DrawContext;
-
-struct TingBiaoRecord {
-    std::int32_t used;
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t running;
-    std::int32_t reserved16;
-    std::int32_t reserved20;
-    float elapsedMs;
-    std::int32_t startClock;
-    std::int32_t reserved32;
-};
-static_assert(sizeof(TingBiaoRecord) == 36);
-
-inline void reset_TingBiao(TingBiaoRecord& r) { r = TingBiaoRecord{}; }
 
 void draw_Ting_Biao(DrawContext& ctx, int skip, int only);

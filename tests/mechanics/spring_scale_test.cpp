@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "mechanics/hook_chain.h"
+#include "mechanics/hook_weight.h"
 #include "mechanics/spring_scale.h"
 #include "tests/mechanics/mech_rig.h"
 

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct ShaoPingRecord {
+    std::int32_t state;
+    std::int32_t x;
+    std::int32_t y;
+    std::uint8_t reserved12[40];
+    std::uint32_t name;  // empty-string slot
+    std::uint8_t reserved56[12];
+};
+static_assert(sizeof(ShaoPingRecord) == 68);
+static_assert(offsetof(ShaoPingRecord, name) == 52);

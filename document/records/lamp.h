@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct JiuJingDengRecord {
+    std::int32_t state;
+    std::int32_t x;
+    std::int32_t y;  // the wick is at y - 24
+    std::uint8_t reserved1[16];
+    std::int32_t lit;
+    std::uint8_t reserved2[12];
+    std::uint8_t reserved3[4];
+    std::uint8_t reserved4[8];
+};
+static_assert(sizeof(JiuJingDengRecord) == 56);
+static_assert(offsetof(JiuJingDengRecord, lit) == 28);
+static_assert(offsetof(JiuJingDengRecord, reserved3) == 44);
+
+inline void reset_JiuJingDeng(JiuJingDengRecord& r) {
+    r.state = 0;
+    r.lit = 0;
+    for (auto& b : r.reserved2) b = 0;
+    for (auto& b : r.reserved4) b = 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+struct WenDuJiRecord {
+    std::int32_t state;
+    std::int32_t x;  // the column; picture spans x-4..x+5
+    std::int32_t y;  // centre; bulb at y + 177
+    std::int32_t reserved;
+    float reading;
+};
+static_assert(sizeof(WenDuJiRecord) == 20);
+
+inline void reset_WenDuJi(WenDuJiRecord& r) {
+    r.state = 0;
+    r.reserved = 0;
+    r.reading = 20.0f;
+}
