@@ -1,4 +1,5 @@
 #include "heat/beaker.h"
+#include "render/blend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,15 +20,7 @@ namespace {
 
 bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
 
-constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 constexpr Color kBubbleHighlight = 0x00808080;
-
-// Real-to-pixel conversions truncate; values no int can hold (only a
-// made-up document has them) count as 0.
-int trunc_px(double v) {
-    if (!(v > -1e9 && v < 1e9)) return 0;
-    return int(v);
-}
 
 // Copies size and pixels into a bitmap that is reused from frame to frame, so
 // that no frame allocates once the sizes have settled.
@@ -88,10 +81,10 @@ void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp)
     clear_white(comp, W, H);
     // The top passed is 4 pixels above the level, so that the concave
     // surface's dark line lies on the level.
-    fill_liquid(ctx, &comp, Rect{8, trunc_px(H - 2 - double(b.level) - 4), W - 3, H - 1},
+    fill_liquid(ctx, &comp, Rect{8, to_px(H - 2 - double(b.level) - 4), W - 3, H - 1},
                 Color(b.liquid.color), 2);
     if (a.ShaoBeiBubbles[i])
-        a.ShaoBeiBubbles[i]->draw_bubbles(ctx.platform, trunc_px(double(b.level) + 5), comp,
+        a.ShaoBeiBubbles[i]->draw_bubbles(ctx.platform, to_px(double(b.level) + 5), comp,
                                           kBubbleHighlight, b.bubbleStage, b.bubblesOn,
                                           b.smallBubbles);
     if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
@@ -125,7 +118,7 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
     cc.penColor = Color(b.liquid.color);
     cc.brushColor = Color(b.liquid.color);
     cc.brushStyle = BrushStyle::Solid;
-    const Point wedge[3] = {{1, 93}, {115, 93}, {115, trunc_px(93 - 0.9 * b.liquidVolume)}};
+    const Point wedge[3] = {{1, 93}, {115, 93}, {115, to_px(93 - 0.9 * b.liquidVolume)}};
     cc.polygon(wedge);
     if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
 
@@ -167,92 +160,5 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
         c.penWidth = 1;
         if (b.state == 1) c.rectangle(b.x - 51, b.y - 59, b.x + 51, b.y + 59);
         if (b.state == 2) c.rectangle(b.x - 59, b.y - 51, b.x + 59, b.y + 51);
-    }
-}
-
-// Fault source of the liquid fill's two messages.
-constexpr int kFaultFillLiquid = 0x4C31;
-
-void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect r, Color liquidColor, int surfaceStyle) {
-    if (bmp == nullptr || bmp->empty()) {
-        // Reported once while it lasts, not on every redraw.
-        ctx.scene.report_fault(fault_key(kFaultFillLiquid, 0), "Image error");
-        return;
-    }
-    if (surfaceStyle < 0 || surfaceStyle > 2) {
-        ctx.scene.report_fault(fault_key(kFaultFillLiquid, 1), "Ao_Tu value error");
-        return;
-    }
-    Canvas& c = bmp->canvas();
-    const Color savedPen = c.penColor;
-    const Color savedBrush = c.brushColor;
-
-    // The body, with a one-pixel white outline.
-    c.penColor = color::White;
-    c.brushColor = liquidColor;
-    c.brushStyle = BrushStyle::Solid;
-    c.rectangle(r.left, r.top, r.right, r.bottom);
-
-    const auto whiten = [&](int y, int x1, int x2) {
-        if (y < 0 || y >= bmp->height() || y > r.bottom - 1) return;
-        std::uint32_t* row = bmp->row(y);
-        for (int x = std::max(x1, 0); x <= x2 && x < bmp->width(); ++x) row[x] = color::to_pixel(color::White);
-    };
-    if (surfaceStyle == 1) {
-        // Convex: the corners of the top rows are cut away.
-        for (int x : {r.left + 1, r.left + 2, r.left + 3, r.right - 4, r.right - 3, r.right - 2})
-            whiten(r.top + 1, x, x);
-        whiten(r.top + 2, r.left + 1, r.left + 1);
-        whiten(r.top + 2, r.right - 2, r.right - 2);
-    } else if (surfaceStyle == 2) {
-        // Concave: the liquid climbs the walls by 3 pixels.
-        for (int k = 1; k <= 4; ++k) whiten(r.top + k, r.left + k, r.right - 1 - k);
-    }
-
-    // The surface line: the liquid's colour, each byte 70 darker.
-    const auto darker = [](int v) { return v > 70 ? v - 70 : 0; };
-    c.penColor = (liquidColor & 0xFF000000u) |
-                 color::rgb(darker(color::red(liquidColor)), darker(color::green(liquidColor)),
-                            darker(color::blue(liquidColor)));
-    if (surfaceStyle == 1) {
-        c.move_to(r.left + 3, r.top + 1);
-        c.line_to(r.right - 4, r.top + 1);
-    } else if (surfaceStyle == 2) {
-        c.move_to(r.left + 4, r.top + 4);
-        c.line_to(r.right - 4, r.top + 4);
-    }
-
-    c.penColor = savedPen;
-    c.brushColor = savedBrush;
-}
-
-void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double keep) {
-    if (target.empty()) return;
-    const double take = 1 - keep;
-    const int sw = source.width();
-    const int sh = source.height();
-    for (int r = 0; r < target.height(); ++r) {
-        const int sy = dy + r;
-        // Where the source does not reach, it counts as white: the target stays.
-        if (sy < 0 || sy >= sh) continue;
-        const std::uint32_t* from = source.row(sy);
-        std::uint32_t* to = target.row(r);
-        const int c0 = std::max(0, -dx);
-        const int c1 = std::min(target.width(), sw - dx);
-        for (int c = c0; c < c1; ++c) {
-            const std::uint32_t s = from[dx + c];
-            if ((s & kRgbMask) == kRgbMask) continue;
-            const std::uint32_t t = to[c];
-            if ((t & kRgbMask) == kRgbMask) {
-                to[c] = s;
-                continue;
-            }
-            const auto mix = [&](int shift) {
-                const int sv = int((s >> shift) & 0xFF);
-                const int tv = int((t >> shift) & 0xFF);
-                return std::uint32_t(int(sv * take + tv * keep)) << shift;
-            };
-            to[c] = (t & 0xFF000000u) | mix(16) | mix(8) | mix(0);
-        }
     }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/kinds.h"
+#include "document/records/stone_block.h"
 #include "heat/beaker.h"
 #include "heat/cylinder.h"
 
@@ -18,9 +19,8 @@ struct ShiKuaiRecord;
 // above a fixed inner bottom line.
 namespace buoyancy {
 
-// The stone's picture is 54 x 54; its centre is its position.
-constexpr int kStoneSize = 54;
-constexpr int kStoneHalf = 27;
+constexpr int kStoneSize = stone_size::kSize;
+constexpr int kStoneHalf = stone_size::kHalf;
 
 struct Vessel {
     double mlPerPixel;  // k
@@ -77,16 +77,6 @@ Content content_of(Scene& s, const ShaoBeiRecord& c, std::uint32_t faultKey, std
 // level when it is undefined or the volume is not a finite number.
 void update_level(const Scene& s, const Assets& a, LiangTongRecord& c, const Vessel& v, Content content);
 void update_level(const Scene& s, const Assets& a, ShaoBeiRecord& c, const Vessel& v, Content content);
-
-// Whole pixels from a scene value, truncated toward zero. NaN gives 0 and a
-// value beyond any bitmap is held at +-1e9, so that no document value makes
-// the conversion undefined.
-inline int trunc_px(double v) {
-    if (std::isnan(v)) return 0;
-    if (v > 1e9) return 1000000000;
-    if (v < -1e9) return -1000000000;
-    return int(v);
-}
 
 // Hold rules: keep a block within its container's walls and above its floor.
 void hold_stone_in_beaker(ShiKuaiRecord& b, const ShaoBeiRecord& c);

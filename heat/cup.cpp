@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "render/assets.h"
+#include "render/blend.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/buoyancy.h"
@@ -32,7 +33,7 @@ void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitma
     cc.brushColor = color::White;
     cc.brushStyle = BrushStyle::Solid;
     cc.rectangle(0, 0, W, H);
-    fill_liquid(ctx, &comp, Rect{3, trunc_px(H - 1 - double(c.level) - 4), W - 45, H - 1},
+    fill_liquid(ctx, &comp, Rect{3, to_px(H - 1 - double(c.level) - 4), W - 45, H - 1},
                 Color(c.liquid.color), 2);
     blend_bitmap(0, 0, pic, comp, 0.1);
 
@@ -84,7 +85,7 @@ void step_cups(Scene& s, const Assets& a) {
     const int n = used_count(s.JiaoBei, cup_used);
     for (int i = 0; i < n; ++i) {
         JiaoBeiRecord& c = s.JiaoBei[i];
-        const int oldLevel = trunc_px(c.level);
+        const int oldLevel = to_px(c.level);
         const auto volume = volume_of(c.liquidMass, c.liquid.density);
         const Content content =
             content_of(s, c, fault_key(fault_source::CupContent, i), link_message::Cup);
@@ -96,6 +97,6 @@ void step_cups(Scene& s, const Assets& a) {
             c.liquidMass -= 1.0f;
         }
         if (const auto after = volume_of(c.liquidMass, c.liquid.density)) c.liquidVolume = *after;
-        if (trunc_px(c.level) != oldLevel) s.sceneChanged = 1;
+        if (to_px(c.level) != oldLevel) s.sceneChanged = 1;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "render/assets.h"
+#include "render/blend.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/buoyancy.h"
@@ -48,7 +49,7 @@ void finish(DrawContext& ctx, const Bitmap& pic, Bitmap& comp, int left, int top
 void draw_upright(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pic, Bitmap& comp) {
     const int W = pic.width(), H = pic.height();
     clear_white(comp, W, H);
-    fill_liquid(ctx, &comp, Rect{13, trunc_px(326 - double(c.level) - 3), 68, 328}, Color(c.liquid.color), 2);
+    fill_liquid(ctx, &comp, Rect{13, to_px(326 - double(c.level) - 3), 68, 328}, Color(c.liquid.color), 2);
     finish(ctx, pic, comp, c.x - 42, c.y - 170);
 }
 
@@ -63,7 +64,7 @@ void draw_laid_down(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pi
     cc.brushColor = Color(c.liquid.color);
     cc.brushStyle = BrushStyle::Solid;
     cc.penWidth = 1;
-    const Point wedge[3] = {{0, 69}, {326, 69}, {326, trunc_px(69 - double(c.liquidVolume) * 55 / 100)}};
+    const Point wedge[3] = {{0, 69}, {326, 69}, {326, to_px(69 - double(c.liquidVolume) * 55 / 100)}};
     cc.polygon(wedge);
     finish(ctx, pic, comp, c.x - 170, c.y - 42);
 }
@@ -111,7 +112,7 @@ void step_cylinders(Scene& s, const Assets& a) {
     const int n = used_count(s.LiangTong, cylinder_used);
     for (int i = 0; i < n; ++i) {
         LiangTongRecord& c = s.LiangTong[i];
-        const int oldLevel = trunc_px(c.level);
+        const int oldLevel = to_px(c.level);
         const auto volume = volume_of(c.liquidMass, c.liquid.density);
         if (volume) c.liquidVolume = *volume;
 
@@ -129,6 +130,6 @@ void step_cylinders(Scene& s, const Assets& a) {
             c.liquidMass -= 1.0f;
         }
         if (const auto after = volume_of(c.liquidMass, c.liquid.density)) c.liquidVolume = *after;
-        if (trunc_px(c.level) != oldLevel) s.sceneChanged = 1;
+        if (to_px(c.level) != oldLevel) s.sceneChanged = 1;
     }
 }

@@ -20,13 +20,6 @@ constexpr float kBrimLevel = 110.0f;
 constexpr float kBrimKeptLevel = 112.0f;
 constexpr float kSpillPerTick = 1.0f;
 
-// Levels are whole pixels for the redraw test; a level no int can hold
-// (only a made-up document has one) counts as the bottom.
-int whole_pixels(float v) {
-    if (!(v > -1e9f && v < 1e9f)) return 0;
-    return int(v);
-}
-
 // The lamp's wick 16 to 54 pixels under the beaker bottom, its body within
 // the window under the beaker.
 bool heats(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
@@ -58,7 +51,7 @@ void step_beakers(Scene& s, const Assets& a) {
     const int lamps = used_count(s.JiuJingDeng, lamp_used);
     for (int i = 0; i < n; ++i) {
         ShaoBeiRecord& b = s.ShaoBei[i];
-        const int oldLevel = whole_pixels(b.level);
+        const int oldLevel = to_px(b.level);
         settle_volume(b);
         update_beaker_level(s, a, i);
 
@@ -117,6 +110,6 @@ void step_beakers(Scene& s, const Assets& a) {
 
         if (std::fabs(b.temperature - s.ambientTemperature) > 1.0) s.sceneChanged = 1;
         settle_volume(b);
-        if (whole_pixels(b.level) != oldLevel) s.sceneChanged = 1;
+        if (to_px(b.level) != oldLevel) s.sceneChanged = 1;
     }
 }

@@ -23,13 +23,6 @@ bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
            bulbY < b.y + 58;
 }
 
-// Scale: 2 pixels per degree, 0 degC at y + 77. Readings far outside any
-// int (only a made-up document has them) are held at the clamp anyway.
-int scale_row(double v) {
-    if (!(v > -1e9 && v < 1e9)) return 0;
-    return int(v);
-}
-
 }  // namespace
 
 // Thermometer step. reading' = reading + (T - reading) * 0.07 per tick,
@@ -67,8 +60,8 @@ void draw_thermometer(DrawContext& ctx, WenDuJiRecord& t, bool alone) {
     if (t.reading < lo) t.reading = lo;
     if (t.reading > hi) t.reading = hi;
 
-    const int labelRow = scale_row(t.y + 77 - (t.reading * 2 - 0.5));
-    const int columnTop = alone ? scale_row(t.y + 77 - t.reading * 2) : labelRow;
+    const int labelRow = to_px(t.y + 77 - (t.reading * 2 - 0.5));
+    const int columnTop = alone ? to_px(t.y + 77 - t.reading * 2) : labelRow;
     c.penColor = color::Red;
     c.penWidth = 1;
     c.move_to(t.x, t.y + 170);

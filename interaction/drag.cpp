@@ -6,6 +6,7 @@
 #include "document/scene.h"
 #include "interaction/hit_test.h"
 #include "interaction/windows.h"
+#include "platform/geometry.h"
 #include "mechanics/hook_weight.h"
 #include "mechanics/pressure_gauge.h"
 
@@ -126,9 +127,9 @@ void take_off_hook(Scene& s, int slot) {
 bool move_rope_end(Scene& s, int slot, int Y) {
     auto& p = s.HuaLunZu[slot];
     // Only the vertical motion counts; an undone step falls back to whole pixels.
-    const float oldDx = float(trunc_i(p.ropeEndDx));
-    const float oldDy = float(trunc_i(p.ropeEndDy));
-    const float oldDrop = float(trunc_i(p.loadDrop));
+    const float oldDx = float(to_px(p.ropeEndDx));
+    const float oldDy = float(to_px(p.ropeEndDy));
+    const float oldDrop = float(to_px(p.loadDrop));
     const float ny = float(Y - s.dragOffsetY);
     const float d = p.ropeEndDy - ny;  // positive when the rope end goes up
     p.ropeEndDy = ny;

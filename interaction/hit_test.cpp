@@ -336,8 +336,8 @@ void offsets_from(Scene& s, int X, int Y, int ax, int ay) {
     s.dragOffsetY = Y - ay;
 }
 void offsets_from(Scene& s, int X, int Y, float ax, float ay) {
-    s.dragOffsetX = trunc_i(float(X) - ax);
-    s.dragOffsetY = trunc_i(float(Y) - ay);
+    s.dragOffsetX = to_px(float(X) - ax);
+    s.dragOffsetY = to_px(float(Y) - ay);
 }
 }  // namespace
 
@@ -458,7 +458,7 @@ Sounds press_scene_button(Scene& s, Assets& a, Platform& platform, SceneButton b
             sounds.add(sound::Click);
             if (watch.running == 0) {
                 watch.running = 1;
-                watch.startClock = trunc_i(float(platform.clock_ms()) - watch.elapsedMs);
+                watch.startClock = to_px(float(platform.clock_ms()) - watch.elapsedMs);
                 marks.stopwatch = platform.clock_ms();
             } else {
                 watch.running = 0;

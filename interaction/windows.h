@@ -27,16 +27,6 @@ struct OpenWindow {
 
 constexpr bool open_between(double lo, double v, double hi) { return lo < v && v < hi; }
 
-// Real-to-integer conversion toward zero. A value a document made unusable
-// (NaN, infinite, beyond int32) yields 0 or the nearest int32 instead of
-// undefined behaviour.
-inline std::int32_t trunc_i(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(v);
-}
-
 // Halves of a picture size, truncated toward zero.
 constexpr int half(int v) { return v / 2; }
 

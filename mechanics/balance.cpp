@@ -171,8 +171,6 @@ namespace {
 constexpr int kBeamDx[11] = {1, 0, 0, 0, 0, 0, 0, -1, -2, -1, -2};
 constexpr int kBeamDy[11] = {-12, -9, -6, -4, -2, 0, -3, -6, -9, -12, -16};
 
-int trunc_i(double v) { return to_px(v); }
-
 }  // namespace
 
 void draw_TianPing(DrawContext& ctx) {
@@ -184,7 +182,7 @@ void draw_TianPing(DrawContext& ctx) {
     // The step keeps the angle within ±5; a document's value outside is drawn
     // at the nearest end.
     const float angle = std::isfinite(b.beamAngle) ? std::clamp(b.beamAngle, -5.0f, 5.0f) : 0.0f;
-    int whole = trunc_i(angle);
+    int whole = to_px(angle);
     const double th = double(b.beamAngle) * kPi / 180;
     const double sn = std::isfinite(th) ? std::sin(th) : 0.0;
     const double cs = std::isfinite(th) ? std::cos(th) : 1.0;
@@ -211,18 +209,18 @@ void draw_TianPing(DrawContext& ctx) {
     }
     if (pics[0]) c.draw(b.x - 174, b.y + 50, *pics[0]);
     if (pics[4])
-        c.draw(trunc_i(b.x + b.riderPos - 75 + 13 * std::fabs(sn)),
-               trunc_i(b.y + 13 - sn * (b.riderPos - 75)), *pics[4]);
+        c.draw(to_px(b.x + b.riderPos - 75 + 13 * std::fabs(sn)),
+               to_px(b.y + 13 - sn * (b.riderPos - 75)), *pics[4]);
     if (pics[5]) {
-        const int ny = trunc_i(b.y - sn * (b.nutPos + 167));
+        const int ny = to_px(b.y - sn * (b.nutPos + 167));
         const int nx = std::fabs(b.beamAngle) <= 1 ? b.x + b.nutPos + 168 : b.x + b.nutPos + 167;
         c.draw(nx, ny, *pics[5]);
     }
 
     c.penColor = color::rgb(150, 20, 20);
     c.move_to(b.x, b.y - 13);
-    const int tipX = b.beamAngle <= 0 ? trunc_i(b.x - 125 * sn) : trunc_i(b.x + 1 - 125 * sn);
-    c.line_to(tipX, trunc_i(b.y - 13 - 125 * cs));
+    const int tipX = b.beamAngle <= 0 ? to_px(b.x - 125 * sn) : to_px(b.x + 1 - 125 * sn);
+    c.line_to(tipX, to_px(b.y - 13 - 125 * cs));
 }
 
 void draw_FaMa(DrawContext& ctx, int skip, int only) {

@@ -5,9 +5,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
 
-using buoyancy::trunc_px;
 
 // Buoyancy of the envelope's volume of outside air less the weight of the
 // hot air inside and of balloon and basket, per unit of mass: one third of
@@ -35,7 +33,7 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
         if (b.y - 55 < 0) b.y = 55;
         if (b.y + 55 > height) b.y = float(height - 55);
         if (ctx.assets.ReQiQiuPicture)
-            c.draw(trunc_px(b.x - 41), trunc_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
+            c.draw(to_px(b.x - 41), to_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
     };
     if (only == -1) {
         for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
@@ -48,6 +46,6 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
         const ReQiQiuRecord& b = s.ReQiQiu[s.selIndex];
         c.brushStyle = BrushStyle::Clear;
         c.penColor = color::Red;
-        c.rectangle(trunc_px(b.x - 41), trunc_px(b.y - 55), trunc_px(b.x + 41), trunc_px(b.y + 55));
+        c.rectangle(to_px(b.x - 41), to_px(b.y - 55), to_px(b.x + 41), to_px(b.y + 55));
     }
 }

@@ -4,9 +4,7 @@
 #include "render/draw_context.h"
 #include "document/number_format.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
 
-using buoyancy::trunc_px;
 
 // The mercury column stands as many centimetres high as the air pressure in
 // cmHg; one pixel is one centimetre on the screen.
@@ -19,7 +17,7 @@ void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
     const QiYaJiRecord& b = s.QiYaJi;
     Canvas& c = ctx.canvas.canvas();
     if (b.used == 1 && skip == -1) {
-        const int top = trunc_px(b.y - double(b.columnCm));
+        const int top = to_px(b.y - double(b.columnCm));
         const auto& pics = ctx.assets.QiYaJiPictures;
         if (pics[1]) c.draw(b.x - 3, top, *pics[1]);
         if (pics[0]) c.draw(b.x - 33, b.y - 112, *pics[0]);

@@ -5,9 +5,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
 
-using buoyancy::trunc_px;
 
 namespace {
 
@@ -56,8 +54,8 @@ void draw_gauge(DrawContext& ctx, const LianTongQiRecord& g) {
     c.penColor = color::rgb(200, 0, 0);
     c.brushColor = color::rgb(200, 0, 0);
     c.brushStyle = BrushStyle::Solid;
-    if (h < kOverRange) c.rectangle(x - 17, trunc_px(y - 8 + h * 0.5), x - 11, y + 85);
-    c.rectangle(x + 18, trunc_px(y - 8 - h * 0.5), x + 12, y + 85);
+    if (h < kOverRange) c.rectangle(x - 17, to_px(y - 8 + h * 0.5), x - 11, y + 85);
+    c.rectangle(x + 18, to_px(y - 8 - h * 0.5), x + 12, y + 85);
 
     if (ctx.assets.LianTongQiPicture) c.draw(x - 19, y - 114, *ctx.assets.LianTongQiPicture);
 

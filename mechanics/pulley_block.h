@@ -12,6 +12,3 @@ void step_pulley_blocks(Scene& s);
 // Recomputes the forces of one pulley block (also run by the hook rule).
 void step_pulley_block(Scene& s, int slot);
 void draw_HuaLunZu(DrawContext& ctx, int skip, int only);
-void draw_smooth_line(Canvas& c, float x1, float y1, float x2, float y2);
-// The same line in another dark colour (the one above draws black).
-void draw_smooth_line(Canvas& c, float x1, float y1, float x2, float y2, Color colour);

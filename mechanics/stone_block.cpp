@@ -3,13 +3,11 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
 
-using buoyancy::trunc_px;
 
 namespace {
 
-constexpr int kHalf = buoyancy::kStoneHalf;
+constexpr int kHalf = stone_size::kHalf;
 
 // A block lying in the container being dragged is drawn by the drag code,
 // together with its container.
@@ -28,7 +26,7 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
     auto draw_block = [&](int i) {
         if (!pic) return;
         const ShiKuaiRecord& b = s.ShiKuai[i];
-        c.draw(trunc_px(b.x - kHalf), trunc_px(b.y - kHalf), *pic);
+        c.draw(to_px(b.x - kHalf), to_px(b.y - kHalf), *pic);
     };
 
     if (only == -1) {
@@ -45,7 +43,7 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
         c.brushStyle = BrushStyle::Clear;
         c.penColor = color::Red;
         c.penWidth = 1;
-        c.rectangle(trunc_px(b.x - kHalf), trunc_px(b.y - kHalf), trunc_px(b.x + kHalf + 1),
-                    trunc_px(b.y + kHalf));
+        c.rectangle(to_px(b.x - kHalf), to_px(b.y - kHalf), to_px(b.x + kHalf + 1),
+                    to_px(b.y + kHalf));
     }
 }

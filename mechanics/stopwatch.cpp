@@ -6,11 +6,9 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
-#include "mechanics/pulley_block.h"
+#include "render/smooth_line.h"
 #include "platform/platform.h"
 
-using buoyancy::trunc_px;
 
 namespace {
 
@@ -37,7 +35,7 @@ void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
     const double A = (double(t / 100) * 1.2 - 90) * kDegree;
     const int cx = x - 1, cy = y + 15;
     auto at = [&](double r) {
-        return Point{trunc_px(r * std::cos(A) + cx), trunc_px(r * std::sin(A) + cy)};
+        return Point{to_px(r * std::cos(A) + cx), to_px(r * std::sin(A) + cy)};
     };
     c.penColor = color::rgb(21, 1, 133);
     c.move_to(cx, cy);
@@ -56,8 +54,8 @@ void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
     c.penColor = color::Red;
     c.penWidth = 1;
     const int sx = x - 2, sy = y - 28;
-    draw_smooth_line(c, float(sx), float(sy), float(trunc_px(25 * std::cos(B) + sx)),
-                     float(trunc_px(25 * std::sin(B) + sy)), color::Black);
+    draw_smooth_line(c, float(sx), float(sy), float(to_px(25 * std::cos(B) + sx)),
+                     float(to_px(25 * std::sin(B) + sy)), color::Black);
 
     if (s.selKind == kind::Stopwatch && s.selIndex != skip) {
         c.brushStyle = BrushStyle::Clear;

@@ -5,7 +5,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/beaker.h"
+#include "render/blend.h"
 
 namespace {
 

@@ -3,10 +3,8 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
 #include "platform/platform.h"
 
-using buoyancy::trunc_px;
 
 // The card's axes: time 0..durationMs over x 22..222, temperature 0..100 degC
 // over y 216..16. While recording, every redraw leaves one dot per
@@ -24,8 +22,8 @@ void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
         Canvas& cc = card->canvas();
         const double along = (double(k.nowClock) - k.startClock) / k.durationMs * 200 + 22;
         for (int i = 0; i < kScanSlots && s.WenDuJi[i].state != 0; ++i) {
-            const int px = trunc_px(along);
-            const int py = trunc_px(216 - 2 * double(s.WenDuJi[i].reading));
+            const int px = to_px(along);
+            const int py = to_px(216 - 2 * double(s.WenDuJi[i].reading));
             cc.penColor = Color(k.traceColor[i]);
             cc.penWidth = 2;
             cc.move_to(px, py);

@@ -3,9 +3,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "heat/buoyancy.h"
 
-using buoyancy::trunc_px;
 
 namespace {
 
@@ -27,7 +25,7 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
         const auto& pic = ctx.assets.MuKuaiPictures[i];
         if (!pic) return;
         const MuKuaiRecord& b = s.MuKuai[i];
-        c.draw(trunc_px(b.x - pic->width() / 2), trunc_px(b.y - pic->height() / 2), *pic);
+        c.draw(to_px(b.x - pic->width() / 2), to_px(b.y - pic->height() / 2), *pic);
     };
 
     if (only == -1) {
@@ -47,7 +45,7 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
         c.brushStyle = BrushStyle::Clear;
         c.penColor = color::Red;
         c.penWidth = 1;
-        c.rectangle(trunc_px(b.x - w / 2), trunc_px(b.y - h / 2), trunc_px(b.x + (w + 1) / 2),
-                    trunc_px(b.y + (h + 1) / 2));
+        c.rectangle(to_px(b.x - w / 2), to_px(b.y - h / 2), to_px(b.x + (w + 1) / 2),
+                    to_px(b.y + (h + 1) / 2));
     }
 }

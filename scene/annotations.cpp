@@ -78,13 +78,6 @@ const DecodedSlot& decoded(int slot, const ZhuShiRecord& z) {
     return d;
 }
 
-int trunc_row(double v) {
-    if (std::isnan(v)) return 0;
-    if (v > 1e9) return 1000000000;
-    if (v < -1e9) return -1000000000;
-    return int(v);
-}
-
 }  // namespace
 
 void Draw_zhu_shi_s(DrawContext& ctx) {
@@ -105,7 +98,7 @@ void Draw_zhu_shi_s(DrawContext& ctx) {
         c.font.name = d.fontName;
         for (std::size_t j = 0; j < d.lines.size(); ++j) {
             const double dy = std::fabs(double(z.fontHeight) * 1.1 * double(j));
-            c.text_out(z.x, trunc_row(dy + z.y), d.lines[j]);
+            c.text_out(z.x, to_px(dy + z.y), d.lines[j]);
         }
         if (s.selKind == kind::Annotation && s.selIndex == i) {
             c.brushStyle = BrushStyle::Clear;

@@ -8,13 +8,6 @@
 
 namespace {
 
-int trunc_px(double v) {
-    if (std::isnan(v)) return 0;
-    if (v > 1e9) return 1000000000;
-    if (v < -1e9) return -1000000000;
-    return int(v);
-}
-
 // Transparency is the record's, set afresh before every draw of the slot.
 void set_transparency(Bitmap& bmp, std::int32_t transparent, std::int32_t transparentColor) {
     bmp.transparent = transparent == 1;
@@ -68,7 +61,7 @@ void draw_moving_obj(DrawContext& ctx, int skip, int only) {
         set_transparency(bmp, m.transparent, m.transparentColor);
         if (m.x > width) m.x = width;
         if (m.x < 0) m.x = 0;
-        c.draw(trunc_px(m.x - bmp.width() / 2), trunc_px(m.y - bmp.height() / 2), bmp);
+        c.draw(to_px(m.x - bmp.width() / 2), to_px(m.y - bmp.height() / 2), bmp);
     };
     if (only == -1) {
         for (int i = 0; i < kMovingScan && s.moving_obj[std::size_t(i)].used != 0; ++i)
@@ -84,7 +77,7 @@ void draw_moving_obj(DrawContext& ctx, int skip, int only) {
         const int hw = bmp.width() / 2, hh = bmp.height() / 2;
         c.brushStyle = BrushStyle::Clear;
         c.penColor = color::Red;
-        c.rectangle(trunc_px(m.x - hw), trunc_px(m.y - hh), trunc_px(m.x + hw), trunc_px(m.y + hh));
+        c.rectangle(to_px(m.x - hw), to_px(m.y - hh), to_px(m.x + hw), to_px(m.y + hh));
     }
 }
 

@@ -29,3 +29,9 @@ inline void reset_ShiKuai(ShiKuaiRecord& r) {
     r.density = 5.0f;
     r.volume = 10.0f;
 }
+
+namespace stone_size {
+// The stone's picture is 54 x 54; its centre is its position.
+constexpr int kSize = 54;
+constexpr int kHalf = 27;
+}  // namespace stone_size

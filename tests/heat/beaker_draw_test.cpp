@@ -3,6 +3,7 @@
 #include <string>
 
 #include "heat/beaker.h"
+#include "render/blend.h"
 #include "tests/heat/heat_rig.h"
 
 namespace {

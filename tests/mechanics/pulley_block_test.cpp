@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mechanics/pulley_block.h"
+#include "render/smooth_line.h"
 #include "mechanics/pulley_force_text.h"
 #include "platform/bitmap.h"
 #include "tests/mechanics/mech_rig.h"
