@@ -5,6 +5,8 @@
 #include "interaction/drop.h"
 #include "interaction/hit_test.h"
 #include "interaction/hook_rules.h"
+#include "interaction/scene_buttons.h"
+#include "interaction/selection.h"
 
 namespace {
 

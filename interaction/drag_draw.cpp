@@ -2,7 +2,7 @@
 
 #include "render/draw_context.h"
 #include "document/scene.h"
-#include "interaction/hit_test.h"
+#include "interaction/selection.h"
 
 namespace {
 
