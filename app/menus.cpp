@@ -1,5 +1,5 @@
 #include "app/tform1.h"
-#include "interaction/hit_test.h"
+#include "interaction/selection.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "interaction/drop.h"
 #include "interaction/hit_test.h"
 #include "interaction/hook_rules.h"
+#include "interaction/scene_buttons.h"
+#include "interaction/selection.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {
     if (button == MouseButton::Left && scene.selKind != kind::None) {
         if (scene.selKind == kind::HookWeight) {
             const int slot = selected_slot(scene);
-            if (slot >= 0) hang_hook_weight(scene, platform, tempDir, slot);
+            if (slot >= 0) play_all(platform, tempDir, hang_hook_weight(scene, slot));
         } else {
             play_all(platform, tempDir, drop_selection(scene, assets));
         }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "document/scene.h"
-#include "interaction/hit_test.h"
+#include "interaction/selection.h"
 #include "interaction/windows.h"
 #include "platform/geometry.h"
 #include "mechanics/hook_weight.h"

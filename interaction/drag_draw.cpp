@@ -9,6 +9,7 @@
 #include "heat/lamp.h"
 #include "heat/thermometer.h"
 #include "interaction/hit_test.h"
+#include "interaction/selection.h"
 #include "mechanics/balance.h"
 #include "mechanics/balloon.h"
 #include "mechanics/barometer.h"

@@ -4,7 +4,7 @@
 
 #include "render/assets.h"
 #include "document/scene.h"
-#include "interaction/hit_test.h"
+#include "interaction/selection.h"
 #include "interaction/windows.h"
 
 int lowest_free_entry(const PanEntry* list) {

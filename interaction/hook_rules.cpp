@@ -3,11 +3,9 @@
 
 #include <cmath>
 
-#include "platform/extract_dir.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "mechanics/pulley_block.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -23,9 +21,8 @@ bool free_or_holds(int holderKind, int holderIndex, int w) {
 
 struct Rule {
     Scene& s;
-    Platform& platform;
-    const std::string& tempDir;
     int w;
+    Sounds sounds;
 
     GouMaRecord& weight() { return s.GouMa[w]; }
 
@@ -72,7 +69,7 @@ struct Rule {
             g.parentIndex = parentIndex;
             g.x = hookAt.x;
             g.y = hookAt.y;
-            platform.play_sound(sound_path(tempDir, "Termdown.wav"));
+            sounds.add(sound::Termdown);
         } else if (g.parentKind == parentKind && g.parentIndex == parentIndex) {
             unhook();
         }
@@ -150,14 +147,17 @@ struct Rule {
     }
 };
 
+// A weight can be taken by every candidate in turn, each with its sound.
+static_assert(Sounds::kMax >= 3 * kScanSlots + 10, "room for a sound at every hook a drop examines");
+
 }  // namespace
 
 // Every candidate of every group is examined in turn (pulley blocks, spring
 // scales, other weights, lever points) against the weight's position as the
 // earlier ones left it, so the last one that takes the weight keeps it.
-void hang_hook_weight(Scene& s, Platform& platform, const std::string& tempDir, int slot) {
-    if (!in_table(slot)) return;
-    Rule rule{s, platform, tempDir, slot};
+Sounds hang_hook_weight(Scene& s, int slot) {
+    if (!in_table(slot)) return {};
+    Rule rule{s, slot, {}};
     rule.pulley_blocks();
     rule.spring_scales();
     rule.hook_weights();
@@ -167,4 +167,5 @@ void hang_hook_weight(Scene& s, Platform& platform, const std::string& tempDir, 
         s.TanHuangCheng[i].startReading = s.TanHuangCheng[i].reading;
         s.TanHuangCheng[i].oscTime = 0;
     }
+    return rule.sounds;
 }

@@ -1,10 +1,10 @@
 #pragma once
-#include <string>
+#include "interaction/sounds.h"
 
 struct Scene;
-class Platform;
 
 // The drop rule of a released hook weight: hangs it on the hook it was
 // released at (pulley load hook, spring scale, another hook weight, a lever
-// hook point), or on nothing.
-void hang_hook_weight(Scene& s, Platform& platform, const std::string& tempDir, int slot);
+// hook point), or on nothing. Returns the sounds, in order: one for every
+// hook that took the weight.
+Sounds hang_hook_weight(Scene& s, int slot);

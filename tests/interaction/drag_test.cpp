@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "interaction/hit_test.h"
+#include "interaction/selection.h"
 #include "tests/support/fixtures.h"
 
 namespace {

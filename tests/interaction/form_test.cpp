@@ -133,6 +133,15 @@ TEST(FormMouse, WeightOntoAPanSoundsFromTheSoundFolder) {
     EXPECT_EQ(f.platform.sounds, (std::vector<std::string>{"snd/switch.wav"}));
 }
 
+TEST(FormMouse, HookWeightOntoAScaleSoundsFromTheSoundFolder) {
+    Form f;
+    f.s().TanHuangCheng[0] = TanHuangChengRecord{1, 200, 190, 0, 0, 0, 24, 0, 0};  // hook at (200, 301)
+    f.s().GouMa[0] = GouMaRecord{1, 200, 300, 0, 0, 0, 50, 0, 0, 0, 0};
+    f.click(MouseButton::Left, 200, 300);
+    EXPECT_EQ(f.s().GouMa[0].parentKind, kind::SpringScale);
+    EXPECT_EQ(f.platform.sounds, (std::vector<std::string>{"snd/Termdown.wav"}));
+}
+
 TEST(FormMouse, RopeEndSoundsOnEveryStep) {
     Form f;
     auto& p = f.s().HuaLunZu[0];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interaction/selection.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -814,57 +815,6 @@ TEST(RightChain, ChoosesWhatLiesUnderTheHandles) {
     }
 }
 
-// The drag offsets are the pointer minus the kind's anchor.
-TEST(SelectHit, OffsetsFromTheAnchor) {
-    SceneRig rig;
-    Scene& s = rig.scene;
-    s.selIndex = 7;
-    s.MuKuai[0].x = 400.5f;
-    s.MuKuai[0].y = 300.25f;
-    select_hit(s, Hit{kind::WoodBlock, 0}, 381, 286);
-    EXPECT_EQ(s.selKind, kind::WoodBlock);
-    EXPECT_EQ(s.selIndex, 0);
-    EXPECT_EQ(s.dragOffsetX, -19);  // trunc(-19.5), toward zero
-    EXPECT_EQ(s.dragOffsetY, -14);  // trunc(-14.25)
-
-    auto& p = s.HuaLunZu[2];
-    p.x = 400;
-    p.y = 300;
-    p.ropeEndDx = 100.5f;
-    p.ropeEndDy = 50.25f;
-    select_hit(s, Hit{kind::RopeEnd, 2}, 430, 260);
-    EXPECT_EQ(s.dragOffsetX, 329);  // trunc(430 - 100.5), relative to the stored offsets
-    EXPECT_EQ(s.dragOffsetY, 209);
-
-    s.TianPing.riderPos = 75;
-    s.dragOffsetY = 55;
-    select_hit(s, Hit{kind::Rider}, 405, 320);
-    EXPECT_EQ(s.selIndex, 2);  // single kinds leave the index
-    EXPECT_EQ(s.dragOffsetX, 330);
-    EXPECT_EQ(s.dragOffsetY, 55);  // horizontal only
-
-    s.TianPing.nutPos = -4;
-    select_hit(s, Hit{kind::Nut}, 570, 310);
-    EXPECT_EQ(s.dragOffsetX, 574);
-
-    s.QianShuiTing.subDx = 70;
-    s.QianShuiTing.subDy = 8;
-    select_hit(s, Hit{kind::Submarine}, 300, 200);
-    EXPECT_EQ(s.dragOffsetX, 230);
-    EXPECT_EQ(s.dragOffsetY, 192);
-
-    s.LianTongQi[1].probeX = 405;
-    s.LianTongQi[1].probeY = 310;
-    select_hit(s, Hit{kind::GaugeProbe, 1}, 400, 300);
-    EXPECT_EQ(s.dragOffsetX, -5);
-    EXPECT_EQ(s.dragOffsetY, -10);
-
-    select_hit(s, Hit{kind::StandRing, 3}, 1, 1);
-    EXPECT_EQ(s.selIndex, 3);
-    EXPECT_EQ(s.dragOffsetX, -5);  // the ring and clamp set no offsets
-    EXPECT_EQ(s.dragOffsetY, -10);
-}
-
 TEST(SelectHit, WeightTakenOutOfTheBox) {
     SceneRig rig;
     Scene& s = rig.scene;
@@ -895,84 +845,6 @@ TEST(SelectHit, WeightTakenOutOfTheBox) {
         EXPECT_EQ(r2.scene.dragOffsetX, X - w.x);
         EXPECT_EQ(r2.scene.dragOffsetY, 1);
     }
-}
-
-TEST(SelectHit, AnIndexOutsideItsTableSelectsNothing) {
-    SceneRig rig;
-    Scene& s = rig.scene;
-    s.selIndex = 4;
-    select_hit(s, Hit{kind::Beaker, 12}, 1, 1);
-    EXPECT_EQ(s.selKind, 0);
-    select_hit(s, Hit{kind::Weight, 6}, 1, 1);
-    EXPECT_EQ(s.selKind, 0);
-    select_hit(s, Hit{kind::Annotation, -1}, 1, 1);
-    EXPECT_EQ(s.selKind, 0);
-    EXPECT_EQ(s.selIndex, 4);
-    s.selKind = kind::Beaker;
-    s.selIndex = 12;
-    EXPECT_EQ(selected_slot(s), -1);
-    s.selIndex = 11;
-    EXPECT_EQ(selected_slot(s), 11);
-    s.selKind = kind::Balance;
-    EXPECT_EQ(selected_slot(s), -1);
-}
-
-TEST(SceneButtons, ChartStartStopClear) {
-    SceneRig rig;
-    Scene& s = rig.scene;
-    std::int32_t chartMark = 0, watchMark = 0;
-    rig.assets.WenDuCardCopy = Bitmap(4, 4, color::White);
-    rig.assets.WenDuCardPicture = Bitmap(4, 4, color::Red);  // a recorded trace
-    rig.platform.now = 5000;
-    Sounds snd = press_scene_button(s, rig.assets, rig.platform, SceneButton::ChartStart, {chartMark, watchMark});
-    EXPECT_EQ(snd.count, 0);
-    EXPECT_EQ(s.wen_du_card.startClock, 5000);
-    EXPECT_EQ(chartMark, 5000);
-    EXPECT_EQ(rig.assets.WenDuCardPicture->pixel(2, 2), color::White);
-
-    rig.assets.WenDuCardPicture->set_pixel(2, 2, color::Red);
-    rig.platform.now = 6000;
-    press_scene_button(s, rig.assets, rig.platform, SceneButton::ChartStop, {chartMark, watchMark});
-    EXPECT_EQ(s.wen_du_card.startClock, 0);
-    EXPECT_EQ(chartMark, 5000);
-    EXPECT_EQ(rig.assets.WenDuCardPicture->pixel(2, 2), color::Red);  // traces kept
-
-    s.wen_du_card.startClock = 5500;
-    press_scene_button(s, rig.assets, rig.platform, SceneButton::ChartClear, {chartMark, watchMark});
-    EXPECT_EQ(s.wen_du_card.startClock, 0);
-    EXPECT_EQ(rig.assets.WenDuCardPicture->pixel(2, 2), color::White);
-    EXPECT_EQ(watchMark, 0);
-}
-
-TEST(SceneButtons, StopwatchStartStopReset) {
-    SceneRig rig;
-    Scene& s = rig.scene;
-    std::int32_t chartMark = 0, watchMark = 0;
-    s.Ting_Biao.elapsedMs = 1500.75f;
-    rig.platform.now = 10000;
-    Sounds snd =
-        press_scene_button(s, rig.assets, rig.platform, SceneButton::StopwatchStartStop, {chartMark, watchMark});
-    ASSERT_EQ(snd.count, 1);
-    EXPECT_EQ(snd.names[0], "click.wav");
-    EXPECT_EQ(s.Ting_Biao.running, 1);
-    EXPECT_EQ(s.Ting_Biao.startClock, 8499);  // trunc(10000 - 1500.75)
-    EXPECT_EQ(watchMark, 10000);
-
-    rig.platform.now = 12000;
-    snd = press_scene_button(s, rig.assets, rig.platform, SceneButton::StopwatchStartStop, {chartMark, watchMark});
-    EXPECT_EQ(snd.count, 1);
-    EXPECT_EQ(s.Ting_Biao.running, 0);
-    EXPECT_EQ(s.Ting_Biao.startClock, 0);
-    EXPECT_EQ(watchMark, 12000);
-
-    rig.platform.now = 13000;
-    snd = press_scene_button(s, rig.assets, rig.platform, SceneButton::StopwatchReset, {chartMark, watchMark});
-    EXPECT_EQ(snd.count, 1);
-    EXPECT_EQ(s.Ting_Biao.elapsedMs, 0.0f);
-    EXPECT_EQ(s.Ting_Biao.startClock, 13000);
-    EXPECT_EQ(s.Ting_Biao.running, 0);
-    EXPECT_EQ(watchMark, 12000);
-    EXPECT_EQ(chartMark, 0);
 }
 
 }  // namespace

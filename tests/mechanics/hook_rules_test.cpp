@@ -6,19 +6,20 @@
 
 namespace {
 
-const std::string kTemp = "snd";
-const std::string kSound = "snd/Termdown.wav";
+const std::string_view kSound = "Termdown.wav";
 
 struct HookRule : ::testing::Test {
     Scene s;
-    FakePlatform platform;
+    std::vector<std::string_view> sounds;  // of every drop, in order
 
     GouMaRecord& free_weight(int w, int x, int y) {
         GouMaRecord& g = s.GouMa[w];
         g = GouMaRecord{1, x, y, 0, 0, 0, 50, 0, 0, 0, 0};
         return g;
     }
-    void drop(int w) { hang_hook_weight(s, platform, kTemp, w); }
+    void drop(int w) {
+        for (std::string_view name : hang_hook_weight(s, w)) sounds.push_back(name);
+    }
     HuaLunZuRecord& block(int b, int type, int subType, int x, int y, float loadDrop) {
         HuaLunZuRecord& p = s.HuaLunZu[b];
         reset_HuaLunZu(p);
@@ -46,9 +47,21 @@ TEST_F(HookRule, PulleyThenScale) {
     EXPECT_EQ(s.GouMa[0].parentIndex, 0);
     EXPECT_EQ(s.GouMa[0].x, 200);
     EXPECT_EQ(s.GouMa[0].y, 301);
-    EXPECT_EQ(platform.sounds, (std::vector<std::string>{kSound, kSound}));
+    EXPECT_EQ(sounds, (std::vector<std::string_view>{kSound, kSound}));
     // The pulley's forces were worked out while the weight hung there.
     EXPECT_NEAR(s.HuaLunZu[0].pullForce, 0.49, 1e-5);
+}
+
+// Ten scales in one place: each takes the weight from the one before and
+// sounds; the last one keeps it.
+TEST_F(HookRule, StackedScalesSoundEachTime) {
+    for (int i = 0; i < kScanSlots; ++i) s.TanHuangCheng[i] = TanHuangChengRecord{1, 200, 190, 0, 0, 0, 24, 0, 0};
+    free_weight(0, 200, 300);
+    drop(0);
+    EXPECT_EQ(s.GouMa[0].parentKind, kind::SpringScale);
+    EXPECT_EQ(s.GouMa[0].parentIndex, kScanSlots - 1);
+    for (int i = 0; i < kScanSlots - 1; ++i) EXPECT_EQ(s.TanHuangCheng[i].loadKind, 0) << i;
+    EXPECT_EQ(sounds, std::vector<std::string_view>(std::size_t(kScanSlots), kSound));
 }
 
 TEST_F(HookRule, TakenSlotUnderAWeight) {
@@ -61,7 +74,7 @@ TEST_F(HookRule, TakenSlotUnderAWeight) {
     EXPECT_EQ(s.GouMa[2].x, 101);
     EXPECT_EQ(s.GouMa[2].y, 136);
     EXPECT_EQ(s.GouMa[0].childIndex, 1);
-    EXPECT_TRUE(platform.sounds.empty());
+    EXPECT_TRUE(sounds.empty());
 }
 
 // The top of a chain dropped below its own last member stays free and keeps
@@ -81,7 +94,7 @@ TEST_F(HookRule, NotBelowItsOwnChain) {
     EXPECT_EQ(s.GouMa[0].parentKind, 0);
     EXPECT_EQ(s.GouMa[0].childIndex, 1);
     EXPECT_EQ(s.GouMa[2].childKind, 0);
-    EXPECT_TRUE(platform.sounds.empty());
+    EXPECT_TRUE(sounds.empty());
 }
 
 // Level lever: the first point left of the pivot is (lx - 40, ly - 102);
@@ -99,7 +112,7 @@ TEST_F(HookRule, LeverPoint) {
     EXPECT_EQ(s.GangGan.hooks[0].index, 3);
     EXPECT_EQ(s.GouMa[3].x, 460);
     EXPECT_EQ(s.GouMa[3].y, 314);
-    EXPECT_EQ(platform.sounds.size(), 1u);
+    EXPECT_EQ(sounds.size(), 1u);
 }
 
 struct LeverCase {
@@ -184,14 +197,14 @@ TEST_P(HookRulePulley, Windows) {
         EXPECT_EQ(s.HuaLunZu[0].loadKind, 0);
         EXPECT_EQ(s.GouMa[4].x, c.hx);
         EXPECT_EQ(s.GouMa[4].y, c.hy);
-        EXPECT_TRUE(platform.sounds.empty());
+        EXPECT_TRUE(sounds.empty());
         return;
     }
     EXPECT_EQ(s.GouMa[4].parentKind, kind::PulleyBlock);
     EXPECT_EQ(s.HuaLunZu[0].loadIndex, 4);
     EXPECT_EQ(s.GouMa[4].x, c.wantX);
     EXPECT_EQ(s.GouMa[4].y, c.wantY);
-    EXPECT_EQ(platform.sounds.size(), 1u);
+    EXPECT_EQ(sounds.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, HookRulePulley, ::testing::ValuesIn(kPulley),
@@ -234,7 +247,7 @@ TEST_F(HookRule, ScaleWindowFollowsReading) {
     drop(0);
     EXPECT_EQ(s.GouMa[0].parentKind, kind::SpringScale);
     EXPECT_EQ(s.TanHuangCheng[0].loadIndex, 0);
-    EXPECT_EQ(platform.sounds.size(), 2u);
+    EXPECT_EQ(sounds.size(), 2u);
 
     s.TanHuangCheng[1] = TanHuangChengRecord{1, 300, 100, 0, 1.5f, 0, 24, 0, 0};
     free_weight(1, 300, 100 + 30 + 103);  // on the window's open edge
@@ -267,13 +280,13 @@ TEST_F(HookRule, WeightAfterScale) {
     EXPECT_EQ(s.GouMa[0].childIndex, 1);
     EXPECT_EQ(s.TanHuangCheng[0].loadKind, 0);
     EXPECT_EQ(s.GouMa[1].y, 212);
-    EXPECT_EQ(platform.sounds.size(), 2u);
+    EXPECT_EQ(sounds.size(), 2u);
 }
 
 TEST_F(HookRule, SlotOutsideTableDoesNothing) {
     drop(12);
     drop(-1);
-    EXPECT_TRUE(platform.sounds.empty());
+    EXPECT_TRUE(sounds.empty());
 }
 
 }  // namespace
