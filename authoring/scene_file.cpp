@@ -18,6 +18,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "app/picture_check.h"
 #include "authoring/gbk.h"
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
@@ -1439,12 +1440,11 @@ std::string container_key(std::int32_t kindCode) {
 }
 
 int wood_picture_height(const SceneFile& sf, int slot) {
+    // The height of the picture the player decodes; the kit's drawing's when
+    // there is no replacement or the player refuses it.
     auto it = sf.pictures.find("MuKuaiPictures[" + num(slot) + "]");
-    if (it != sf.pictures.end()) {
-        PictureFile pic;
-        std::string problem;
-        if (picture_to_bmp(it->second, pic, problem)) return pic.height;
-    }
+    if (it != sf.pictures.end())
+        if (const auto pic = decode_bmp(it->second)) return pic->height();
     return kit_picture("MuKuaiPictures", slot, sf.scene).height();
 }
 
