@@ -21,8 +21,9 @@ inline constexpr const char* kBadPictureMessage = "部分图片数据有错，�
 // (row size x height from the data offset) inside the block.
 bool bmp_header_ok(std::span<const std::uint8_t> file);
 
-// Decodes a BMP from memory (header check first, then Qt's reader with an
-// allocation limit); nullopt when either refuses it.
+// Decodes a BMP from memory with our own decoder (platform/bmp_decode.h):
+// what the header check accepts, less colour masks that fill all 32 bits.
+// 16-bit and bit-field channels are stretched to the full range.
 std::optional<Bitmap> decode_bmp(std::span<const std::uint8_t> file);
 
 // A plain PCM RIFF/WAVE file whose chunk sizes agree with each other and
