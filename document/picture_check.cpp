@@ -1,10 +1,15 @@
 #include "document/picture_check.h"
 
+#include <cstring>
+
+#if LAB_QT_BMP_READER
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <cstring>
+
+#include "app/qt/qt_image.h"
+#endif
 
 namespace {
 
@@ -90,6 +95,7 @@ bool bmp_header_ok(std::span<const std::uint8_t> file) { return parse_bmp(file).
 std::optional<Bitmap> decode_bmp(std::span<const std::uint8_t> file) {
     const auto info = parse_bmp(file);
     if (!info) return std::nullopt;
+#if LAB_QT_BMP_READER
     // The header check bounds the size already; this keeps the decoder's own
     // allocations bounded too (4096 x 4096 x 4 bytes is 64 MB).
     QImageReader::setAllocationLimit(128);
@@ -103,10 +109,13 @@ std::optional<Bitmap> decode_bmp(std::span<const std::uint8_t> file) {
     const QImage img = reader.read();
     if (img.isNull() || img.width() != info->width || img.height() != info->height)
         return std::nullopt;
-    Bitmap out;
-    out.set_image(img);
+    Bitmap out = bitmap_from(img);
     if (out.empty()) return std::nullopt;
     return out;
+#else
+    // No pixel decoder in a build without Qt.
+    return std::nullopt;
+#endif
 }
 
 bool wav_ok(std::span<const std::uint8_t> f) {
