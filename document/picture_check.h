@@ -22,7 +22,8 @@ inline constexpr const char* kBadPictureMessage = "部分图片数据有错，�
 bool bmp_header_ok(std::span<const std::uint8_t> file);
 
 // Decodes a BMP from memory (header check first, then Qt's reader with an
-// allocation limit); nullopt when either refuses it.
+// allocation limit); nullopt when either refuses it, and always in a build
+// without Qt.
 std::optional<Bitmap> decode_bmp(std::span<const std::uint8_t> file);
 
 // A plain PCM RIFF/WAVE file whose chunk sizes agree with each other and
