@@ -1,5 +1,7 @@
 #include "authoring/packer.h"
 
+#include "app/qt/qt_image.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -64,9 +66,7 @@ bool picture_to_bmp(std::span<const std::uint8_t> file, PictureFile& out, std::s
         p.end();
         img = flat;
     }
-    Bitmap b;
-    b.set_image(img);
-    out.bmp = encode_bmp(b);
+    out.bmp = encode_bmp(bitmap_from(img));
     if (out.bmp.empty()) {
         problem = "the picture could not be encoded as BMP";
         return false;

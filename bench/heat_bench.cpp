@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "app/qt/qt_text.h"
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     // Text (the thermometer labels) needs a GUI application; no display is used.
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    install_qt_text();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

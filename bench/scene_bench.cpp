@@ -40,6 +40,7 @@
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_platform.h"
+#include "app/qt/qt_text.h"
 #include "app/tform1.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
@@ -470,6 +471,7 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
 int first_frame(int argc, char** argv, const char* packed) {
     qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
+    install_qt_text();
     QtPlatform platform;
     FirstFrameWindow window(platform);
     platform.set_parent(&window);
@@ -507,6 +509,7 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", gWorkDir.c_str(), 1);
 
     QApplication app(restc, rest.data());
+    install_qt_text();
     write_packed_player();
 
     benchmark::Initialize(&restc, rest.data());

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/qt/qt_text.h"
 #include "document/payload.h"
 #include "authoring/picture_kit.h"
 #include "authoring/sound_kit.h"
@@ -109,6 +110,7 @@ void init_process() {
         }
         std::atexit([] { delete app; });
     }
+    install_qt_text();
 
     std::string tmpl = (std::filesystem::temp_directory_path() / "labplayer-harness-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -13,9 +13,6 @@
 #include "platform/bitmap.h"
 #include "platform/platform.h"
 
-// Qt's empty `emit` keyword would swallow the steam system's emit().
-#undef emit
-
 namespace {
 
 bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }

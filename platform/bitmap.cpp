@@ -4,17 +4,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-QImage make_image(int width, int height, Color fill) {
-    if (width <= 0 || height <= 0) return QImage();
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(color::to_pixel(fill));
-    return img;
-}
-
-}  // namespace
-
 // The canvas keeps drawing state that callers set once and rely on later, so
 // a copied bitmap carries it along; only the back pointer is the new owner's.
 static void copy_canvas_state(Canvas& to, const Canvas& from) {
@@ -28,21 +17,29 @@ static void copy_canvas_state(Canvas& to, const Canvas& from) {
 
 Bitmap::Bitmap() : canvas_(this) {}
 
-Bitmap::Bitmap(int width, int height, Color fill)
-    : image_(make_image(width, height, fill)), canvas_(this) {}
+Bitmap::Bitmap(int width, int height, Color fill) : canvas_(this) {
+    if (width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+    pixels_.assign(std::size_t(width) * std::size_t(height), color::to_pixel(fill));
+}
 
 Bitmap::Bitmap(const Bitmap& other)
     : transparent(other.transparent),
       transparentColor(other.transparentColor),
       pixelFormatBits(other.pixelFormatBits),
-      image_(other.image_),
+      width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_),
       canvas_(this) {
     copy_canvas_state(canvas_, other.canvas_);
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
     if (this == &other) return *this;
-    image_ = other.image_;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
     transparent = other.transparent;
     transparentColor = other.transparentColor;
     pixelFormatBits = other.pixelFormatBits;
@@ -54,16 +51,18 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
     : transparent(other.transparent),
       transparentColor(other.transparentColor),
       pixelFormatBits(other.pixelFormatBits),
-      image_(std::move(other.image_)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::exchange(other.pixels_, {})),
       canvas_(this) {
-    other.image_ = QImage();
     copy_canvas_state(canvas_, other.canvas_);
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     if (this == &other) return *this;
-    image_ = std::move(other.image_);
-    other.image_ = QImage();
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::exchange(other.pixels_, {});
     transparent = other.transparent;
     transparentColor = other.transparentColor;
     pixelFormatBits = other.pixelFormatBits;
@@ -73,25 +72,29 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 
 void Bitmap::set_size(int width, int height) {
     if (width <= 0 || height <= 0) {
-        image_ = QImage();
+        width_ = height_ = 0;
+        pixels_ = {};
         return;
     }
-    if (width == this->width() && height == this->height() && !image_.isNull()) return;
-    QImage next = make_image(width, height, color::White);
-    const int keepW = std::min(width, this->width());
-    const int keepH = std::min(height, this->height());
-    if (!image_.isNull() && keepW > 0) {
-        for (int y = 0; y < keepH; ++y) {
-            std::memcpy(next.scanLine(y), image_.constScanLine(y),
-                        std::size_t(keepW) * sizeof(std::uint32_t));
-        }
+    if (width == width_ && height == height_) return;
+    std::vector<std::uint32_t> next(std::size_t(width) * std::size_t(height),
+                                    color::to_pixel(color::White));
+    const int keepW = std::min(width, width_);
+    const int keepH = std::min(height, height_);
+    for (int y = 0; y < keepH && keepW > 0; ++y) {
+        std::memcpy(next.data() + std::size_t(y) * std::size_t(width), row(y),
+                    std::size_t(keepW) * sizeof(std::uint32_t));
     }
-    image_ = std::move(next);
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(next);
 }
 
 void Bitmap::assign(const Bitmap& other) {
     if (this == &other) return;
-    image_ = other.image_;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
     transparent = other.transparent;
     transparentColor = other.transparentColor;
     pixelFormatBits = other.pixelFormatBits;
@@ -109,18 +112,5 @@ void Bitmap::set_pixel(int x, int y, Color c) {
 
 void Bitmap::fill(Color c) {
     if (empty()) return;
-    image_.fill(color::to_pixel(c));
-}
-
-void Bitmap::set_image(const QImage& img) {
-    if (img.isNull()) {
-        image_ = QImage();
-        return;
-    }
-    image_ = img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
-    // Row access relies on the spare byte being opaque, whatever the decoder left there.
-    for (int y = 0; y < image_.height(); ++y) {
-        auto* p = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
-        for (int x = 0; x < image_.width(); ++x) p[x] |= 0xFF000000u;
-    }
+    std::fill(pixels_.begin(), pixels_.end(), color::to_pixel(c));
 }

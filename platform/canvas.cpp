@@ -56,11 +56,10 @@ struct Surface {
 Surface surface_of(Bitmap* b) {
     Surface s;
     if (b == nullptr || b->empty()) return s;
-    QImage& img = b->image();
-    s.base = reinterpret_cast<std::uint32_t*>(img.bits());
-    s.stride = img.bytesPerLine() / 4;
-    s.w = img.width();
-    s.h = img.height();
+    s.base = b->row(0);
+    s.stride = b->width();
+    s.w = b->width();
+    s.h = b->height();
     return s;
 }
 

@@ -69,8 +69,7 @@ public:
     // leave the destination as it was.
     void copy_rect(const Rect& dest, const Bitmap& src, const Rect& source);
     // UTF-8 text, top-left at (x, y); background box only with a solid brush.
-    // Faces are mapped to installed ones of the same kind; Chinese always
-    // renders (WenQuanYi Micro Hei). Anti-aliased.
+    // Sizes and glyphs come from the installed text engine (platform/text.h).
     void text_out(int x, int y, std::string_view utf8);
     int text_width(std::string_view utf8);
     int text_height(std::string_view utf8);

@@ -8,9 +8,6 @@
 #include "platform/canvas.h"
 #include "platform/platform.h"
 
-// Qt's empty `emit` keyword would swallow the steam system's emit().
-#undef emit
-
 namespace {
 
 int ramp_byte(int from, int to, int i) { return from + (to - from) * i / 255; }

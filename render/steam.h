@@ -22,11 +22,7 @@ public:
     void set_emitting(bool on) { emitting = on; }
     // Adds `count` new puffs at the bottom edge, spread over `spread` pixels
     // around the middle (only while emitting).
-    // (Qt defines `emit` as an empty keyword macro; callers #undef it.)
-#pragma push_macro("emit")
-#undef emit
     void emit(Platform& random, int spread, int count);
-#pragma pop_macro("emit")
     // Removes spent puffs, then moves and fades the others.
     void advance(Platform& random);
     // Paints the puffs, blurs and merges them, and puts the result on `canvas`.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs
-# every test, then builds again with AddressSanitizer and UndefinedBehavior-
+# Installs what is missing, builds the core libraries alone without Qt, builds
+# everything with warnings as errors and runs every test, then builds again with AddressSanitizer and UndefinedBehavior-
 # Sanitizer and runs the same tests. Works as root with no display: widget
 # tests use Qt's offscreen platform, and the whole-program test starts its
 # own virtual X server.
@@ -12,6 +12,17 @@ scripts/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== core without Qt"
+# The libraries below the Qt host, built with Qt out of the picture: an
+# include of a Qt header there fails to compile (Qt's headers are not on the
+# default include path), and nothing may look for the Qt package.
+cmake -S . -B build-core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB_WERROR=ON -DLAB_QT=OFF
+cmake --build build-core -j "$jobs"
+if grep -q '^Qt6_DIR' build-core/CMakeCache.txt; then
+    echo "test: the core build looked for Qt"
+    exit 1
+fi
 
 echo "== build (warnings as errors)"
 bench=()

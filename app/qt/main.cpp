@@ -5,9 +5,11 @@
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_platform.h"
+#include "app/qt/qt_text.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    install_qt_text();
     QApplication::setApplicationName(QString::fromUtf8("Voskel——初中模块"));
     QApplication::setApplicationDisplayName(QString::fromUtf8("Voskel——初中模块"));
     try {

@@ -1,5 +1,6 @@
 #include "app/qt/main_window.h"
 
+#include "app/qt/qt_image.h"
 #include "app/qt/submarine_dialog.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@ SceneView::SceneView(MainWindow& window) : QWidget(&window), window_(window) {
 
 void SceneView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QImage& img = window_.form.canvas.image();
+    const QImage img = qt_image_view(window_.form.canvas);
     p.drawImage(0, 0, img);
     // Only while the canvas lags a resize: the rest is the window's white.
     if (img.width() < width()) p.fillRect(img.width(), 0, width() - img.width(), height(), Qt::white);

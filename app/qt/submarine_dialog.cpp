@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QStyle>
 
+#include "app/qt/qt_image.h"
 #include "app/tform1.h"
 
 namespace {
@@ -41,7 +42,7 @@ QPushButton* button(QWidget* parent, const char* text, QStyle::StandardPixmap gl
     return b;
 }
 
-QPixmap pixmap(const Bitmap& b) { return QPixmap::fromImage(b.image()); }
+QPixmap pixmap(const Bitmap& b) { return QPixmap::fromImage(qt_image_view(b)); }
 
 }  // namespace
 

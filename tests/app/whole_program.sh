@@ -43,13 +43,19 @@ cleanup() {
 trap cleanup EXIT
 
 # Our own server on a free display number, so that parallel runs and a
-# desktop session are never disturbed.
-Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# desktop session are never disturbed. Servers started at the same moment can
+# both pick the same number, so they start one at a time (the lock is not
+# handed to the server).
+exec 9>"/tmp/lab-whole-program-xvfb.lock"
+flock 9
+Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
 pids+=($!)
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
     sleep 0.1
 done
+flock -u 9
+exec 9>&-
 display=:$(head -n1 "$work/display")
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 # Extracted files go to a directory of this test alone.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/qt_image.h"
 #include "heat/beaker.h"
 #include "render/bubbles.h"
 #include "render/steam.h"
@@ -89,5 +90,5 @@ inline Box changed_box(const Bitmap& before, const Bitmap& after) {
 inline void save_png_if_asked(const Bitmap& b, const std::string& name) {
     const char* dir = std::getenv("LAB_HEAT_FRAMES");
     if (dir == nullptr) return;
-    b.image().save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+    qt_image_view(b).save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
 }

@@ -6,9 +6,6 @@
 #include "render/steam.h"
 #include "tests/heat/heat_rig.h"
 
-// Qt's empty `emit` keyword would swallow the steam system's emit().
-#undef emit
-
 namespace {
 
 constexpr Color kSteam = 0x00CDC8C8;  // red 200, green 200, blue 205

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/qt/qt_image.h"
 #include "platform/bitmap.h"
 #include "tests/support/fixtures.h"
 
@@ -44,5 +45,5 @@ inline bool same_pixels(const Bitmap& a, const Bitmap& b) {
 // looked at.
 inline void keep_shot(const Bitmap& b, const char* name) {
     if (const char* dir = std::getenv("LAB_SHOTS"))
-        b.image().save(QString::fromUtf8(dir) + "/" + QString::fromUtf8(name) + ".png");
+        qt_image_view(b).save(QString::fromUtf8(dir) + "/" + QString::fromUtf8(name) + ".png");
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <utility>
 #include <vector>
 
@@ -148,27 +147,6 @@ TEST(Bitmap, RowsHoldBlueGreenRedSpare) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(b.row(0) + 1);
     EXPECT_EQ(bytes[0], 0x33);  // blue first in memory
     EXPECT_EQ(bytes[2], 0x11);
-}
-
-TEST(Bitmap, SetImageConvertsToThe32BitLayout) {
-    QImage indexed(2, 1, QImage::Format_Indexed8);
-    indexed.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
-    indexed.setPixel(0, 0, 0);
-    indexed.setPixel(1, 0, 1);
-    Bitmap b;
-    b.set_image(indexed);
-    EXPECT_EQ(b.image().format(), QImage::Format_RGB32);
-    EXPECT_EQ(b.pixel(0, 0), color::rgb(10, 20, 30));
-    EXPECT_EQ(b.pixel(1, 0), color::rgb(200, 100, 50));
-
-    QImage rgb888(1, 1, QImage::Format_RGB888);
-    rgb888.setPixel(0, 0, qRgb(1, 2, 3));
-    b.set_image(rgb888);
-    EXPECT_EQ(b.width(), 1);
-    EXPECT_EQ(b.pixel(0, 0), color::rgb(1, 2, 3));
-    EXPECT_EQ(b.row(0)[0] >> 24, 0xFFu);
-    b.canvas().set_pixel(0, 0, color::Red);  // the canvas draws on the new picture
-    EXPECT_EQ(b.pixel(0, 0), color::Red);
 }
 
 TEST(Bitmap, FillPaintsEveryPixel) {

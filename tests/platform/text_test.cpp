@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/text.h"
 #include "tests/platform/pixels.h"
 
 namespace {
@@ -36,138 +38,121 @@ TEST(FontSizeFromHeight, RoundsToNearestPoint) {
     EXPECT_EQ(f.size(), 11);
 }
 
-Bitmap page(int w, int h) {
-    Bitmap b(w, h, color::White);
-    b.canvas().brushStyle = BrushStyle::Clear;
-    b.canvas().font.name = "Arial";
-    b.canvas().font.height = -16;
-    return b;
-}
-
-int ink(const Bitmap& b) {
-    return int(b.width() * b.height() - pixels_of(b, color::White).size());
-}
-
-TEST(Text, WidthGrowsWithTheText) {
-    Bitmap b = page(10, 10);
-    Canvas& c = b.canvas();
-    EXPECT_EQ(c.text_width(""), 0);
-    const int w1 = c.text_width("1"), w2 = c.text_width("12"), w3 = c.text_width("123");
-    EXPECT_GT(w1, 0);
-    EXPECT_GT(w2, w1);
-    EXPECT_GT(w3, w2);
-    EXPECT_GT(c.text_width("温度计"), c.text_width("温度"));
-}
-
-TEST(Text, HeightFollowsTheGdiHeight) {
-    Bitmap b = page(10, 10);
-    Canvas& c = b.canvas();
-    c.font.height = -16;  // em height: the cell is taller
-    EXPECT_GE(c.text_height("Ag"), 16);
-    EXPECT_LE(c.text_height("Ag"), 24);
-    c.font.height = 20;  // cell height
-    EXPECT_NEAR(c.text_height("Ag"), 20, 1);
-    c.font.set_size(9);
-    EXPECT_LT(c.text_height("Ag"), 20);
-}
-
-TEST(Text, ChineseTextDrawsRealGlyphsInsideItsBox) {
-    Bitmap b = page(80, 30);
-    Canvas& c = b.canvas();
-    c.font.name = "宋体";
-    c.font.color = color::Black;
-    c.text_out(3, 4, "烧杯");
-    const int w = c.text_width("烧杯"), h = c.text_height("烧杯");
-    EXPECT_GE(w, 24);  // two full-width characters of a 16 px face
-    EXPECT_LE(w, 40);
-    EXPECT_GT(ink(b), 30);
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            if (b.pixel(x, y) != color::White) {
-                EXPECT_TRUE(x >= 3 && x < 3 + w && y >= 4 && y < 4 + h) << x << "," << y;
-            }
-
-    // Missing glyphs would all be the same box.
-    Bitmap one = page(30, 30), other = page(30, 30);
-    one.canvas().font.name = other.canvas().font.name = "宋体";
-    one.canvas().text_out(0, 0, "烧");
-    other.canvas().text_out(0, 0, "杯");
-    EXPECT_NE(art(one), art(other));
-}
-
-class FaceCoverage : public ::testing::TestWithParam<const char*> {};
-
-// Whatever face a drawing asks for, Chinese characters and the degree sign
-// come out as distinct, visible glyphs.
-TEST_P(FaceCoverage, ChineseAndSymbolsHaveGlyphs) {
-    auto render = [](const char* face, const char* text) {
-        Bitmap b = page(40, 30);
-        b.canvas().font.name = face;
-        b.canvas().text_out(2, 2, text);
-        return b;
+// An engine with made-up metrics (3 px a byte, a 7 px cell, ascent 5) that
+// records what it is asked to draw and marks the cell's top-left pixel, so
+// that the canvas's own part of text_out can be seen apart from the glyphs.
+class FakeEngine final : public TextEngine {
+public:
+    struct Call {
+        int x, y;
+        std::string text;
+        Color color;
     };
-    const Bitmap water = render(GetParam(), "水"), fire = render(GetParam(), "火");
-    EXPECT_GT(ink(water), 10);
-    EXPECT_GT(ink(fire), 10);
-    EXPECT_NE(art(water), art(fire));
-    EXPECT_GT(ink(render(GetParam(), "℃")), 10);
-    EXPECT_GT(ink(render(GetParam(), "g")), 5);
-}
+    std::vector<Call> calls;
 
-INSTANTIATE_TEST_SUITE_P(Faces, FaceCoverage,
-                         ::testing::Values("宋体", "SimSun", "MS Sans Serif", "Arial", "Times New Roman",
-                                           "Courier New", "No Such Face", ""));
+    TextExtent measure(const FontState&, std::string_view utf8) override {
+        return TextExtent{3 * int(utf8.size()), 7, 5};
+    }
+    void draw(Bitmap& target, const FontState& font, int x, int y, std::string_view utf8) override {
+        calls.push_back(Call{x, y, std::string(utf8), font.color});
+        target.set_pixel(x, y, font.color);
+    }
+};
 
-TEST(Text, SolidBrushPaintsTheBackgroundBox) {
-    Bitmap b = page(60, 30);
+// Puts an engine in place for one test and gives back the one installed before.
+class TextSeam : public ::testing::Test {
+protected:
+    void SetUp() override { before_ = text_engine(); }
+    void TearDown() override { install_text_engine(before_); }
+    FakeEngine fake;
+
+private:
+    TextEngine* before_ = nullptr;
+};
+
+TEST_F(TextSeam, WithoutAnEngineTextMeasuresZeroAndDrawsNothing) {
+    install_text_engine(nullptr);
+    Bitmap b(12, 12, color::White);
     Canvas& c = b.canvas();
     c.brushStyle = BrushStyle::Solid;
     c.brushColor = color::Red;
-    c.text_out(2, 3, "ab");
-    const int w = c.text_width("ab"), h = c.text_height("ab");
-    EXPECT_EQ(b.pixel(2, 3), color::Red);
-    EXPECT_EQ(b.pixel(2 + w - 1, 3 + h - 1), color::Red);
-    EXPECT_EQ(b.pixel(2 + w, 3), color::White);
-    EXPECT_EQ(b.pixel(1, 3), color::White);
-    EXPECT_EQ(b.pixel(2, 3 + h), color::White);
+    c.text_out(1, 1, "abc");
+    EXPECT_EQ(c.text_width("abc"), 0);
+    EXPECT_EQ(c.text_height("abc"), 0);
+    EXPECT_EQ(pixels_of(b, color::White).size(), 144u);
 }
 
-TEST(Text, ClearBrushKeepsTheBackground) {
-    Bitmap b = page(60, 30);
-    b.fill(color::Blue);
+TEST_F(TextSeam, SizesComeFromTheEngine) {
+    install_text_engine(&fake);
+    Bitmap b(4, 4);
+    EXPECT_EQ(b.canvas().text_width("abcd"), 12);
+    EXPECT_EQ(b.canvas().text_width(""), 0);
+    // The cell height, whatever the text.
+    EXPECT_EQ(b.canvas().text_height(""), 7);
+    EXPECT_EQ(b.canvas().text_height("abcd"), 7);
+}
+
+struct BoxCase {
+    const char* what;
+    int x, y;
+    BrushStyle brush;
+    std::vector<std::string> rows;  // '.' white, 'o' the brush, '#' the engine's mark
+};
+
+class TextBox : public TextSeam, public ::testing::WithParamInterface<BoxCase> {};
+
+// The canvas paints the box (width x cell height) in a solid brush, then
+// hands the glyphs to the engine at the same top-left; a box wholly off the
+// bitmap reaches neither.
+TEST_P(TextBox, BackgroundBoxAndGlyphs) {
+    install_text_engine(&fake);
+    const BoxCase& t = GetParam();
+    Bitmap b(8, 9, color::White);
     Canvas& c = b.canvas();
-    c.text_out(2, 3, "ab");
-    EXPECT_EQ(b.pixel(2, 3), color::Blue);
-    EXPECT_GT(int(b.width() * b.height() - pixels_of(b, color::Blue).size()), 10);
+    c.brushStyle = t.brush;
+    c.brushColor = color::Red;
+    c.font.color = color::Black;
+    c.text_out(t.x, t.y, "ab");
+    EXPECT_EQ(art(b), t.rows) << t.what;
+    const bool onBitmap = t.rows != std::vector<std::string>(9, "........");
+    ASSERT_EQ(fake.calls.size(), onBitmap ? 1u : 0u) << t.what;
+    if (onBitmap) {
+        EXPECT_EQ(fake.calls[0].x, t.x);
+        EXPECT_EQ(fake.calls[0].y, t.y);
+        EXPECT_EQ(fake.calls[0].text, "ab");
+    }
 }
 
-TEST(Text, ColourAndStyleBits) {
-    Bitmap plain = page(80, 30), red = page(80, 30), bold = page(80, 30), under = page(80, 30);
-    plain.canvas().text_out(2, 2, "Hello");
-    red.canvas().font.color = color::Red;
-    red.canvas().text_out(2, 2, "Hello");
-    EXPECT_FALSE(pixels_of(red, color::Red).empty());
-    EXPECT_TRUE(pixels_of(red, color::Black).empty());
-    bold.canvas().font.style = 1;
-    bold.canvas().text_out(2, 2, "Hello");
-    EXPECT_GT(ink(bold), ink(plain));
-    under.canvas().font.style = 4;
-    under.canvas().text_out(2, 2, "Hello");
-    EXPECT_GT(ink(under), ink(plain));
-    EXPECT_GE(bold.canvas().text_width("Hello"), plain.canvas().text_width("Hello"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextBox,
+    ::testing::Values(
+        BoxCase{"solid", 1, 1, BrushStyle::Solid,
+                {"........", ".#ooooo.", ".oooooo.", ".oooooo.", ".oooooo.", ".oooooo.", ".oooooo.",
+                 ".oooooo.", "........"}},
+        BoxCase{"clear", 1, 1, BrushStyle::Clear,
+                {"........", ".#......", "........", "........", "........", "........", "........",
+                 "........", "........"}},
+        BoxCase{"clipped at the right and bottom", 4, 5, BrushStyle::Solid,
+                {"........", "........", "........", "........", "........", "....#ooo", "....oooo",
+                 "....oooo", "....oooo"}},
+        BoxCase{"partly above and left", -3, -4, BrushStyle::Solid,
+                {"ooo.....", "ooo.....", "ooo.....", "........", "........", "........", "........",
+                 "........", "........"}},
+        BoxCase{"just past the right edge", 8, 0, BrushStyle::Solid, std::vector<std::string>(9, "........")},
+        BoxCase{"just above", 0, -7, BrushStyle::Solid, std::vector<std::string>(9, "........")},
+        BoxCase{"far left, the box would wrap", INT_MIN, 0, BrushStyle::Solid,
+                std::vector<std::string>(9, "........")}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
-TEST(Text, OffTheBitmapIsHarmless) {
-    Bitmap b = page(10, 10);
-    b.canvas().text_out(-500, -500, "温度");
-    b.canvas().text_out(5000, 5000, "温度");
-    b.canvas().brushStyle = BrushStyle::Solid;
-    b.canvas().text_out(INT_MAX - 1, 0, "温度");
-    b.canvas().text_out(0, INT_MIN, "温度");
-    EXPECT_EQ(ink(b), 0);
+TEST_F(TextSeam, NothingReachesTheEngineForEmptyTextOrAnEmptyBitmap) {
+    install_text_engine(&fake);
+    Bitmap b(8, 8);
+    b.canvas().text_out(0, 0, "");
     Bitmap empty;
-    empty.canvas().text_out(0, 0, "x");
-    EXPECT_GT(empty.canvas().text_width("x"), 0);
+    empty.canvas().text_out(0, 0, "ab");
+    EXPECT_TRUE(fake.calls.empty());
+    // Sizes need no bitmap.
+    EXPECT_EQ(empty.canvas().text_width("ab"), 6);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/qt_text.h"
 #include "app/tform1.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    install_qt_text();
 
     bool failed = false;
     for (const std::string& path : scenes) {

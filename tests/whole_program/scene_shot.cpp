@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "app/qt/qt_text.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    install_qt_text();
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "still" && argc == 5) return still(argv[2], argv[3], argv[4]);
     if (cmd == "compare" && argc >= 5) return compare(argc, argv);

@@ -13,6 +13,14 @@
 
 namespace {
 
+// Other programs on the same display may close a window between the listing
+// and the questions about it; such a window is simply not ours to close.
+int ignore_vanished(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    std::fprintf(stderr, "x_close: X error %d\n", int(e->error_code));
+    std::exit(2);
+}
+
 bool window_pid(Display* d, Window w, Atom pidAtom, unsigned long& pid) {
     Atom type = None;
     int format = 0;
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_close: cannot open the display\n");
         return 2;
     }
+    XSetErrorHandler(ignore_vanished);
     const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
     const Atom protocolsAtom = XInternAtom(d, "WM_PROTOCOLS", False);
     const Atom deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/qt/qt_text.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "authoring/sound_kit.h"
@@ -307,6 +308,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    install_qt_text();
 
     const std::string cmd = argc > 1 ? argv[1] : "";
     try {

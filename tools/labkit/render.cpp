@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/qt/qt_image.h"
 #include "app/tform1.h"
 #include "authoring/scene_file.h"
 
@@ -84,7 +85,8 @@ bool save_frame(const Bitmap& canvas, const std::string& path, std::string& erro
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (canvas.image().isNull() || !canvas.image().save(&buffer, "PNG")) {
+    const QImage image = qt_image_view(canvas);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
         error = path + ": the frame could not be encoded as PNG";
         return false;
     }

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/qt_image.h"
+#include "app/qt/qt_text.h"
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
 #include "authoring/pictures/kit.h"
@@ -51,7 +53,7 @@ Scene sample_scene() {
 }
 
 QImage to_qimage(const Bitmap& b, QColor ground) {
-    QImage img = b.image().copy();
+    QImage img = qt_image(b);
     const std::uint32_t key = color::to_pixel(b.transparentColor);
     for (int y = 0; y < img.height(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
@@ -286,6 +288,7 @@ SceneFile demo_scene() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    install_qt_text();
     if (argc < 2) {
         std::cerr << "usage: picture_sheet OUT_DIR [--demo FRAME.png]\n";
         return 2;
@@ -309,7 +312,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const Item& it : items) {
         const std::string base = out + "/" + it.name;
-        if (!write_bytes(base + ".bmp", encode_bmp(it.bmp)) || !it.bmp.image().save(QString::fromStdString(base + ".png"))) {
+        if (!write_bytes(base + ".bmp", encode_bmp(it.bmp)) || !qt_image_view(it.bmp).save(QString::fromStdString(base + ".png"))) {
             std::cerr << base << ": cannot write\n";
             ++failures;
         }

@@ -1,0 +1,32 @@
+#pragma once
+#include <string_view>
+
+#include "platform/canvas.h"
+
+class Bitmap;
+
+// The size of a string's box in a font: the advance width, the cell height
+// (ascent + descent, whatever the text) and the ascent.
+struct TextExtent {
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+// The text seam: each host draws text with the fonts its pupils have. The
+// canvas keeps GDI's box rules (background, bounds) and asks the engine only
+// for sizes and glyphs.
+class TextEngine {
+public:
+    virtual ~TextEngine() = default;
+    virtual TextExtent measure(const FontState& font, std::string_view utf8) = 0;
+    // Glyphs only, in font.color, with the cell's top-left at (x, y); clipped
+    // to the bitmap.
+    virtual void draw(Bitmap& target, const FontState& font, int x, int y,
+                      std::string_view utf8) = 0;
+};
+
+// The engine the process draws text with, installed by the host at start-up
+// and living until exit. Without one, text draws nothing and measures 0.
+void install_text_engine(TextEngine* engine);
+TextEngine* text_engine();
