@@ -8,19 +8,19 @@
 #
 #   FUZZ_SECONDS  time per target (default 60)
 #   FUZZ_TARGETS  targets to run (default all)
-#   FUZZ_JOBS     targets run at once (default: the number of cores)
+#   FUZZ_JOBS     targets run at once (default: LAB_JOBS, else the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 targets=(${FUZZ_TARGETS:-payload document bmp wav scene_file})
-jobs=${FUZZ_JOBS:-$(nproc)}
+jobs=${FUZZ_JOBS:-${LAB_JOBS:-$(nproc)}}
 build=build-fuzz
 
 echo "== fuzz: build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLAB_FUZZ=ON -DLAB_SANITIZE=ON -DLAB_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target make_fuzz_seeds "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j "${LAB_JOBS:-$(nproc)}" --target make_fuzz_seeds "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -2,10 +2,12 @@
 # Full endurance run: every experiment in experiments/ for 100,000 ticks
 # headless (about 83 minutes of simulated time each), with a scripted drag
 # every 300 ticks. Resident memory and the heap must stay flat after the
-# warm-up, no message may appear and no table may change. The normal test
-# suite runs the same check for 20,000 ticks.
+# warm-up, no message may appear and no table may change. scripts/test.sh
+# runs it; ctest's soak label holds the same check at 20,000 ticks, which
+# neither test script runs, and every build runs a 1,000-tick smoke pass.
 #
 #   scripts/soak.sh [BUILD_DIR] [TICKS]
+#   LAB_JOBS  scenes run at once (default: the number of cores)
 #
 # BUILD_DIR (default build-soak-release) is configured as a release build
 # when it does not exist yet; the scenes run side by side, one per core.
@@ -14,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build-soak-release}
 ticks=${2:-100000}
-jobs=$(nproc)
+jobs=${LAB_JOBS:-$(nproc)}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,51 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the core libraries alone without Qt, builds
-# everything with warnings as errors and runs every test, then builds again with AddressSanitizer and UndefinedBehavior-
-# Sanitizer and runs the same tests. Works as root with no display: widget
-# tests use Qt's offscreen platform, and the whole-program test starts its
-# own virtual X server.
+# The full run, as CI runs it: installs what is missing; builds the core
+# libraries alone without Qt; builds everything with warnings as errors
+# (RelWithDebInfo, benchmarks too) and runs every test, the damaged-file sweep
+# included; then the 100,000-tick soak of every experiment; then an
+# AddressSanitizer + UndefinedBehaviorSanitizer build running the same tests;
+# then fuzzing. Works as root with no display: widget tests use Qt's offscreen
+# platform, and the whole-program tests start their own virtual X server.
+# scripts/test-quick.sh is the short tier.
+#
+#   LAB_JOBS  parallel build and test jobs (default: the number of cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${LAB_JOBS:-$(nproc)}
+export LAB_JOBS=$jobs
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
+start=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - start)) s)"; }
 
-echo "== core without Qt"
+stage "core without Qt (build-core)"
 # The libraries below the Qt host, built with Qt out of the picture: an
 # include of a Qt header there fails to compile (Qt's headers are not on the
 # default include path), and nothing may look for the Qt package.
-cmake -S . -B build-core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB_WERROR=ON -DLAB_QT=OFF
+cmake -S . -B build-core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB_WERROR=ON -DLAB_QT=OFF >/dev/null
 cmake --build build-core -j "$jobs"
 if grep -q '^Qt6_DIR' build-core/CMakeCache.txt; then
     echo "test: the core build looked for Qt"
     exit 1
 fi
 
-echo "== build (warnings as errors)"
-bench=()
-[[ -f bench/CMakeLists.txt ]] && bench=(-DLAB_BENCH=ON)  # keep the benchmarks compiling
-cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAB_WERROR=ON "${bench[@]}"
-cmake --build build-ci -j "$jobs"
-# Both builds run their tests even when the first has failures; the script
-# fails at the end if either did.
+stage "build with warnings as errors (build-ci)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+# Every stage runs even when an earlier one has failures; the script fails
+# at the end if any did. The ctest passes leave out the soak entries: the
+# soak runs once, below, at its full length.
 failed=0
-ctest --test-dir build-ci -j "$jobs" || failed=1
+stage "tests, every label but soak"
+ctest --preset ci -j "$jobs" || failed=1
+stage "soak"
 scripts/soak.sh build-ci || failed=1  # every experiment 100,000 ticks: memory flat, no message
 
-echo "== build with AddressSanitizer + UndefinedBehaviorSanitizer"
+stage "build with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan)"
 # The same compiler as above, so that both builds compile the same code.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLAB_SANITIZE=ON
-cmake --build build-asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan -j "$jobs" || failed=1
-scripts/fuzz.sh || failed=1  # fuzz targets: replay regressions, then ~60 s each
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+stage "sanitizer tests, every label but soak"
+ctest --preset asan -j "$jobs" || failed=1
+stage "fuzz"
+scripts/fuzz.sh || failed=1  # replay regressions, then ~60 s each
 
+echo "test: $((SECONDS - start)) s"
 if ((failed)); then
     echo "test: some tests failed (see the summaries above)"
     exit 1
 fi
-echo "test: all tests passed in both builds"
+echo "test: all tests passed in both builds, the soak and fuzzing"

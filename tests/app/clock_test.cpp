@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kPeriod = 50;
-constexpr Color kMark = 0x00123456;
 
 // Ticks every 50 ms from the platform's current time up to `until`.
 void tick_until(FormRig& rig, std::int32_t until) {

@@ -21,6 +21,9 @@ struct RecordingHost : WindowHost {
     int closes = 0;
 };
 
+// A pixel left by earlier drawing shows whether a redraw happened.
+constexpr Color kMark = 0x00123456;
+
 // A main window on a fake platform, with a canvas of the given size and the
 // state start-up leaves behind (shown, running, timer on) unless told not to.
 struct FormRig {

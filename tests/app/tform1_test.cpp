@@ -53,9 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Exactly the four lower-case letters, at the start.
         HintCase{"men", 1, 0, 1}, HintCase{"Menu", 1, 0, 1}, HintCase{" menu", 1, 0, 1}));
 
-// A pixel left by earlier drawing shows whether a redraw happened.
-constexpr Color kMark = 0x00123456;
-
 TEST(FormResize, BeforeStartUpOnlySizesTheCanvas) {
     FormRig rig(30, 20, false);
     rig.form.scene.gridOn = 1;

@@ -9,8 +9,8 @@
 namespace {
 
 // A beaker at (100, 300): its bottom line for the bulb test is y + 58 = 358.
-constexpr int kBx = 100;
-constexpr int kBy = 300;
+constexpr int kBeakerX = 100;
+constexpr int kBeakerY = 300;
 
 WenDuJiRecord& put_thermometer(Scene& s, int slot, int x, int bulbY, float reading) {
     WenDuJiRecord& t = s.WenDuJi[slot];
@@ -39,10 +39,10 @@ TEST_P(BulbPlace, ReadsTheLiquidOnlyWithTheBulbInIt) {
     s.ambientTemperature = 20.0f;
     // 30 g: the surface for the bulb is 30 pixels above the bottom line,
     // whatever the density.
-    ShaoBeiRecord& b = put_beaker(s, 0, kBx, kBy, 30.0f, 80.0f);
+    ShaoBeiRecord& b = put_beaker(s, 0, kBeakerX, kBeakerY, 30.0f, 80.0f);
     b.liquid.density = 13.6f;
     b.state = c.state;
-    WenDuJiRecord& t = put_thermometer(s, 0, kBx + c.dx, c.bulbY, 50.0f);
+    WenDuJiRecord& t = put_thermometer(s, 0, kBeakerX + c.dx, c.bulbY, 50.0f);
     step_thermometers(s);
     const float target = c.reads ? 80.0f : 20.0f;
     EXPECT_FLOAT_EQ(t.reading, 50.0f + (target - 50.0f) * 0.07f);
@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Thermometer, TheLowerSlotWins) {
     SceneRig rig;
     Scene& s = rig.scene;
-    put_beaker(s, 0, kBx, kBy, 50.0f, 40.0f);
-    put_beaker(s, 1, kBx + 10, kBy, 50.0f, 90.0f);
-    WenDuJiRecord& t = put_thermometer(s, 0, kBx + 5, 340, 20.0f);
+    put_beaker(s, 0, kBeakerX, kBeakerY, 50.0f, 40.0f);
+    put_beaker(s, 1, kBeakerX + 10, kBeakerY, 50.0f, 90.0f);
+    WenDuJiRecord& t = put_thermometer(s, 0, kBeakerX + 5, 340, 20.0f);
     step_thermometers(s);
     EXPECT_FLOAT_EQ(t.reading, 20.0f + 20.0f * 0.07f);
 }
@@ -88,8 +88,8 @@ TEST(Thermometer, UnimmersedItCoolsAlongTheCurve) {
 TEST(Thermometer, HalfTheGapInAboutTenTicks) {
     SceneRig rig;
     Scene& s = rig.scene;
-    put_beaker(s, 0, kBx, kBy, 100.0f, 100.0f);
-    WenDuJiRecord& t = put_thermometer(s, 0, kBx, 340, 20.0f);
+    put_beaker(s, 0, kBeakerX, kBeakerY, 100.0f, 100.0f);
+    WenDuJiRecord& t = put_thermometer(s, 0, kBeakerX, 340, 20.0f);
     int n = 0;
     while (t.reading < 60.0f) {
         step_thermometers(s);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "mechanics/balance.h"
 #include "mechanics/lever.h"
 #include "tests/mechanics/mech_rig.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 Scene lever_scene() {
     Scene s;
@@ -175,7 +174,7 @@ TEST_F(LeverDraw, TiltedBeamWithNuts) {
 
     turned.transparent = true;
     Bitmap want(1000, 600, color::White);
-    const double a = 30 * kPi / 180;
+    const double a = 30 * std::numbers::pi / 180;
     want.canvas().draw(int(500 - 244 * std::cos(a) - 15 * std::sin(a)),
                        int(400 - 117 - 244 * std::sin(a) - 15 * std::cos(a)), turned);
     EXPECT_TRUE(diff_pixels(rig.canvas, want).empty());
