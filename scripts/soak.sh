@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Full endurance run: every experiment in experiments/ for 100,000 ticks
-# headless (about 83 minutes of simulated time each), with a scripted drag
-# every 300 ticks. Resident memory and the heap must stay flat after the
-# warm-up, no message may appear and no table may change. scripts/test.sh
-# runs it; ctest's soak label holds the same check at 20,000 ticks, which
-# neither test script runs, and every build runs a 1,000-tick smoke pass.
+# The endurance run: the soak entries of ctest (label soak), every experiment
+# for 100,000 ticks headless (about 83 minutes of simulated time each), with
+# a scripted drag every 300 ticks. Resident memory and the heap must stay
+# flat after the warm-up, no message may appear and no table may change.
+# scripts/test.sh runs it once; every other ctest pass leaves it out, and
+# every build runs a 1,000-tick smoke pass of the same program.
 #
-#   scripts/soak.sh [BUILD_DIR] [TICKS]
+#   scripts/soak.sh [BUILD_DIR]
 #   LAB_JOBS  scenes run at once (default: the number of cores)
 #
 # BUILD_DIR (default build-soak-release) is configured as a release build
@@ -15,7 +15,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-soak-release}
-ticks=${2:-100000}
 jobs=${LAB_JOBS:-$(nproc)}
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
@@ -26,21 +25,12 @@ if grep -q '^LAB_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
     exit 2
 fi
 cmake --build "$build" --target lab_soak -j "$jobs"
-soak=$build/tests/soak/lab_soak
 
 export QT_QPA_PLATFORM=offscreen
-log=$build/soak
-rm -rf "$log"
-mkdir -p "$log"
-echo "== soak: every experiment, $ticks ticks, $jobs at a time (logs in $log)"
+echo "== soak: every experiment, $jobs at a time"
 start=$SECONDS
-# The heaviest scene first, so that it does not start last.
-scenes=$(ls -S experiments/*.json)
 status=0
-printf '%s\n' $scenes |
-    xargs -P "$jobs" -I{} sh -c '"$0" --ticks "$1" "$2" >"$3/$(basename "$2" .json).log" 2>&1' \
-        "$soak" "$ticks" {} "$log" || status=1
-cat "$log"/*.log
+ctest --test-dir "$build" -L '^soak$' -j "$jobs" --output-on-failure || status=1
 echo "soak: $((SECONDS - start)) s"
 if ((status)); then
     echo "soak: FAILED (see above)"

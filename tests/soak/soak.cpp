@@ -254,7 +254,7 @@ long number(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long ticks = 20000, warm = -1, dragEvery = 300;
+    long ticks = 100000, warm = -1, dragEvery = 300;
     std::vector<std::string> scenes;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
