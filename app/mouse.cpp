@@ -58,11 +58,9 @@ void TForm1::Image1MouseDown(MouseButton button, int X, int Y) {
     c.brushColor = backgroundColor;
     c.brushStyle = BrushStyle::Solid;
     c.rectangle(0, 0, canvas.width(), canvas.height());
-    DrawContext ctx = draw_context();
-    const auto grid = [this] { Draw_Wang_Ge(); };
-    run_draw_plan(ctx, still_scene_plan(scene), kind_draws(), grid);
+    draw_plan(still_scene_plan(scene));
     assets.dragSnapshot.assign(canvas);
-    run_draw_plan(ctx, selection_plan(scene), kind_draws(), grid);
+    draw_plan(selection_plan(scene));
 }
 
 void TForm1::Image1MouseMove(int X, int Y) {
@@ -73,8 +71,7 @@ void TForm1::Image1MouseMove(int X, int Y) {
     // since) would resize the canvas: draw over the canvas as it is instead.
     if (assets.dragSnapshot.width() == canvas.width() && assets.dragSnapshot.height() == canvas.height())
         canvas.assign(assets.dragSnapshot);
-    DrawContext ctx = draw_context();
-    run_draw_plan(ctx, selection_plan(scene), kind_draws(), [this] { Draw_Wang_Ge(); });
+    draw_plan(selection_plan(scene));
 }
 
 void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {

@@ -11,8 +11,15 @@ void TForm1::redraw() {
     c.brushStyle = BrushStyle::Solid;
     if (!c.rectangle(0, 0, canvas.width(), canvas.height())) platform.message("API 调用不成功");
 
+    draw_plan(full_scene_plan());
+}
+
+void TForm1::draw_plan(const DrawPlan& plan) {
+    VisualContext v = visual_context();
+    advance_visuals(v, plan, kind_advances());
     DrawContext ctx = draw_context();
-    run_draw_plan(ctx, full_scene_plan(), kind_draws(), [this] { Draw_Wang_Ge(); });
+    run_draw_plan(ctx, plan, kind_draws(), [this] { Draw_Wang_Ge(); });
+    report_draw_faults(scene, ctx.faults);
 }
 
 void TForm1::Draw_Wang_Ge() {

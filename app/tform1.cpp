@@ -5,8 +5,10 @@
 
 TForm1::TForm1(Platform& p, WindowHost& h) : platform(p), host(h) {}
 
-DrawContext TForm1::draw_context() {
-    return DrawContext{scene, assets, canvas, platform, int(backgroundColor)};
+DrawContext TForm1::draw_context() { return DrawContext{scene, assets, canvas, int(backgroundColor)}; }
+
+VisualContext TForm1::visual_context() {
+    return VisualContext{scene, assets, platform, canvas.width(), canvas.height()};
 }
 
 void TForm1::FormCreate() {

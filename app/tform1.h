@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "document/scene.h"
 #include "platform/bitmap.h"
 #include "platform/platform.h"
@@ -47,7 +48,11 @@ public:
     // Drawing.
     void redraw();
     void Draw_Wang_Ge();
+    // One drawing pass over the canvas as it is: the plan's frame steps, then
+    // the plan drawn from the scene as they left it.
+    void draw_plan(const DrawPlan& plan);
     DrawContext draw_context();
+    VisualContext visual_context();
 
     // Clock.
     void Timer1Timer();

@@ -115,7 +115,11 @@ struct BoilingLab {
         c.brushColor = color::White;
         c.brushStyle = BrushStyle::Solid;
         c.rectangle(0, 0, canvas.width(), canvas.height());
-        DrawContext ctx{scene, assets, canvas, platform, int(color::White)};
+        VisualContext v{scene, assets, platform, canvas.width(), canvas.height()};
+        advance_JiuJingDeng(v, -1, -1);
+        advance_WenDuJi(v, -1, -1);
+        advance_ShaoBei(v, -1, -1);
+        DrawContext ctx{scene, assets, canvas, int(color::White)};
         draw_JiuJingDeng(ctx, -1, -1);
         draw_WenDuJi(ctx, -1, -1);
         draw_ShaoBei(ctx, -1, -1);

@@ -298,12 +298,14 @@ void BM_TimerTick(benchmark::State& state) {
 BENCHMARK(BM_TimerTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // Where a full redraw's time goes: each step of the redraw alone, drawn over
-// the frame that the full redraw left (the fill and the grid included).
+// the frame that the full redraw left (the fill and the grid included); a
+// kind with a frame step runs it first, as the redraw does.
 struct RedrawMethod {
     const char* name;
     void (*draw)(TForm1&);
 };
-#define LAB_METHOD(name, call) {name, [](TForm1& f) { DrawContext ctx = f.draw_context(); call; (void)ctx; }}
+#define LAB_METHOD(name, call) \
+    {name, [](TForm1& f) { VisualContext v = f.visual_context(); DrawContext ctx = f.draw_context(); call; (void)v; }}
 const RedrawMethod kMethods[] = {
     {"fill", [](TForm1& f) {
          Canvas& c = f.canvas.canvas();
@@ -311,22 +313,22 @@ const RedrawMethod kMethods[] = {
          c.brushStyle = BrushStyle::Solid;
          c.rectangle(0, 0, f.canvas.width(), f.canvas.height());
      }},
-    LAB_METHOD("draw_pic_obj", draw_pic_obj(ctx, -1, -1)),
+    LAB_METHOD("draw_pic_obj", (advance_pic_obj(v, -1, -1), draw_pic_obj(ctx, -1, -1))),
     {"Draw_Wang_Ge", [](TForm1& f) { f.Draw_Wang_Ge(); }},
-    LAB_METHOD("draw_wen_du_card", draw_wen_du_card(ctx, -1, -1)),
-    LAB_METHOD("draw_Ting_Biao", draw_Ting_Biao(ctx, -1, -1)),
-    LAB_METHOD("draw_JiuJingDeng", draw_JiuJingDeng(ctx, -1, -1)),
+    LAB_METHOD("draw_wen_du_card", (advance_wen_du_card(v, -1, -1), draw_wen_du_card(ctx, -1, -1))),
+    LAB_METHOD("draw_Ting_Biao", (advance_Ting_Biao(v, -1, -1), draw_Ting_Biao(ctx, -1, -1))),
+    LAB_METHOD("draw_JiuJingDeng", (advance_JiuJingDeng(v, -1, -1), draw_JiuJingDeng(ctx, -1, -1))),
     LAB_METHOD("draw_QianShuiTing", draw_QianShuiTing(ctx, -1, -1)),
     LAB_METHOD("draw_MuKuai", draw_MuKuai(ctx, -1, -1)),
     LAB_METHOD("draw_ShiKuai", draw_ShiKuai(ctx, -1, -1)),
     LAB_METHOD("draw_TanHuangCheng", draw_TanHuangCheng(ctx, -1, -1)),
-    LAB_METHOD("draw_WenDuJi", draw_WenDuJi(ctx, -1, -1)),
+    LAB_METHOD("draw_WenDuJi", (advance_WenDuJi(v, -1, -1), draw_WenDuJi(ctx, -1, -1))),
     LAB_METHOD("draw_LianTongQi", draw_LianTongQi(ctx, -1, -1)),
     LAB_METHOD("draw_LiangTong", draw_LiangTong(ctx, -1, -1)),
-    LAB_METHOD("draw_ShaoBei", draw_ShaoBei(ctx, -1, -1)),
+    LAB_METHOD("draw_ShaoBei", (advance_ShaoBei(v, -1, -1), draw_ShaoBei(ctx, -1, -1))),
     LAB_METHOD("draw_JiaoBei", draw_JiaoBei(ctx, -1, -1)),
     LAB_METHOD("draw_TieJiaTai", draw_TieJiaTai(ctx, -1, -1)),
-    LAB_METHOD("draw_ReQiQiu", draw_ReQiQiu(ctx, -1, -1)),
+    LAB_METHOD("draw_ReQiQiu", (advance_ReQiQiu(v, -1, -1), draw_ReQiQiu(ctx, -1, -1))),
     LAB_METHOD("draw_QiYaJi", draw_QiYaJi(ctx, -1, -1)),
     LAB_METHOD("draw_FaMa", draw_FaMa(ctx, -1, -1)),
     LAB_METHOD("draw_TianPing", draw_TianPing(ctx)),
@@ -335,7 +337,7 @@ const RedrawMethod kMethods[] = {
     LAB_METHOD("draw_HuaLunZu", draw_HuaLunZu(ctx, -1, -1)),
     LAB_METHOD("draw_GouMa", draw_GouMa(ctx, -1, -1)),
     LAB_METHOD("draw_ZhiChi", draw_ZhiChi(ctx, -1, -1)),
-    LAB_METHOD("draw_moving_obj", draw_moving_obj(ctx, -1, -1)),
+    LAB_METHOD("draw_moving_obj", (advance_moving_obj(v, -1, -1), draw_moving_obj(ctx, -1, -1))),
     LAB_METHOD("Draw_zhu_shi_s", Draw_zhu_shi_s(ctx)),
 };
 #undef LAB_METHOD

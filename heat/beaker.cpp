@@ -36,34 +36,39 @@ void clear_white(Bitmap& bmp, int w, int h) {
     c.rectangle(0, 0, w, h);
 }
 
+// From 98 % of the boiling point new puffs come; from 80 % no new ones come
+// and the last ones rise and fade in sight; below that they move on unseen.
+enum class Steam { Hidden, Fading, Rising };
+
+Steam steam_phase(const Scene& s, const ShaoBeiRecord& b) {
+    const double tb = effective_boiling_point(b.liquid, s.atmosphericPressure);
+    const bool enough = b.liquidMass > 5.0f;
+    if (enough && b.temperature >= 0.98 * tb) return Steam::Rising;
+    if (enough && b.temperature >= 0.80 * tb) return Steam::Fading;
+    return Steam::Hidden;
+}
+
+// The surface the bubbles burst at, in pixels above the composite's bottom.
+int bubble_surface(const ShaoBeiRecord& b) { return to_px(double(b.level) + 5); }
+
+// The upright beakers a full pass draws: the ones whose bubbles and steam
+// move in the frame step.
+bool drawn_upright(const Assets& a, const ShaoBeiRecord& b, int i) {
+    return a.ShaoBeiBitmaps[i] && b.state == 1;
+}
+
 // The steam area sits on the beaker's mouth: 96 x 50 pixels from (x - 46, y - 109).
-void drive_steam(DrawContext& ctx, const ShaoBeiRecord& b, TParticle& steam) {
-    const double tb = effective_boiling_point(b.liquid, ctx.scene.atmosphericPressure);
+void show_steam(DrawContext& ctx, const ShaoBeiRecord& b, const TParticle& steam) {
+    if (steam_phase(ctx.scene, b) == Steam::Hidden) return;
     const int left = b.x - 46;
     const int top = b.y - 109;
-    const bool enough = b.liquidMass > 5.0f;
-    if (enough && b.temperature >= 0.98 * tb) {
-        steam.capture_backdrop(left, top, &ctx.canvas);
-        steam.set_emitting(true);
-        steam.emit(ctx.platform, 90, 10);
-        steam.advance(ctx.platform);
-        steam.draw_to(left, top, ctx.canvas.canvas());
-    } else if (enough && b.temperature >= 0.80 * tb) {
-        // No new puffs; the last ones rise and fade.
-        steam.capture_backdrop(left, top, &ctx.canvas);
-        steam.set_emitting(false);
-        steam.emit(ctx.platform, 90, 10);
-        steam.advance(ctx.platform);
-        steam.draw_to(left, top, ctx.canvas.canvas());
-    } else {
-        steam.set_emitting(false);
-        steam.advance(ctx.platform);
-    }
+    steam.capture_backdrop(left, top, &ctx.canvas);
+    steam.draw_to(left, top, ctx.canvas.canvas());
 }
 
 // Liquid, bubbles, glass over them and the scene behind through all of it.
 void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp) {
-    Assets& a = ctx.assets;
+    const Assets& a = ctx.assets;
     const auto& pic = a.ShaoBeiPictures[0];
     const int W = comp.width();
     const int H = comp.height();
@@ -80,10 +85,7 @@ void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp)
     // surface's dark line lies on the level.
     fill_liquid(ctx, &comp, Rect{8, to_px(H - 2 - double(b.level) - 4), W - 3, H - 1},
                 Color(b.liquid.color), 2);
-    if (a.ShaoBeiBubbles[i])
-        a.ShaoBeiBubbles[i]->draw_bubbles(ctx.platform, to_px(double(b.level) + 5), comp,
-                                          kBubbleHighlight, b.bubbleStage, b.bubblesOn,
-                                          b.smallBubbles);
+    if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) bubbles->draw_bubbles(comp, kBubbleHighlight);
     if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
 
     const int left = b.x - 51;
@@ -92,13 +94,13 @@ void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp)
     blend_bitmap(0, 0, scratch, comp, 0.65);
     ctx.canvas.canvas().draw(left, top, comp);
 
-    if (a.ShaoBeiParticles[i]) drive_steam(ctx, b, *a.ShaoBeiParticles[i]);
+    if (const TParticle* steam = a.ShaoBeiParticles[i].get()) show_steam(ctx, b, *steam);
 }
 
 // A tilted beaker shows its liquid as a wedge against the lower wall, and
 // neither bubbles nor steam.
 void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
-    Assets& a = ctx.assets;
+    const Assets& a = ctx.assets;
     const auto& pic = a.ShaoBeiPictures[1];
     const int W = pic ? pic->width() : comp.width();
     const int H = pic ? pic->height() : comp.height();
@@ -128,9 +130,32 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
 
 }  // namespace
 
+// Per upright beaker in slot order, the bubbles before the steam: the order
+// in which the drawing once drew their random numbers.
+void advance_ShaoBei(VisualContext& v, int skip, int only) {
+    // A carried beaker shows the composite of the last full redraw.
+    if (only != -1) return;
+    const Scene& s = v.scene;
+    Assets& a = v.assets;
+    const int n = used_count(s.ShaoBei, beaker_used);
+    for (int i = 0; i < n; ++i) {
+        const ShaoBeiRecord& b = s.ShaoBei[i];
+        if (i == skip || !drawn_upright(a, b, i)) continue;
+        if (a.ShaoBeiBubbles[i])
+            a.ShaoBeiBubbles[i]->advance(v.platform, bubble_surface(b), a.ShaoBeiBitmaps[i]->height(),
+                                         b.bubbleStage, b.bubblesOn, b.smallBubbles);
+        if (TParticle* steam = a.ShaoBeiParticles[i].get()) {
+            const Steam phase = steam_phase(s, b);
+            steam->set_emitting(phase == Steam::Rising);
+            steam->emit(v.platform, 90, 10);  // nothing unless emitting
+            steam->advance(v.platform);
+        }
+    }
+}
+
 void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
-    Assets& a = ctx.assets;
+    const Scene& s = ctx.scene;
+    const Assets& a = ctx.assets;
     if (only != -1) {
         // While carried, the beaker shows the composite of the last full
         // redraw; it is not rebuilt.
@@ -144,7 +169,7 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.ShaoBeiBitmaps[i]) continue;
             const ShaoBeiRecord& b = s.ShaoBei[i];
-            if (b.state == 1) draw_upright(ctx, i, b, *a.ShaoBeiBitmaps[i]);
+            if (drawn_upright(a, b, i)) draw_upright(ctx, i, b, *a.ShaoBeiBitmaps[i]);
             if (b.state == 2) draw_tilted(ctx, b, *a.ShaoBeiBitmaps[i]);
         }
     }

@@ -7,7 +7,11 @@
 #include "platform/geometry.h"
 
 struct DrawContext;
+struct VisualContext;
 struct Scene;
 class Bitmap;
 
+// The frame step of draw_ShaoBei(skip, only): moves the bubbles and the
+// steam of every upright beaker that the drawing shows with them.
+void advance_ShaoBei(VisualContext& v, int skip, int only);
 void draw_ShaoBei(DrawContext& ctx, int skip, int only);

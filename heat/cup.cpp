@@ -49,8 +49,8 @@ void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitma
 }  // namespace
 
 void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
-    Assets& a = ctx.assets;
+    const Scene& s = ctx.scene;
+    const Assets& a = ctx.assets;
     if (only != -1) {
         // While carried, the cup shows the composite of the last full redraw.
         if (only >= 0 && only < kSlots && a.JiaoBeiBitmaps[only] && s.JiaoBei[only].state == 1) {

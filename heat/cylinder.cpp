@@ -72,8 +72,8 @@ void draw_laid_down(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pi
 }  // namespace
 
 void draw_LiangTong(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
-    Assets& a = ctx.assets;
+    const Scene& s = ctx.scene;
+    const Assets& a = ctx.assets;
     if (only != -1) {
         // While carried, the cylinder shows the composite of the last full
         // redraw.

@@ -75,8 +75,15 @@ Color mix_color(Color a, Color b, double f) {
                       mix_byte(color::blue(a), color::blue(b), f));
 }
 
+FlameFlicker next_flicker(Platform& random, double mix) {
+    FlameFlicker f;
+    f.pale = random.random(mix > 0.8 ? 3 : 2);
+    f.drop = random.random(6);
+    return f;
+}
+
 void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
-                Canvas& canvas, double mix, bool freeFlame, Platform& random) {
+                Canvas& canvas, double mix, bool freeFlame, FlameFlicker flicker) {
     const int left = rect.left;
     const int top = rect.top;
     const int W = rect.right - rect.left;
@@ -96,13 +103,13 @@ void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Colo
         in[i] = {to_px(left + 0.4 * W + dx / 5), to_px(top + 0.75 * H + dy / 4)};
     }
 
-    const double flick = random.random(mix > 0.8 ? 3 : 2) * 0.1;
+    const double flick = flicker.pale * 0.1;
     const double k = mix - flick;
     const Color outerColor = mix_color(glowColor, tipColor, k);
     const Color midFill = mix_color(outerColor, midColor, mix);
     const Color coreFill = mix_color(midFill, coreColor, mix);
 
-    const int j = random.random(6);
+    const int j = flicker.drop;
     for (int i = kFlickerFirst; i <= kFlickerLast; ++i) {
         a[i].y += j;
         m[i].y += j;

@@ -3,6 +3,7 @@
 
 #include "platform/color.h"
 #include "platform/geometry.h"
+#include "render/flame_flicker.h"
 
 class Canvas;
 class Platform;
@@ -23,7 +24,11 @@ Color mix_color(Color a, Color b, double f);
 // One three-layer flame filling `rect` (the wick at the middle of its bottom
 // edge): an outer layer, free (outline A) or flattened (outline B), a middle
 // and an inner layer derived from A, each with soft edges. `mix` sets how
-// far the layers move from the glow colour towards the core colour; the
-// flicker comes from `random`.
+// far the layers move from the glow colour towards the core colour;
+// `flicker` is the frame's (next_flicker).
 void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
-                Canvas& canvas, double mix, bool free, Platform& random);
+                Canvas& canvas, double mix, bool free, FlameFlicker flicker);
+// One frame's flicker of a flame of this `mix`, in the generator's order:
+// the paling (0 or 1 tenth, up to 2 from a mix above 0.8), then the drop
+// (0 to 5 pixels).
+FlameFlicker next_flicker(Platform& random, double mix);

@@ -7,7 +7,7 @@
 // Start-up loads no flask picture, so a flask shows only its selection
 // frame; it can still be picked up and carried.
 void draw_ShaoPing(DrawContext& ctx, int skip, int) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     if (s.selKind == kind::Flask && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
         s.ShaoPing[s.selIndex].state != 0) {
         const ShaoPingRecord& f = s.ShaoPing[s.selIndex];

@@ -21,7 +21,7 @@ void draw_stand(DrawContext& ctx, const TieJiaTaiRecord& st) {
 }  // namespace
 
 void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     if (only != -1) {
         if (only >= 0 && only < kSlots && stand_used(s.TieJiaTai[only]))
             draw_stand(ctx, s.TieJiaTai[only]);

@@ -55,7 +55,7 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     return f;
 }
 
-void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp) {
+void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp, FlameFlicker flicker) {
     Canvas& c = ctx.canvas.canvas();
     const auto& pics = ctx.assets.JiuJingDengPictures;
     if (pics[0]) c.draw(lamp.x - 51, lamp.y - 26, *pics[0]);
@@ -66,22 +66,39 @@ void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp) {
     const FlameShape f = flame_shape(ctx.scene, lamp);
     const int wick = lamp.y - kWickAbove;
     draw_flame(Rect{lamp.x - 31, wick - f.height, lamp.x - 31 + kFlameWidth, wick}, kCore, kMid,
-               kTip, kGlow, c, kMix, f.free, ctx.platform);
+               kTip, kGlow, c, kMix, f.free, flicker);
 }
 
 bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
 
 }  // namespace
 
+// Every lit flame that draw_JiuJingDeng(skip, only) shows flickers anew, in
+// slot order.
+void advance_JiuJingDeng(VisualContext& v, int skip, int only) {
+    const Scene& s = v.scene;
+    const auto flicker = [&](int i) {
+        if (s.JiuJingDeng[i].lit != 0) v.assets.JiuJingDengFlicker[i] = next_flicker(v.platform, kMix);
+    };
+    if (only != -1) {
+        if (only >= 0 && only < kSlots && lamp_used(s.JiuJingDeng[only])) flicker(only);
+        return;
+    }
+    const int n = used_count(s.JiuJingDeng, lamp_used);
+    for (int i = 0; i < n; ++i)
+        if (i != skip) flicker(i);
+}
+
 void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
+    const auto& flicker = ctx.assets.JiuJingDengFlicker;
     if (only != -1) {
         if (only >= 0 && only < kSlots && lamp_used(s.JiuJingDeng[only]))
-            draw_lamp(ctx, s.JiuJingDeng[only]);
+            draw_lamp(ctx, s.JiuJingDeng[only], flicker[only]);
     } else {
         const int n = used_count(s.JiuJingDeng, lamp_used);
         for (int i = 0; i < n; ++i)
-            if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i]);
+            if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
     }
 
     if (s.selKind == kind::Lamp && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
@@ -95,8 +112,8 @@ void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
     }
 }
 
-void draw_flame(DrawContext& ctx, int x, int y, int flatten) {
+void draw_flame(DrawContext& ctx, int x, int y, int flatten, FlameFlicker flicker) {
     const int height = flatten > 0 ? 2 * flatten : kFreeFlameHeight;
     draw_flame(Rect{x - 31, y - height, x - 31 + kFlameWidth, y}, kCore, kMid, kTip, kGlow,
-               ctx.canvas.canvas(), kMix, flatten <= 0, ctx.platform);
+               ctx.canvas.canvas(), kMix, flatten <= 0, flicker);
 }

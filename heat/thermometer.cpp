@@ -48,17 +48,21 @@ void step_thermometers(Scene& s) {
 
 namespace {
 
-void draw_thermometer(DrawContext& ctx, WenDuJiRecord& t, bool alone) {
-    Canvas& c = ctx.canvas.canvas();
-    if (ctx.assets.WenDuJiPicture) c.draw(t.x - 4, t.y - 180, *ctx.assets.WenDuJiPicture);
-
-    // The scale shows -45..125 in the scene and -20..100 while carried; the
-    // clamped value is what the thermometer reads from then on.
+// The scale shows -45..125 in the scene and -20..100 while carried; the
+// clamped value is what the thermometer reads from then on, and a NaN reads
+// the ambient temperature.
+void clamp_reading(WenDuJiRecord& t, float ambient, bool alone) {
     const float lo = alone ? -20.0f : -45.0f;
     const float hi = alone ? 100.0f : 125.0f;
-    if (std::isnan(t.reading)) t.reading = ctx.scene.ambientTemperature;
+    if (std::isnan(t.reading)) t.reading = ambient;
     if (t.reading < lo) t.reading = lo;
     if (t.reading > hi) t.reading = hi;
+}
+
+// The frame step has clamped the reading to the scale drawn here.
+void draw_thermometer(DrawContext& ctx, const WenDuJiRecord& t, bool alone) {
+    Canvas& c = ctx.canvas.canvas();
+    if (ctx.assets.WenDuJiPicture) c.draw(t.x - 4, t.y - 180, *ctx.assets.WenDuJiPicture);
 
     const int labelRow = to_px(t.y + 77 - (t.reading * 2 - 0.5));
     const int columnTop = alone ? to_px(t.y + 77 - t.reading * 2) : labelRow;
@@ -78,8 +82,20 @@ void draw_thermometer(DrawContext& ctx, WenDuJiRecord& t, bool alone) {
 
 }  // namespace
 
+void advance_WenDuJi(VisualContext& v, int skip, int only) {
+    Scene& s = v.scene;
+    if (only != -1) {
+        if (only >= 0 && only < kSlots && thermometer_used(s.WenDuJi[only]))
+            clamp_reading(s.WenDuJi[only], s.ambientTemperature, true);
+        return;
+    }
+    const int n = used_count(s.WenDuJi, thermometer_used);
+    for (int i = 0; i < n; ++i)
+        if (i != skip) clamp_reading(s.WenDuJi[i], s.ambientTemperature, false);
+}
+
 void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     if (only != -1) {
         if (only >= 0 && only < kSlots && thermometer_used(s.WenDuJi[only]))
             draw_thermometer(ctx, s.WenDuJi[only], true);

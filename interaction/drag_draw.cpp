@@ -180,3 +180,21 @@ const DrawTable& kind_draws() {
     }();
     return table;
 }
+
+const AdvanceTable& kind_advances() {
+    static const AdvanceTable table = [] {
+        using enum DrawItem;
+        AdvanceTable t{};
+        auto set = [&t](DrawItem item, AdvanceFn fn) { t[std::size_t(item)] = fn; };
+        set(StillPictures, advance_pic_obj);
+        set(Chart, advance_wen_du_card);
+        set(Stopwatch, advance_Ting_Biao);
+        set(Lamps, advance_JiuJingDeng);
+        set(Thermometers, advance_WenDuJi);
+        set(Beakers, advance_ShaoBei);
+        set(Balloons, advance_ReQiQiu);
+        set(MovingPictures, advance_moving_obj);
+        return t;
+    }();
+    return table;
+}

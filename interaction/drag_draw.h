@@ -12,3 +12,6 @@ DrawPlan selection_plan(const Scene& s);
 
 // Every kind's drawing method, for run_draw_plan.
 const DrawTable& kind_draws();
+// The frame steps of the kinds whose drawing shows what changes from frame
+// to frame, for advance_visuals.
+const AdvanceTable& kind_advances();

@@ -174,8 +174,8 @@ constexpr int kBeamDy[11] = {-12, -9, -6, -4, -2, 0, -3, -6, -9, -12, -16};
 }  // namespace
 
 void draw_TianPing(DrawContext& ctx) {
-    Scene& s = ctx.scene;
-    TianPingRecord& b = s.TianPing;
+    const Scene& s = ctx.scene;
+    const TianPingRecord& b = s.TianPing;
     if (b.used != 1) return;
     Canvas& c = ctx.canvas.canvas();
     const auto& pics = ctx.assets.TianPingPictures;
@@ -224,7 +224,7 @@ void draw_TianPing(DrawContext& ctx) {
 }
 
 void draw_FaMa(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const auto& pics = ctx.assets.FaMaPictures;
     if (only >= 0) {
@@ -253,7 +253,7 @@ void draw_FaMa(DrawContext& ctx, int skip, int only) {
 }
 
 void draw_FaMaHe(DrawContext& ctx) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     const FaMaHeRecord& box = s.FaMaHe;
     if (box.used != 1) return;
     Canvas& c = ctx.canvas.canvas();

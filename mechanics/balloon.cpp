@@ -24,14 +24,26 @@ void step_balloons(Scene& s) {
     }
 }
 
-void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
-    Canvas& c = ctx.canvas.canvas();
-    const int height = ctx.canvas.height();
-    auto draw_balloon = [&](ReQiQiuRecord& b) {
-        // The edges of the scene stop the flight; the stop is kept.
+// The edges of the view stop the flight of every balloon the drawing shows;
+// the stop is kept.
+void advance_ReQiQiu(VisualContext& v, int skip, int only) {
+    Scene& s = v.scene;
+    auto hold = [&](ReQiQiuRecord& b) {
         if (b.y - 55 < 0) b.y = 55;
-        if (b.y + 55 > height) b.y = float(height - 55);
+        if (b.y + 55 > v.viewHeight) b.y = float(v.viewHeight - 55);
+    };
+    if (only == -1) {
+        for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
+            if (i != skip) hold(s.ReQiQiu[i]);
+    } else if (only >= 0 && only < kSlots) {
+        hold(s.ReQiQiu[only]);
+    }
+}
+
+void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
+    const Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    auto draw_balloon = [&](const ReQiQiuRecord& b) {
         if (ctx.assets.ReQiQiuPicture)
             c.draw(to_px(b.x - 41), to_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
     };

@@ -13,7 +13,7 @@ void step_barometer(Scene& s) {
 }
 
 void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     const QiYaJiRecord& b = s.QiYaJi;
     Canvas& c = ctx.canvas.canvas();
     if (b.used == 1 && skip == -1) {

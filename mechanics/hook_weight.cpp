@@ -152,7 +152,7 @@ void place_hook_weights(Scene& s) {
 }
 
 void draw_GouMa(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const auto& pic = ctx.assets.GouMaPicture;
     auto draw_one = [&](int i) {

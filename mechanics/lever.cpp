@@ -62,7 +62,7 @@ void step_lever(Scene& s) {
 }
 
 void draw_GangGan(DrawContext& ctx) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     const GangGanRecord& lv = s.GangGan;
     if (lv.used != 1) return;
     Canvas& c = ctx.canvas.canvas();

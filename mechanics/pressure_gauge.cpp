@@ -115,7 +115,7 @@ void step_pressure_gauges(Scene& s) {
 }
 
 void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     if (only == -1) {
         for (int i = 0; i < kScanSlots && s.LianTongQi[i].used != 0; ++i)
             if (i != skip) draw_gauge(ctx, s.LianTongQi[i]);

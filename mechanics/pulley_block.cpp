@@ -162,7 +162,7 @@ void draw_handle_and_force(Canvas& c, const HuaLunZuRecord& p) {
 }  // namespace
 
 void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const Pics& pics = ctx.assets.HuaLunZuPictures;
     // Black only once: the handle's dark red then stays for the straight

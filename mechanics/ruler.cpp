@@ -5,7 +5,7 @@
 #include "document/scene.h"
 
 void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const auto& pic = ctx.assets.ZhiChiPicture;
     auto draw_ruler = [&](const ZhiChiRecord& r) {

@@ -46,7 +46,7 @@ void step_spring_scales(Scene& s) {
 }
 
 void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const auto& pics = ctx.assets.TanHuangChengPictures;
     auto draw_one = [&](int i) {

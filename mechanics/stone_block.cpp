@@ -20,7 +20,7 @@ bool carried_by_drag(const Scene& s, const ShiKuaiRecord& b) {
 
 // Every stone shares one 54 x 54 picture, drawn with its centre at (x, y).
 void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const auto& pic = ctx.assets.ShiKuaiPicture;
     auto draw_block = [&](int i) {

@@ -16,17 +16,23 @@ constexpr double kDegree = std::numbers::pi / 180;
 
 }  // namespace
 
+// A running watch shown takes its time from the clock.
+void advance_Ting_Biao(VisualContext& v, int skip, int /*only*/) {
+    TingBiaoRecord& w = v.scene.Ting_Biao;
+    if (w.used != 1 || skip != -1) return;
+    if (w.running == 1) w.elapsedMs = float(double(v.platform.clock_ms()) - w.startClock);
+}
+
 // The large dial turns once in 30 s (1.2 degrees per tenth of a second), the
 // small one once in 15 min (2.4 degrees per 6 s); both hands jump in steps.
 void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
-    Scene& s = ctx.scene;
-    TingBiaoRecord& w = s.Ting_Biao;
+    const Scene& s = ctx.scene;
+    const TingBiaoRecord& w = s.Ting_Biao;
     if (w.used != 1 || skip != -1) return;
     Canvas& c = ctx.canvas.canvas();
     const int x = w.x, y = w.y;
 
     if (ctx.assets.TingBiaoPicture) c.draw(x - 107, y - 121, *ctx.assets.TingBiaoPicture);
-    if (w.running == 1) w.elapsedMs = float(double(ctx.platform.clock_ms()) - w.startClock);
     // Whole milliseconds; a time no integer holds shows as 0.
     const double ms = std::trunc(double(w.elapsedMs) + 0.2);
     const long long t = std::isfinite(ms) && std::fabs(ms) < 9e15 ? (long long)ms : 0;

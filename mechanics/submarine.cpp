@@ -22,16 +22,6 @@ void copy_pixels(Bitmap& to, const Bitmap& from) {
     for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
 }
 
-struct Composite {
-    Bitmap tank;
-    Bitmap sub;
-};
-
-Composite& composite() {
-    static Composite c;
-    return c;
-}
-
 }  // namespace
 
 // Ballast table: every band of ballast has a depth the submarine settles at
@@ -83,7 +73,7 @@ void step_submarine(Scene& s) {
 }
 
 void draw_QianShuiTing(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     const QianShuiTingRecord& q = s.QianShuiTing;
     if (q.used == 0) return;
     Canvas& c = ctx.canvas.canvas();
@@ -94,14 +84,15 @@ void draw_QianShuiTing(DrawContext& ctx, int skip, int only) {
         // See-through: the submarine takes half the colour of the water
         // behind it, and its white background takes the tank's pixels.
         if (tank) {
-            Composite& k = composite();
-            copy_pixels(k.tank, *tank);
+            Bitmap& tankWork = ctx.assets.QianShuiTingTankWork;
+            Bitmap& subWork = ctx.assets.QianShuiTingSubWork;
+            copy_pixels(tankWork, *tank);
             if (sub) {
-                copy_pixels(k.sub, *sub);
-                blend_bitmap(q.subDx, q.subDy, k.tank, k.sub, 0.5);
-                k.tank.canvas().draw(q.subDx, q.subDy, k.sub);
+                copy_pixels(subWork, *sub);
+                blend_bitmap(q.subDx, q.subDy, tankWork, subWork, 0.5);
+                tankWork.canvas().draw(q.subDx, q.subDy, subWork);
             }
-            c.draw(q.x - 171, q.y - 113, k.tank);
+            c.draw(q.x - 171, q.y - 113, tankWork);
         }
     } else {
         // While dragged: the two pictures as they are, fast.

@@ -7,15 +7,15 @@
 
 
 // The card's axes: time 0..durationMs over x 22..222, temperature 0..100 degC
-// over y 216..16. While recording, every redraw leaves one dot per
-// thermometer on the card itself, so the dots add up to the traces; the
-// start and clear buttons bring back the unmarked copy.
-void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
-    Scene& s = ctx.scene;
+// over y 216..16. While recording, every frame the chart is drawn in leaves
+// one dot per thermometer on the card itself, so the dots add up to the
+// traces; the start and clear buttons bring back the unmarked copy.
+void advance_wen_du_card(VisualContext& v, int skip, int /*only*/) {
+    Scene& s = v.scene;
     WenDuCardRecord& k = s.wen_du_card;
     if (k.used != 1 || skip != -1) return;
-    k.nowClock = ctx.platform.clock_ms();
-    auto& card = ctx.assets.WenDuCardPicture;
+    k.nowClock = v.platform.clock_ms();
+    auto& card = v.assets.WenDuCardPicture;
 
     // A document's zero time span has no time axis: no dots then.
     if (k.startClock != 0 && card && k.durationMs != 0) {
@@ -30,6 +30,13 @@ void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
             cc.line_to(px, py);
         }
     }
+}
+
+void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
+    const Scene& s = ctx.scene;
+    const WenDuCardRecord& k = s.wen_du_card;
+    if (k.used != 1 || skip != -1) return;
+    const auto& card = ctx.assets.WenDuCardPicture;
 
     Canvas& c = ctx.canvas.canvas();
     if (card) c.draw(k.x - 120, k.y - 120, *card);

@@ -19,7 +19,7 @@ bool carried_by_drag(const Scene& s, const MuKuaiRecord& b) {
 // Each wood block has its own picture, drawn with its centre at (x, y);
 // halves of the picture are whole pixels.
 void draw_MuKuai(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     auto draw_block = [&](int i) {
         const auto& pic = ctx.assets.MuKuaiPictures[i];

@@ -6,12 +6,19 @@
 
 #include "document/kinds.h"
 #include "render/bubbles.h"
+#include "render/flame_flicker.h"
 #include "render/steam.h"
 #include "platform/bitmap.h"
 
 // What start-up makes: pictures (absent when their block was not read or did
 // not decode: their drawing then draws nothing), per-slot work bitmaps,
 // bubble sets, particle systems, and the drag snapshot.
+//
+// Drawing sees the assets const. The members marked mutable are what it may
+// write: work bitmaps painted afresh (or, for a carried container, kept from
+// the last full redraw) and caches. The bubbles, the steam puffs, the flames'
+// flicker and the chart's traces change only in the frame step that runs
+// right before each drawing pass.
 struct Assets {
     using Pic = std::optional<Bitmap>;
 
@@ -39,17 +46,26 @@ struct Assets {
     Pic WenDuCardPicture;
     Pic WenDuCardCopy;
 
-    std::array<Pic, kSlots> LiangTongBitmaps;
-    std::array<Pic, kSlots> ShaoBeiBitmaps;
+    // The containers' composites: each full redraw paints them afresh; a
+    // carried container shows the one of the last full redraw.
+    mutable std::array<Pic, kSlots> LiangTongBitmaps;
+    mutable std::array<Pic, kSlots> ShaoBeiBitmaps;
+    mutable std::array<Pic, kSlots> JiaoBeiBitmaps;
+    // The see-through submarine's tank and boat, composed afresh every frame.
+    mutable Bitmap QianShuiTingTankWork;
+    mutable Bitmap QianShuiTingSubWork;
+
+    // Effect state, moved by the frame step only. Drawing reaches the sets
+    // as const objects (TBuble::draw_bubbles, TParticle::draw_to).
     std::array<std::unique_ptr<TBuble>, kSlots> ShaoBeiBubbles;
     std::array<std::unique_ptr<TParticle>, kSlots> ShaoBeiParticles;
-    std::array<Pic, kSlots> JiaoBeiBitmaps;
+    std::array<FlameFlicker, kSlots> JiuJingDengFlicker{};
 
     std::array<Bitmap, kStillSlots> picObjBitmaps;
     std::array<Bitmap, kMovingSlots> movingObjBitmaps;
 
-    Bitmap TianPingBeamTurned;
-    Bitmap GangGanBeamTurned;
+    mutable Bitmap TianPingBeamTurned;
+    mutable Bitmap GangGanBeamTurned;
     // What the turned beams were last made from: turning is skipped while
     // the beam stands still (the pictures never change after start-up).
     struct TurnKey {
@@ -59,11 +75,11 @@ struct Assets {
         int rightNut = 0;
         bool operator==(const TurnKey&) const = default;
     };
-    TurnKey TianPingBeamKey;
-    TurnKey GangGanBeamKey;
+    mutable TurnKey TianPingBeamKey;
+    mutable TurnKey GangGanBeamKey;
     Bitmap dragSnapshot;
     // Scratch bitmap reused by the container drawings (no allocation per frame).
-    Bitmap scratch;
+    mutable Bitmap scratch;
 };
 
 // The picture a payload block loads into, by its table name and slot;

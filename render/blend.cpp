@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "document/scene.h"
+#include "document/scene.h"  // fault_key
 #include "platform/bitmap.h"
 #include "render/draw_context.h"
 
@@ -17,11 +17,11 @@ constexpr int kFaultFillLiquid = 0x4C31;
 void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect r, Color liquidColor, int surfaceStyle) {
     if (bmp == nullptr || bmp->empty()) {
         // Reported once while it lasts, not on every redraw.
-        ctx.scene.report_fault(fault_key(kFaultFillLiquid, 0), "Image error");
+        ctx.faults.report(fault_key(kFaultFillLiquid, 0), "Image error");
         return;
     }
     if (surfaceStyle < 0 || surfaceStyle > 2) {
-        ctx.scene.report_fault(fault_key(kFaultFillLiquid, 1), "Ao_Tu value error");
+        ctx.faults.report(fault_key(kFaultFillLiquid, 1), "Ao_Tu value error");
         return;
     }
     Canvas& c = bmp->canvas();

@@ -9,7 +9,7 @@ class Bitmap;
 // Paints a liquid body into `rect` of `bmp` with a flat (0), convex (1) or
 // concave (2) surface whose dark line lies 4 pixels below rect.top for the
 // concave style. A missing bitmap or an unknown style is reported through
-// ctx.platform and nothing is drawn.
+// ctx.faults and nothing is drawn.
 void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect rect, Color liquidColor, int surfaceStyle);
 // Overlays `source` (read from (dx, dy) on) onto every pixel of `target`:
 // white source pixels leave the target, white target pixels take the source,

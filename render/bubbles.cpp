@@ -32,9 +32,10 @@ void TBuble::spawn_row(int points, Random&& random) {
     ++rowCount;
 }
 
-void TBuble::draw_bubbles(Platform& random, int surfaceOffset, Bitmap& bitmap,
-                          Color highlightColor, int bubbleStage, int bubblesOn,
-                          int smallBubbles) {
+void TBuble::advance(Platform& random, int surfaceOffset, int bitmapHeight, int bubbleStage,
+                     int bubblesOn, int smallBubbles) {
+    shownPoints = 0;
+    firstMoveRows = 0;
     if (bubblesOn == 0 || bubbleStage == 0) return;
     const int s = 5 - bubbleStage;
     if (s == 0) return;
@@ -42,7 +43,7 @@ void TBuble::draw_bubbles(Platform& random, int surfaceOffset, Bitmap& bitmap,
     // A stage that a document made up would index past the five bubbles of a row.
     if (n < 1 || n > kPointsPerRow) return;
 
-    area.top = bitmap.height() - surfaceOffset;
+    area.top = bitmapHeight - surfaceOffset;
 
     ++tickCount;
     if (tickCount >= (5 - bubblesOn) * s) {
@@ -50,11 +51,18 @@ void TBuble::draw_bubbles(Platform& random, int surfaceOffset, Bitmap& bitmap,
         spawn_row(n, [&random](int k) { return random.random(k); });
     } else {
         move_pass(random, n, bubblesOn, smallBubbles);
-        paint_pass(bitmap, n, highlightColor);
+        firstMoveRows = rowCount;
+        for (int i = 0; i < rowCount; ++i) firstMove[i] = rows[i];
         wobbleRight = !wobbleRight;
     }
     move_pass(random, n, bubblesOn, smallBubbles);
-    paint_pass(bitmap, n, highlightColor);
+    shownPoints = n;
+}
+
+void TBuble::draw_bubbles(Bitmap& bitmap, Color highlightColor) const {
+    if (shownPoints == 0) return;
+    paint_pass(bitmap, firstMove, firstMoveRows, shownPoints, highlightColor);
+    paint_pass(bitmap, rows, rowCount, shownPoints, highlightColor);
 }
 
 void TBuble::move_pass(Platform& random, int n, int rise, int smallBubbles) {
@@ -87,13 +95,13 @@ void TBuble::move_pass(Platform& random, int n, int rise, int smallBubbles) {
     }
 }
 
-void TBuble::paint_pass(Bitmap& bitmap, int n, Color highlightColor) const {
+void TBuble::paint_pass(Bitmap& bitmap, const Row* shown, int count, int n, Color highlightColor) const {
     Canvas& c = bitmap.canvas();
     c.brushStyle = BrushStyle::Solid;
     c.brushColor = color::White;
     c.penColor = color::White;
-    for (int i = 0; i < rowCount; ++i) {
-        const Row& row = rows[i];
+    for (int i = 0; i < count; ++i) {
+        const Row& row = shown[i];
         const int r = row.radius;
         for (int j = 0; j < n; ++j) {
             const int x = row.pts[j].x;

@@ -1,5 +1,8 @@
 #include "render/draw_plan.h"
 
+#include "document/scene.h"
+#include "render/draw_context.h"
+
 const DrawPlan& full_scene_plan() {
     static const DrawPlan plan = [] {
         using enum DrawItem;
@@ -23,4 +26,13 @@ void run_draw_plan(DrawContext& ctx, const DrawPlan& plan, const DrawTable& draw
         }
         if (DrawFn draw = draws[std::size_t(c.item)]) draw(ctx, c.skip, c.only);
     }
+}
+
+void advance_visuals(VisualContext& v, const DrawPlan& plan, const AdvanceTable& advances) {
+    for (const DrawCall& c : plan)
+        if (AdvanceFn advance = advances[std::size_t(c.item)]) advance(v, c.skip, c.only);
+}
+
+void report_draw_faults(Scene& s, const DrawFaults& faults) {
+    for (int i = 0; i < faults.count; ++i) s.report_fault(faults.items[i].key, faults.items[i].text);
 }

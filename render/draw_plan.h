@@ -3,6 +3,7 @@
 #include <functional>
 
 struct DrawContext;
+struct VisualContext;
 
 // One call of a kind's drawing method with its skip/only arguments (the
 // methods without arguments ignore them).
@@ -69,3 +70,15 @@ using DrawTable = std::array<DrawFn, kDrawItems>;
 // Runs the calls in order; the grid is drawn by `drawGrid`.
 void run_draw_plan(DrawContext& ctx, const DrawPlan& plan, const DrawTable& draws,
                    const std::function<void()>& drawGrid);
+
+// The kinds' frame steps by item: what a drawing method with these skip/only
+// arguments once changed while it drew (steam and bubbles, the flames'
+// flicker, the clocks' readings, the holds within the view). Most kinds
+// change nothing and have no entry.
+using AdvanceFn = void (*)(VisualContext& v, int skip, int only);
+using AdvanceTable = std::array<AdvanceFn, kDrawItems>;
+
+// Runs the frame steps of a plan's calls in the plan's order; run right
+// before run_draw_plan with the same plan, it draws random numbers and reads
+// the clock exactly as the pass once did while drawing.
+void advance_visuals(VisualContext& v, const DrawPlan& plan, const AdvanceTable& advances);

@@ -32,7 +32,7 @@ TParticle::TParticle(Rect a, Color bg, Color steam)
     }
 }
 
-void TParticle::capture_backdrop(int left, int top, const Bitmap* sceneBitmap) {
+void TParticle::capture_backdrop(int left, int top, const Bitmap* sceneBitmap) const {
     backdrop.fill(backgroundColor);
     if (sceneBitmap == nullptr || backdrop.empty()) return;
     backdrop.canvas().copy_rect(Rect{0, 0, backdrop.width(), backdrop.height()}, *sceneBitmap,
@@ -80,7 +80,7 @@ void TParticle::advance(Platform& random) {
     }
 }
 
-void TParticle::draw_to(int left, int top, Canvas& canvas) {
+void TParticle::draw_to(int left, int top, Canvas& canvas) const {
     if (puffLayer.empty()) return;
     const int lw = puffLayer.width();
     const int lh = puffLayer.height();

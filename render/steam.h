@@ -12,13 +12,15 @@ class Platform;
 // into a layer of the area's size, blurred, and merged with a copy of the
 // scene behind them, so that they fade softly into whatever lies there.
 // Fixed storage for up to 4000 puffs; the three layers are made once.
+// The puffs are the state, moved by emit and advance in the beaker's frame
+// step; the layers are the drawing's work bitmaps.
 class TParticle {
 public:
     TParticle(Rect area, Color backgroundColor, Color steamColor);
 
     // Copies the scene behind the steam area, whose top-left corner lies at
     // (left, top) of the scene; without a scene the backdrop is plain.
-    void capture_backdrop(int left, int top, const Bitmap* sceneBitmap);
+    void capture_backdrop(int left, int top, const Bitmap* sceneBitmap) const;
     void set_emitting(bool on) { emitting = on; }
     // Adds `count` new puffs at the bottom edge, spread over `spread` pixels
     // around the middle (only while emitting).
@@ -26,7 +28,10 @@ public:
     // Removes spent puffs, then moves and fades the others.
     void advance(Platform& random);
     // Paints the puffs, blurs and merges them, and puts the result on `canvas`.
-    void draw_to(int left, int top, Canvas& canvas);
+    // The blur leaves the layer's border as the last merge left it, and the
+    // merge mixes that in again: where the scene under the border is not
+    // plain, a frame's border pixels depend on the frame drawn before.
+    void draw_to(int left, int top, Canvas& canvas) const;
 
     struct Puff {
         float x, y;     // pixels in the steam area
@@ -43,9 +48,9 @@ public:
     Rect area;
     int w = 0;  // area width and height
     int h = 0;
-    Bitmap puffLayer;
-    Bitmap blurLayer;
-    Bitmap backdrop;
+    mutable Bitmap puffLayer;
+    mutable Bitmap blurLayer;
+    mutable Bitmap backdrop;
     Color backgroundColor;
     Color steamColor;
     Color colorRamp[256];

@@ -38,7 +38,7 @@ const DecodedSlot& decoded(int slot, const ZhuShiRecord& z) {
 }  // namespace
 
 void Draw_zhu_shi_s(DrawContext& ctx) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     c.brushStyle = BrushStyle::Clear;
     for (int i = 0; i < kAnnotationScan && s.zhu_shi[i].used != 0; ++i) {

@@ -16,27 +16,37 @@ void set_transparency(Bitmap& bmp, std::int32_t transparent, std::int32_t transp
 
 }  // namespace
 
-// Still pictures lie under everything. Only the one being dragged is kept on
-// the canvas horizontally; a document may place one beyond the edges.
+// Only the still picture being dragged is kept on the view horizontally; a
+// document may place one beyond the edges.
+void advance_pic_obj(VisualContext& v, int skip, int only) {
+    Scene& s = v.scene;
+    if (only == -1) {
+        for (int i = 0; i < kStillScan && s.pic_obj[std::size_t(i)].used != 0; ++i) {
+            const PicObjRecord& p = s.pic_obj[std::size_t(i)];
+            if (i != skip) set_transparency(v.assets.picObjBitmaps[std::size_t(i)], p.transparent, p.transparentColor);
+        }
+    } else if (only >= 0 && only < kStillSlots) {
+        PicObjRecord& p = s.pic_obj[std::size_t(only)];
+        set_transparency(v.assets.picObjBitmaps[std::size_t(only)], p.transparent, p.transparentColor);
+        if (p.x < 0) p.x = 0;
+        if (p.x > v.viewWidth) p.x = v.viewWidth;
+    }
+}
+
+// Still pictures lie under everything.
 void draw_pic_obj(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
+    const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     auto draw_one = [&](int i) {
-        Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
+        const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
         const PicObjRecord& p = s.pic_obj[std::size_t(i)];
-        set_transparency(bmp, p.transparent, p.transparentColor);
         c.draw(p.x - bmp.width() / 2, p.y - bmp.height() / 2, bmp);
     };
     if (only == -1) {
         for (int i = 0; i < kStillScan && s.pic_obj[std::size_t(i)].used != 0; ++i)
             if (i != skip) draw_one(i);
     } else if (only >= 0 && only < kStillSlots) {
-        PicObjRecord& p = s.pic_obj[std::size_t(only)];
-        Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(only)];
-        set_transparency(bmp, p.transparent, p.transparentColor);
-        if (p.x < 0) p.x = 0;
-        if (p.x > ctx.canvas.width()) p.x = ctx.canvas.width();
-        c.draw(p.x - bmp.width() / 2, p.y - bmp.height() / 2, bmp);
+        draw_one(only);
     }
 
     if (s.selKind == kind::StillPicture && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kStillSlots) {
@@ -49,18 +59,32 @@ void draw_pic_obj(DrawContext& ctx, int skip, int only) {
     }
 }
 
-// Moving pictures are held on the canvas by every draw: one drifting off an
-// edge stops with its centre on it and stays while dx keeps pushing.
-void draw_moving_obj(DrawContext& ctx, int skip, int only) {
-    Scene& s = ctx.scene;
-    Canvas& c = ctx.canvas.canvas();
-    const float width = float(ctx.canvas.width());
-    auto draw_one = [&](int i) {
-        Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
+// Moving pictures are held on the view by every frame they are drawn in:
+// one drifting off an edge stops with its centre on it and stays while dx
+// keeps pushing.
+void advance_moving_obj(VisualContext& v, int skip, int only) {
+    Scene& s = v.scene;
+    const float width = float(v.viewWidth);
+    auto hold = [&](int i) {
         MovingObjRecord& m = s.moving_obj[std::size_t(i)];
-        set_transparency(bmp, m.transparent, m.transparentColor);
+        set_transparency(v.assets.movingObjBitmaps[std::size_t(i)], m.transparent, m.transparentColor);
         if (m.x > width) m.x = width;
         if (m.x < 0) m.x = 0;
+    };
+    if (only == -1) {
+        for (int i = 0; i < kMovingScan && s.moving_obj[std::size_t(i)].used != 0; ++i)
+            if (i != skip) hold(i);
+    } else if (only >= 0 && only < kMovingSlots) {
+        hold(only);
+    }
+}
+
+void draw_moving_obj(DrawContext& ctx, int skip, int only) {
+    const Scene& s = ctx.scene;
+    Canvas& c = ctx.canvas.canvas();
+    auto draw_one = [&](int i) {
+        const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
+        const MovingObjRecord& m = s.moving_obj[std::size_t(i)];
         c.draw(to_px(m.x - bmp.width() / 2), to_px(m.y - bmp.height() / 2), bmp);
     };
     if (only == -1) {

@@ -106,6 +106,8 @@ TEST(FillLiquid, BadStyleOrMissingBitmapIsReportedAndNothingIsDrawn) {
         Bitmap b(40, 30, kBlack);
         const Bitmap before = b;
         fill_liquid(ctx, &b, Rect{2, 5, 30, 25}, kWaterColor, style);
+        EXPECT_TRUE(rig.scene.pendingMessages.empty());  // the pass hands them on
+        report_draw_faults(rig.scene, ctx.faults);
         ASSERT_EQ(rig.scene.pendingMessages.size(), 1u);
         EXPECT_EQ(rig.scene.pendingMessages[0], "Ao_Tu value error");
         EXPECT_TRUE(changed_box(before, b).empty());
@@ -113,6 +115,7 @@ TEST(FillLiquid, BadStyleOrMissingBitmapIsReportedAndNothingIsDrawn) {
     SceneRig rig;
     DrawContext ctx = rig.ctx();
     fill_liquid(ctx, nullptr, Rect{2, 5, 30, 25}, kWaterColor, 2);
+    report_draw_faults(rig.scene, ctx.faults);
     ASSERT_EQ(rig.scene.pendingMessages.size(), 1u);
     EXPECT_EQ(rig.scene.pendingMessages[0], "Image error");
 }
@@ -121,13 +124,18 @@ TEST(FillLiquid, BadStyleOrMissingBitmapIsReportedAndNothingIsDrawn) {
 // box once while it lasts, not once per frame.
 TEST(FillLiquid, AMissingBitmapIsReportedOnceWhileItLasts) {
     SceneRig rig;
-    DrawContext ctx = rig.ctx();
     for (int tick = 0; tick < 5; ++tick) {
+        DrawContext ctx = rig.ctx();
         fill_liquid(ctx, nullptr, Rect{2, 5, 30, 25}, kWaterColor, 2);
         fill_liquid(ctx, nullptr, Rect{2, 5, 30, 25}, kWaterColor, 2);
+        fill_liquid(ctx, &rig.canvas, Rect{2, 5, 30, 25}, kWaterColor, 7);
+        EXPECT_EQ(ctx.faults.count, 2) << tick;
+        report_draw_faults(rig.scene, ctx.faults);
         rig.scene.end_tick_faults();
     }
-    EXPECT_EQ(rig.scene.pendingMessages.size(), 1u);
+    ASSERT_EQ(rig.scene.pendingMessages.size(), 2u);
+    EXPECT_EQ(rig.scene.pendingMessages[0], "Image error");
+    EXPECT_EQ(rig.scene.pendingMessages[1], "Ao_Tu value error");
 }
 
 TEST(BlendBitmap, WhiteLeavesMixesAndFills) {
@@ -168,6 +176,9 @@ struct BeakerScene {
         give_beaker_assets(a, slot, state);
         return b;
     }
+    // A frame of the beakers: the frame step moves bubbles and steam, then
+    // the beakers are drawn.
+    void frame(int skip = -1, int only = -1) { rig.frame(advance_ShaoBei, draw_ShaoBei, skip, only); }
     void draw(int skip = -1, int only = -1) {
         DrawContext ctx = rig.ctx();
         draw_ShaoBei(ctx, skip, only);
@@ -178,7 +189,7 @@ struct BeakerScene {
 TEST(BeakerDraw, EmptyBeakerShowsItsStripUnderTheGlass) {
     BeakerScene t;
     t.beaker(0, 0.0f);
-    t.draw();
+    t.frame();
     const Bitmap& c = t.composite(0);
     // Liquid (100, 100, 130) under the picture's fill 192, keeping 0.1 of the liquid.
     EXPECT_EQ(c.pixel(9, kBeakerH - 4), color::rgb(182, 182, 185));
@@ -195,7 +206,7 @@ TEST(BeakerDraw, TheSurfaceLineIsAtTheLevel) {
     BeakerScene t;
     ShaoBeiRecord& b = t.beaker(0, 60.0f);
     b.level = 60.0f;
-    t.draw();
+    t.frame();
     const Bitmap& c = t.composite(0);
     const int line = kBeakerH - 2 - 60;
     EXPECT_EQ(c.pixel(50, line), color::rgb(int(192 * 0.9 + 30 * 0.1), int(192 * 0.9 + 30 * 0.1),
@@ -208,7 +219,7 @@ TEST(BeakerDraw, TheSceneBehindShowsThroughGlassAndLiquid) {
     BeakerScene t;
     t.beaker(0, 0.0f);
     t.rig.canvas.fill(kBlack);
-    t.draw();
+    t.frame();
     const Bitmap& cv = t.rig.canvas;
     // Liquid under glass (182, 182, 185) keeps 0.65 over black.
     EXPECT_EQ(cv.pixel(149 + 9, 141 + kBeakerH - 4), color::rgb(118, 118, 120));
@@ -224,7 +235,7 @@ TEST(BeakerDraw, TiltedBeakerShowsAWedgeAndItsFrameIs118By102) {
     b.liquidVolume = 50.0f;
     t.s.selKind = kind::Beaker;
     t.s.selIndex = 0;
-    t.draw();
+    t.frame();
     const Bitmap& cv = t.rig.canvas;
     const int x = b.x, y = b.y;
     EXPECT_EQ(cv.pixel(x - 59, y - 51), color::Red);
@@ -245,7 +256,7 @@ TEST(BeakerDraw, UprightFrameIs102By118) {
     ShaoBeiRecord& b = t.beaker(0, 50.0f);
     t.s.selKind = kind::Beaker;
     t.s.selIndex = 0;
-    t.draw();
+    t.frame();
     const Bitmap& cv = t.rig.canvas;
     EXPECT_EQ(cv.pixel(b.x - 51, b.y - 59), color::Red);
     EXPECT_EQ(cv.pixel(b.x + 50, b.y + 58), color::Red);
@@ -257,7 +268,7 @@ TEST(BeakerDraw, UprightFrameIs102By118) {
     u.beaker(0, 50.0f);
     u.s.selKind = kind::Beaker;
     u.s.selIndex = 0;
-    u.draw(0, -1);
+    u.frame(0, -1);
     EXPECT_TRUE(changed_box(Bitmap(400, 300), u.rig.canvas).empty());
 }
 
@@ -276,14 +287,14 @@ TEST(BeakerDraw, SlotsTenAndElevenAreNeverDrawn) {
 TEST(BeakerDraw, CarriedBeakerShowsItsLastCompositeWithoutRebuildingIt) {
     BeakerScene t;
     ShaoBeiRecord& b = t.beaker(0, 40.0f);
-    t.draw();
+    t.frame();
     const Bitmap built = t.composite(0);
     b.level = 90.0f;
     b.x = 250;
     t.rig.canvas.fill(color::White);
     t.s.selKind = kind::Beaker;
     t.s.selIndex = 0;
-    t.draw(-1, 0);
+    t.frame(-1, 0);
     EXPECT_TRUE(changed_box(built, t.composite(0)).empty());
     EXPECT_EQ(t.rig.canvas.pixel(250 - 51 + 9, 141 + kBeakerH - 4), built.pixel(9, kBeakerH - 4));
     EXPECT_EQ(t.rig.canvas.pixel(250 - 51, 141), color::Red);  // its frame, at the new place
@@ -298,7 +309,7 @@ TEST(BeakerDraw, BubblesShowInTheLiquidWhenTheStageSaysSo) {
         b.bubblesOn = stage ? 1 : 0;
         for (int k = 0; k < 30; ++k) {
             t.rig.canvas.fill(color::White);
-            t.draw();
+            t.frame();
         }
         // A bubble is a white hole in the liquid, so the glass shows there.
         int holes = 0;
@@ -330,13 +341,13 @@ TEST_P(BeakerSteam, EmitsFrom98PercentOfTheBoilingPointWithMoreThanFiveGrams) {
     BeakerScene t;
     ShaoBeiRecord& b = t.beaker(0, c.grams);
     b.temperature = c.celsius;
-    t.draw();
+    t.frame();
     TParticle& steam = *t.a.ShaoBeiParticles[0];
     EXPECT_EQ(steam.emitting, c.emits);
     ASSERT_EQ(steam.puffCount, c.emits ? 10 : 0);
     // Emitted, then advanced once in the same redraw.
     for (int i = 0; i < steam.puffCount; ++i) EXPECT_LT(steam.puffs[i].y, 49.0f);
-    for (int k = 0; k < 8; ++k) t.draw();
+    for (int k = 0; k < 8; ++k) t.frame();
     EXPECT_EQ(steam_pixels(t.rig.canvas, b) > 0, c.emits);
 }
 
@@ -351,13 +362,13 @@ TEST(BeakerSteam, FadingPuffsShowDownTo80PercentAndAreHiddenBelow) {
         BeakerScene t;
         ShaoBeiRecord& b = t.beaker(0, 100.0f);
         b.temperature = 100.0f;
-        for (int k = 0; k < 4; ++k) t.draw();
+        for (int k = 0; k < 4; ++k) t.frame();
         b.temperature = celsius;
         TParticle& steam = *t.a.ShaoBeiParticles[0];
         const int puffs = steam.puffCount;
         const float life = steam.puffs[0].life;
         t.rig.canvas.fill(color::White);
-        t.draw();
+        t.frame();
         EXPECT_FALSE(steam.emitting);
         EXPECT_EQ(steam.puffCount, puffs) << celsius;  // none new, none spent yet
         EXPECT_LT(steam.puffs[0].life, life) << celsius;  // they keep fading either way
@@ -370,11 +381,72 @@ TEST(BeakerSteam, SteamFollowsThePressureDependentBoilingPoint) {
     t.s.atmosphericPressure = 86.0f;  // Tb = 105.56, 98 % of it = 103.45
     ShaoBeiRecord& b = t.beaker(0, 100.0f);
     b.temperature = 103.4f;
-    t.draw();
+    t.frame();
     EXPECT_FALSE(t.a.ShaoBeiParticles[0]->emitting);
     b.temperature = 103.5f;
-    t.draw();
+    t.frame();
     EXPECT_TRUE(t.a.ShaoBeiParticles[0]->emitting);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame step moves bubbles and steam; the drawing only shows them, so
+// drawing again without a step paints the same and moves nothing.
+TEST(BeakerFrame, TheStepMovesBubblesAndSteamAndTheDrawingShowsThem) {
+    BeakerScene t;
+    ShaoBeiRecord& b = t.beaker(0, 100.0f);
+    b.temperature = 100.0f;
+    b.bubbleStage = 4;
+    b.bubblesOn = 1;
+    for (int k = 0; k < 12; ++k) t.frame();
+    const TBuble& bubbles = *t.a.ShaoBeiBubbles[0];
+    const TParticle& steam = *t.a.ShaoBeiParticles[0];
+    const int rows = bubbles.rowCount, ticks = bubbles.tickCount, puffs = steam.puffCount;
+    const Point lowest = bubbles.rows[rows - 1].pts[0];
+    const TParticle::Puff puff = steam.puffs[0];
+
+    t.rig.canvas.fill(color::White);
+    t.draw();
+    const Bitmap once = t.rig.canvas;
+    t.rig.canvas.fill(color::White);
+    t.draw();
+    EXPECT_TRUE(changed_box(once, t.rig.canvas).empty());
+    EXPECT_GT(steam_pixels(once, b), 0);
+    EXPECT_EQ(bubbles.rowCount, rows);
+    EXPECT_EQ(bubbles.tickCount, ticks);
+    EXPECT_EQ(bubbles.rows[rows - 1].pts[0].y, lowest.y);
+    EXPECT_EQ(steam.puffCount, puffs);
+    EXPECT_EQ(steam.puffs[0].y, puff.y);
+    EXPECT_EQ(steam.puffs[0].life, puff.life);
+
+    VisualContext v = t.rig.visuals();
+    advance_ShaoBei(v, -1, -1);
+    EXPECT_NE(bubbles.tickCount, ticks);
+    EXPECT_GT(steam.puffCount, puffs);
+    EXPECT_LT(steam.puffs[0].y, puff.y);
+}
+
+// Passes that do not draw a beaker's bubbles and steam do not move them: the
+// skipped one, and the carried one (shown as its last composite).
+TEST(BeakerFrame, SkippedAndCarriedBeakersDoNotMove) {
+    BeakerScene t;
+    for (int slot : {0, 1}) {
+        ShaoBeiRecord& b = t.beaker(slot, 100.0f, 1, 100 + 150 * slot);
+        b.temperature = 100.0f;
+    }
+    t.frame();
+    const int puffs0 = t.a.ShaoBeiParticles[0]->puffCount;
+    const int puffs1 = t.a.ShaoBeiParticles[1]->puffCount;
+    VisualContext v = t.rig.visuals();
+    advance_ShaoBei(v, 0, -1);
+    EXPECT_EQ(t.a.ShaoBeiParticles[0]->puffCount, puffs0);
+    const int moved = t.a.ShaoBeiParticles[1]->puffCount;
+    EXPECT_EQ(moved, puffs1 + 10);
+    advance_ShaoBei(v, -1, 1);
+    EXPECT_EQ(t.a.ShaoBeiParticles[0]->puffCount, puffs0);
+    EXPECT_EQ(t.a.ShaoBeiParticles[1]->puffCount, moved);
 }
 
 }  // namespace

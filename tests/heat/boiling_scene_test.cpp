@@ -57,7 +57,15 @@ struct BoilingScene {
         step_thermometers(s);
         redraw();
     }
+    // The frame step of the redraw's kinds in its order, then their drawing.
     void redraw() {
+        VisualContext v = rig.visuals();
+        advance_JiuJingDeng(v, -1, -1);
+        advance_WenDuJi(v, -1, -1);
+        advance_ShaoBei(v, -1, -1);
+        draw();
+    }
+    void draw() {
         rig.canvas.fill(color::White);
         DrawContext ctx = rig.ctx();
         draw_JiuJingDeng(ctx, -1, -1);
@@ -94,12 +102,12 @@ int bubble_holes(const Bitmap& composite, float level) {
 }
 
 // Pixels of the steam area (above the beaker's mouth) that the steam
-// changed: the frame is drawn again without the steam system and compared.
+// changed: the same frame is drawn again without the steam system and compared.
 int steam_pixels(BoilingScene& scene) {
     const ShaoBeiRecord& b = scene.s.ShaoBei[0];
     const Bitmap frame = scene.rig.canvas;
     std::unique_ptr<TParticle> steam = std::move(scene.a.ShaoBeiParticles[0]);
-    scene.redraw();
+    scene.draw();
     scene.a.ShaoBeiParticles[0] = std::move(steam);
     int n = 0;
     for (int y = b.y - 109; y < b.y - 59; ++y)

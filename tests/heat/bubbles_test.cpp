@@ -19,7 +19,8 @@ struct BubbleRig {
     Bitmap bmp;
     TBuble set{&bmp, kArea, color::White, 0.6f, &random};
     void draw(int surfaceOffset, int stage, int on, int small) {
-        set.draw_bubbles(random, surfaceOffset, bmp, kHighlight, stage, on, small);
+        set.advance(random, surfaceOffset, bmp.height(), stage, on, small);
+        set.draw_bubbles(bmp, kHighlight);
     }
 };
 
@@ -182,7 +183,7 @@ TEST(Bubbles, NeverMoreThanAHundredRows) {
     TBuble set(&tall, Rect{8, 0, kBeakerW - 3, 999}, color::White, 0.6f, &random);
     int most = 0;
     for (int k = 0; k < 600; ++k) {
-        set.draw_bubbles(random, 995, tall, kHighlight, 4, 1, 0);
+        set.advance(random, 995, tall.height(), 4, 1, 0);
         most = std::max(most, int(set.rowCount));
         ASSERT_LE(set.rowCount, TBuble::kMaxRows);
     }
@@ -203,6 +204,32 @@ TEST(Bubbles, TheOldestRowBurstsAtTheSurface) {
     }
     EXPECT_GT(bursts, 10);
     EXPECT_LE(r.set.rowCount, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame without a new row moves the bubbles twice and shows them at both
+// places; painting what one step left, twice, paints the same.
+TEST(Bubbles, AFrameShowsBothMovesAndPaintsTheSameTwice) {
+    // Bubbles at x = 63; every jitter 1: the first move takes them to 65 on
+    // row 116, the second back to 63 on row 115.
+    BubbleRig r({50});
+    r.set.advance(r.random, 115, kBeakerH, 4, 1, 0);
+    ASSERT_EQ(r.set.rowCount, 1);
+    ASSERT_EQ(r.set.rows[0].pts[0].x, 63);
+    ASSERT_EQ(r.set.rows[0].pts[0].y, kArea.bottom - 2);
+    r.set.draw_bubbles(r.bmp, kHighlight);
+    // Radius 2 near the bottom: the highlight one row above each centre.
+    EXPECT_EQ(r.bmp.pixel(65, kArea.bottom - 2), kHighlight);
+    EXPECT_EQ(r.bmp.pixel(63, kArea.bottom - 3), kHighlight);
+    const Bitmap once = r.bmp;
+    const int calls = r.random.calls;
+    r.set.draw_bubbles(r.bmp, kHighlight);
+    EXPECT_TRUE(changed_box(once, r.bmp).empty());
+    EXPECT_EQ(r.random.calls, calls);
+    EXPECT_EQ(r.set.rows[0].pts[0].y, kArea.bottom - 2);
 }
 
 }  // namespace

@@ -75,8 +75,11 @@ struct LampScene {
     SceneRig rig{400, 400};
     ScriptedPlatform random;
     Scene& s = rig.scene;
-    DrawContext ctx() { return DrawContext{rig.scene, rig.assets, rig.canvas, random, int(color::White)}; }
+    DrawContext ctx() { return rig.ctx(); }
+    // A frame of the lamps: their frame step draws the flicker, then they are drawn.
     Bitmap draw(int skip = -1, int only = -1) {
+        VisualContext v{rig.scene, rig.assets, random, rig.canvas.width(), rig.canvas.height()};
+        advance_JiuJingDeng(v, skip, only);
         DrawContext c = ctx();
         draw_JiuJingDeng(c, skip, only);
         return rig.canvas;

@@ -109,10 +109,9 @@ TEST(ThermometerDraw, DraggingClampsTo100AndTheSceneKeepsIt) {
     DrawRig d;
     Scene& s = d.rig.scene;
     WenDuJiRecord& t = put_thermometer(s, 0, 100, 200 + 177, 110.0f);
-    DrawContext ctx = d.ctx();
-    draw_WenDuJi(ctx, -1, 0);
+    d.rig.frame(advance_WenDuJi, draw_WenDuJi, -1, 0);
     EXPECT_EQ(t.reading, 100.0f);
-    draw_WenDuJi(ctx, -1, -1);
+    d.rig.frame(advance_WenDuJi, draw_WenDuJi, -1, -1);
     EXPECT_EQ(t.reading, 100.0f);
     step_thermometers(s);
     EXPECT_FLOAT_EQ(t.reading, 100.0f + (20.0f - 100.0f) * 0.07f);
@@ -126,12 +125,31 @@ struct ClampCase {
 
 class ThermometerClamp : public ::testing::TestWithParam<ClampCase> {};
 
-TEST_P(ThermometerClamp, StoresTheClampedReading) {
+// The frame step clamps, not the drawing: drawing leaves the reading as it is.
+TEST_P(ThermometerClamp, TheFrameStepStoresTheClampedReading) {
     DrawRig d;
     WenDuJiRecord& t = put_thermometer(d.rig.scene, 0, 100, 377, GetParam().reading);
+    const int only = GetParam().alone ? 0 : -1;
     DrawContext ctx = d.ctx();
-    draw_WenDuJi(ctx, -1, GetParam().alone ? 0 : -1);
+    draw_WenDuJi(ctx, -1, only);
+    EXPECT_EQ(t.reading, GetParam().reading);
+    VisualContext v = d.rig.visuals();
+    advance_WenDuJi(v, -1, only);
     EXPECT_EQ(t.reading, GetParam().stored);
+}
+
+// A thermometer skipped by the pass (being carried) is not clamped by it;
+// a NaN reading reads the ambient temperature.
+TEST(ThermometerClamp, SkippedIsLeftAndNaNReadsTheAmbientTemperature) {
+    DrawRig d;
+    Scene& s = d.rig.scene;
+    s.ambientTemperature = 31.0f;
+    WenDuJiRecord& carried = put_thermometer(s, 0, 100, 377, 130.0f);
+    WenDuJiRecord& lost = put_thermometer(s, 1, 200, 377, std::nanf(""));
+    VisualContext v = d.rig.visuals();
+    advance_WenDuJi(v, 0, -1);
+    EXPECT_EQ(carried.reading, 130.0f);
+    EXPECT_EQ(lost.reading, 31.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Thermometer, ThermometerClamp,

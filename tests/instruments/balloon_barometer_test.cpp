@@ -85,8 +85,7 @@ struct BalloonRig : SceneRig {
     BalloonRig() : SceneRig(400, 300) { assets.ReQiQiuPicture = solid(82, 110, kEnvelope); }
     void tick_and_draw() {
         step_balloons(scene);
-        auto c = ctx();
-        draw_ReQiQiu(c, -1, -1);
+        frame(advance_ReQiQiu, draw_ReQiQiu);
     }
 };
 

@@ -59,10 +59,11 @@ struct WatchRig : SceneRig {
         scene.Ting_Biao.x = 300;
         scene.Ting_Biao.y = 300;
     }
+    // A frame of the watch showing `elapsedMs` (a running watch takes its
+    // time from the clock in the frame step instead).
     void draw(float elapsedMs, int skip = -1) {
         scene.Ting_Biao.elapsedMs = elapsedMs;
-        auto c = ctx();
-        draw_Ting_Biao(c, skip, -1);
+        frame(advance_Ting_Biao, draw_Ting_Biao, skip, -1);
     }
 };
 
@@ -140,6 +141,9 @@ TEST(Stopwatch, RunningShowsTheClockSinceTheStart) {
     r.scene.Ting_Biao.running = 1;
     r.scene.Ting_Biao.startClock = 20000;
     r.platform.now = 50000;
+    auto c = r.ctx();
+    draw_Ting_Biao(c, -1, -1);
+    EXPECT_FLOAT_EQ(r.scene.Ting_Biao.elapsedMs, 0);  // the drawing reads no clock
     r.draw(1234);
     EXPECT_FLOAT_EQ(r.scene.Ting_Biao.elapsedMs, 30000);
 
@@ -189,10 +193,9 @@ struct ChartRig : SceneRig {
         scene.WenDuJi[slot].state = 1;
         scene.WenDuJi[slot].reading = reading;
     }
-    void draw(int skip = -1) {
-        auto c = ctx();
-        draw_wen_du_card(c, skip, -1);
-    }
+    // A frame of the chart: the frame step notes the clock and leaves the
+    // dots, then the card is drawn.
+    void draw(int skip = -1) { frame(advance_wen_du_card, draw_wen_du_card, skip, -1); }
     const Bitmap& card() { return *assets.WenDuCardPicture; }
 };
 
@@ -201,6 +204,11 @@ TEST(Chart, DotAfter60sAt50Degrees) {
     r.thermometer(0, 50);
     r.platform.now = 70000;
     r.scene.wen_du_card.startClock = 10000;
+    // The drawing alone neither reads the clock nor marks the card.
+    auto c = r.ctx();
+    draw_wen_du_card(c, -1, -1);
+    EXPECT_EQ(r.scene.wen_du_card.nowClock, 0);
+    EXPECT_EQ(count_of(r.card(), color::Red), 0);
     r.draw();
     EXPECT_EQ(r.scene.wen_du_card.nowClock, 70000);
     // (60000 / 120000 x 200 + 22, 216 - 2 x 50)

@@ -65,8 +65,7 @@ TEST_P(MovingMotion, AdvancesAndIsHeldOnTheCanvas) {
         step_moving_pictures(r.scene);
         EXPECT_EQ(r.scene.sceneChanged, 1);
         r.canvas.fill(color::White);
-        auto ctx = r.ctx();
-        draw_moving_obj(ctx, -1, -1);
+        r.frame(advance_moving_obj, draw_moving_obj);
     }
     EXPECT_FLOAT_EQ(r.scene.moving_obj[0].x, c.wantX);
     // Top-left at (wantLeft, 48).
@@ -88,8 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MovingMotion, ::testing::ValuesIn(kMotion),
 TEST(MovingPictures, BeyondTheWidthInTheDocumentIsDrawnOnTheEdge) {
     SceneRig r(200, 100);
     moving(r.scene, r.assets, 0, 5000, 50, 0);
+    // The frame step holds it; the drawing alone leaves the record.
     auto ctx = r.ctx();
     draw_moving_obj(ctx, -1, -1);
+    EXPECT_FLOAT_EQ(r.scene.moving_obj[0].x, 5000);
+    r.frame(advance_moving_obj, draw_moving_obj);
     EXPECT_FLOAT_EQ(r.scene.moving_obj[0].x, 200);
     EXPECT_EQ(r.canvas.pixel(197, 48), kInk);
 }
@@ -141,11 +143,10 @@ TEST_P(PictureTransparency, StillAndMoving) {
             r.scene.pic_obj[0].transparent = c.transparent;
             r.scene.pic_obj[0].transparentColor = Color(c.key);
         }
-        auto ctx = r.ctx();
         if (isMoving)
-            draw_moving_obj(ctx, -1, -1);
+            r.frame(advance_moving_obj, draw_moving_obj);
         else
-            draw_pic_obj(ctx, -1, -1);
+            r.frame(advance_pic_obj, draw_pic_obj);
         // Picture from (17, 18): its white centre at (19, 19).
         EXPECT_EQ(r.canvas.pixel(19, 19), c.centre) << (isMoving ? "moving" : "still");
         const Color ink = (c.transparent == 1 && c.key == kInk) ? color::Black : kInk;
@@ -175,12 +176,13 @@ TEST(StillPictures, DraggedOneIsKeptOnTheCanvasOthersKeepTheirPlace) {
         still(dragged.scene, dragged.assets, 0, c.x, 50);
         auto ctx = dragged.ctx();
         draw_pic_obj(ctx, -1, 0);
+        EXPECT_EQ(dragged.scene.pic_obj[0].x, c.x);  // the drawing holds nothing
+        dragged.frame(advance_pic_obj, draw_pic_obj, -1, 0);
         EXPECT_EQ(dragged.scene.pic_obj[0].x, c.onlyX);
 
         SceneRig redrawn(200, 100);
         still(redrawn.scene, redrawn.assets, 0, c.x, 50);
-        auto ctx2 = redrawn.ctx();
-        draw_pic_obj(ctx2, -1, -1);
+        redrawn.frame(advance_pic_obj, draw_pic_obj);
         EXPECT_EQ(redrawn.scene.pic_obj[0].x, c.redrawX);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "document/scene.h"
 #include "platform/bitmap.h"
 #include "tests/support/fake_platform.h"
@@ -25,7 +26,16 @@ inline Bitmap plain_picture(int w, int h, Color frame = 0x00404040, Color fill =
 struct SceneRig {
     explicit SceneRig(int w = 1024, int h = 700, unsigned seed = 1)
         : platform(seed), canvas(w, h, color::White) {}
-    DrawContext ctx() { return DrawContext{scene, assets, canvas, platform, int(color::White)}; }
+    DrawContext ctx() { return DrawContext{scene, assets, canvas, int(color::White)}; }
+    VisualContext visuals() { return VisualContext{scene, assets, platform, canvas.width(), canvas.height()}; }
+    // One frame of one kind as a drawing pass runs it: the frame step, then
+    // the drawing.
+    void frame(AdvanceFn advance, DrawFn draw, int skip = -1, int only = -1) {
+        VisualContext v = visuals();
+        advance(v, skip, only);
+        DrawContext c = ctx();
+        draw(c, skip, only);
+    }
 
     FakePlatform platform;
     Scene scene;
