@@ -50,9 +50,7 @@ struct Form {
         form.Image1MouseUp(MouseButton::Left, x1, y1);
     }
     void stone(int i, int x, int y) {
-        form.scene.ShiKuai[i].used = 1;
-        form.scene.ShiKuai[i].x = float(x);
-        form.scene.ShiKuai[i].y = float(y);
+        place(form.scene.ShiKuai[i], float(x), float(y));
         form.assets.ShiKuaiPicture = plain_picture(54, 54);
     }
     void mark() { form.canvas.set_pixel(5, 5, kMark); }
@@ -66,10 +64,7 @@ struct Form {
 
 TEST(FormMouse, PressMoveReleaseCarriesABeakerAndItsStone) {
     Form f;
-    auto& b = f.s().ShaoBei[0];
-    b.state = 1;
-    b.x = 300;
-    b.y = 300;
+    auto& b = place(f.s().ShaoBei[0], 300, 300);
     b.contentKind = kind::StoneBlock;
     b.contentIndex = 0;
     f.stone(0, 300, 320);
@@ -120,10 +115,7 @@ TEST(FormMouse, SelectionStartDrawsTheStillSceneIntoTheSnapshot) {
 
 TEST(FormMouse, WeightOntoAPanSoundsFromTheSoundFolder) {
     Form f;
-    auto& bal = f.s().TianPing;
-    bal.used = 1;
-    bal.x = 320;
-    bal.y = 300;
+    place(f.s().TianPing, 320, 300);
     f.s().FaMaHe.x = 100;
     f.s().FaMaHe.y = 400;
     // Weight 1 lies in its box at (100 - 11, 400 - 47).
@@ -165,12 +157,8 @@ TEST(FormMouse, RopeEndSoundsOnEveryStep) {
 
 TEST(FormMouse, RightClickOpensTheMenuOfTheSelection) {
     Form f;
-    f.s().JiuJingDeng[0].state = 1;
-    f.s().JiuJingDeng[0].x = 200;
-    f.s().JiuJingDeng[0].y = 200;
-    f.s().ShaoBei[0].state = 1;
-    f.s().ShaoBei[0].x = 450;
-    f.s().ShaoBei[0].y = 200;
+    place(f.s().JiuJingDeng[0], 200, 200);
+    place(f.s().ShaoBei[0], 450, 200);
 
     f.form.Image1MouseDown(MouseButton::Right, 210, 205);
     EXPECT_EQ(f.s().mouseDown, 0);
@@ -189,13 +177,9 @@ TEST(FormMouse, RightClickOpensTheMenuOfTheSelection) {
 TEST(FormMouse, RightClickOnASingleKindKeepsTheIndex) {
     Form f;
     for (int i = 0; i < 3; ++i) {
-        f.s().ShaoBei[i].state = 1;
-        f.s().ShaoBei[i].x = 100 + 150 * i;
-        f.s().ShaoBei[i].y = 100;
+        place(f.s().ShaoBei[i], 100 + 150 * i, 100);
     }
-    f.s().TianPing.used = 1;
-    f.s().TianPing.x = 320;
-    f.s().TianPing.y = 350;
+    place(f.s().TianPing, 320, 350);
     f.click(MouseButton::Left, 400, 100);
     EXPECT_EQ(f.s().selIndex, 2);
     f.click(MouseButton::Right, 320, 380);
@@ -205,14 +189,8 @@ TEST(FormMouse, RightClickOnASingleKindKeepsTheIndex) {
 
 TEST(FormMouse, ChartAndStopwatchButtonsSelectNothingAndDrawNothing) {
     Form f;
-    auto& chart = f.s().wen_du_card;
-    chart.used = 1;
-    chart.x = 200;
-    chart.y = 300;
-    auto& watch = f.s().Ting_Biao;
-    watch.used = 1;
-    watch.x = 480;
-    watch.y = 300;
+    auto& chart = place(f.s().wen_du_card, 200, 300);
+    auto& watch = place(f.s().Ting_Biao, 480, 300);
     f.platform.now = 7000;
 
     f.click(MouseButton::Left, 200, 300);  // the card itself
@@ -241,10 +219,7 @@ TEST(FormMouse, ChartAndStopwatchButtonsSelectNothingAndDrawNothing) {
 
 TEST(FormMouse, MiddleButtonDragsTheOldSelectionAndDropsNothing) {
     Form f;
-    auto& b = f.s().ShaoBei[0];
-    b.state = 1;
-    b.x = 450;
-    b.y = 300;
+    place(f.s().ShaoBei[0], 450, 300);
     f.stone(0, 100, 100);
     f.click(MouseButton::Left, 110, 105);  // stone grasped 10, 5 right and below its centre
     ASSERT_EQ(f.s().selKind, kind::StoneBlock);
@@ -437,9 +412,7 @@ TEST(FormMenus, LightAndPutOutTheSelectedLamp) {
 
 TEST(FormMenus, RightClickLightAndTheNextTickSeesIt) {
     Form f;
-    f.s().JiuJingDeng[0].state = 1;
-    f.s().JiuJingDeng[0].x = 300;
-    f.s().JiuJingDeng[0].y = 300;
+    place(f.s().JiuJingDeng[0], 300, 300);
     f.click(MouseButton::Right, 300, 300);
     ASSERT_EQ(f.host.popups.back().menu, 2);
     f.form.N1Click();

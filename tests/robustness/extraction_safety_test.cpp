@@ -21,6 +21,7 @@
 #include "fuzz/harness.h"
 #include "tests/document/temp_tree.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ bool exists(const std::string& p) {
 // document, the boiling sound and the two beaker pictures.
 std::vector<std::uint8_t> beaker_player() {
     Scene s;
-    s.ShaoBei[0].state = 1;
-    s.ShaoBei[0].x = 100;
-    s.ShaoBei[0].y = 100;
+    place(s.ShaoBei[0], 100, 100);
     DocumentFiles files;
     return harness::player_for_document(write_document(s, files));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -20,10 +21,29 @@ public:
     std::int32_t clock_ms() override { return now; }
     int random(int n) override;
 
+    // From now on random() plays back `values` (cyclically), each held within
+    // 0..n-1, instead of the seeded generator, so that bubble, steam and
+    // flame cases can be worked out by hand. An empty list gives 0 every time.
+    FakePlatform& script(std::vector<int> values) {
+        scripted_ = true;
+        script_ = std::move(values);
+        next_ = 0;
+        return *this;
+    }
+
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
     std::int32_t now = 1000;
 
 private:
     std::mt19937 rng_;
+    bool scripted_ = false;
+    std::vector<int> script_;
+    std::size_t next_ = 0;
+};
+
+// A fake platform scripted from the start.
+class ScriptedPlatform : public FakePlatform {
+public:
+    explicit ScriptedPlatform(std::vector<int> values = {}) { script(std::move(values)); }
 };
