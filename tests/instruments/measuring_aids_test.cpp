@@ -8,7 +8,7 @@
 #include "mechanics/ruler.h"
 #include "mechanics/stopwatch.h"
 #include "mechanics/temperature_chart.h"
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 #include "tests/instruments/instrument_rig.h"
 
 namespace {
@@ -282,10 +282,7 @@ struct WatchForm : FormRig {
         place(form.scene.Ting_Biao, 500, 300);
         platform.now = 1000;
     }
-    void click(int X, int Y) {
-        form.Image1MouseDown(MouseButton::Left, X, Y);
-        form.Image1MouseUp(MouseButton::Left, X, Y);
-    }
+    void click(int X, int Y) { FormRig::click(MouseButton::Left, X, Y); }
     void tick_at(int t) {
         platform.now = t;
         form.Timer1Timer();
@@ -335,10 +332,7 @@ TEST(ChartButtons, StartStopAndClearThroughTheWindow) {
     f.form.scene.ambientTemperature = 50;
     f.form.scene.WenDuJi[0].state = 1;
     f.form.scene.WenDuJi[0].reading = 50;
-    auto click = [&](int X) {
-        f.form.Image1MouseDown(MouseButton::Left, X, 190);  // y - 120 < Y < y - 102
-        f.form.Image1MouseUp(MouseButton::Left, X, 190);
-    };
+    auto click = [&](int X) { f.click(MouseButton::Left, X, 190); };  // y - 120 < Y < y - 102
     f.platform.now = 1000;
     click(310);  // start
     for (int t = 1050; t <= 13000; t += 50) {

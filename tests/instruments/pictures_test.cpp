@@ -3,7 +3,7 @@
 #include "document/scene.h"
 #include "scene/annotations.h"
 #include "scene/pictures.h"
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 #include "tests/instruments/instrument_rig.h"
 
 namespace {

@@ -6,60 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tform1.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 
-struct Host : WindowHost {
-    struct Popup {
-        int menu, x, y;
-        bool operator==(const Popup&) const = default;
-    };
-    void popup_menu(int menu, int x, int y) override { popups.push_back({menu, x, y}); }
-    void show_submarine_dialog() override { dialogRunAllowed.push_back(scene ? scene->runAllowed : -1); }
-    void exit_process(int status) override { exits.push_back(status); }
-    void close_window() override {}
-
-    const Scene* scene = nullptr;
-    std::vector<Popup> popups;
-    std::vector<int> dialogRunAllowed;  // runAllowed while each dialog was open
-    std::vector<int> exits;
-};
-
 constexpr Color kStoneFill = 0x00C0C0C0;
-constexpr Color kMark = 0x0000FF00;  // paint left on the canvas to see whether it was redrawn
 
-struct Form {
-    Form() : form(platform, host) {
-        host.scene = &form.scene;
-        form.FormCreate();
-        form.FormResize(640, 480);
-        form.scene.sceneShown = 1;
-        form.scene.runAllowed = 1;
-        form.tempDir = "snd";
-    }
-    void click(MouseButton b, int x, int y) {
-        form.Image1MouseDown(b, x, y);
-        form.Image1MouseUp(b, x, y);
-    }
-    void drag(int x0, int y0, int x1, int y1) {
-        form.Image1MouseDown(MouseButton::Left, x0, y0);
-        form.Image1MouseMove(x1, y1);
-        form.Image1MouseUp(MouseButton::Left, x1, y1);
-    }
+// The window at 640 x 480, shown and running, its sounds under "snd/".
+struct Form : FormRig {
+    Form() : FormRig(640, 480) { form.tempDir = "snd"; }
     void stone(int i, int x, int y) {
-        place(form.scene.ShiKuai[i], float(x), float(y));
+        place(form.scene.ShiKuai[i], x, y);
         form.assets.ShiKuaiPicture = plain_picture(54, 54);
     }
-    void mark() { form.canvas.set_pixel(5, 5, kMark); }
-    bool marked() const { return form.canvas.pixel(5, 5) == kMark; }
     Scene& s() { return form.scene; }
-
-    FakePlatform platform;
-    Host host;
-    TForm1 form;
 };
 
 TEST(FormMouse, PressMoveReleaseCarriesABeakerAndItsStone) {
@@ -171,7 +131,7 @@ TEST(FormMouse, RightClickOpensTheMenuOfTheSelection) {
     EXPECT_EQ(f.s().selKind, kind::Beaker);
     f.click(MouseButton::Right, 600, 450);
     EXPECT_EQ(f.s().selKind, 0);
-    EXPECT_EQ(f.host.popups, (std::vector<Host::Popup>{{2, 212, 207}, {1, 450, 200}, {1, 600, 450}}));
+    EXPECT_EQ(f.host.popups, (std::vector<RecordingHost::Popup>{{2, 212, 207}, {1, 450, 200}, {1, 600, 450}}));
 }
 
 TEST(FormMouse, RightClickOnASingleKindKeepsTheIndex) {

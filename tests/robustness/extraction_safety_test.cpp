@@ -15,13 +15,11 @@
 
 #include "platform/extract_dir.h"
 #include "document/payload.h"
-#include "app/tform1.h"
 #include "document/document_io.h"
 #include "document/scene.h"
 #include "fuzz/harness.h"
 #include "tests/document/temp_tree.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 
@@ -50,15 +48,11 @@ std::vector<std::uint8_t> beaker_player() {
     return harness::player_for_document(write_document(s, files));
 }
 
-struct Start {
-    FakePlatform platform;
-    harness::QuietHost host;
-    TForm1 form{platform, host};
+struct Start : FormRig {
+    Start() : FormRig(320, 240, FormRig::created) {}
 
     // Starts a player from `exe` with the environment as the test set it.
     void run(const std::string& exe) {
-        form.FormCreate();
-        form.FormResize(320, 240);
         form.exePath = exe;
         form.FormShow();
     }

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -13,7 +15,10 @@ class FakePlatform : public Platform {
 public:
     explicit FakePlatform(unsigned seed = 1) : rng_(seed) {}
 
-    void message(std::string_view text) override { messages.emplace_back(text); }
+    void message(std::string_view text) override {
+        messages.emplace_back(text);
+        if (whileBoxOpen) whileBoxOpen(text);
+    }
     void message_ok_cancel(std::string_view text, std::string_view) override {
         messages.emplace_back(text);
     }
@@ -34,6 +39,9 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
     std::int32_t now = 1000;
+    // Runs while a message box is open, as the handlers a nested event loop
+    // dispatches would.
+    std::function<void(std::string_view)> whileBoxOpen;
 
 private:
     std::mt19937 rng_;
