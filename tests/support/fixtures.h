@@ -33,8 +33,8 @@ inline Bitmap solid_picture(int w, int h, Color c, Color key = color::White) {
 
 // Puts a record in use at (x, y), as a document would hold it: `state` 1 for
 // the kinds that have one (containers, lamps, stands, thermometers), `used`
-// 1 for the others. Nothing else of the record changes; a blank scene's
-// records are already reset.
+// 1 for the others; a pulley block, in use by its type, is only moved.
+// Nothing else of the record changes: a blank scene's records are reset.
 template <class Record, class X, class Y>
 Record& place(Record& r, X x, Y y) {
     constexpr bool hasState = requires(Record& q) { q.state; };
