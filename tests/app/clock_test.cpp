@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 
@@ -223,10 +223,7 @@ TEST(PausedTicks, NeverRedrawOrStep) {
 // A beaker that neither heats nor cools: no lamp, and the room at the
 // liquid's temperature.
 void boiling_beaker(Scene& s, int slot, float mass, float temperature) {
-    auto& b = s.ShaoBei[slot];
-    b.state = 1;
-    b.x = 150 + 100 * slot;
-    b.y = 300;
+    auto& b = place(s.ShaoBei[slot], 150 + 100 * slot, 300);
     b.liquidMass = mass;
     b.temperature = temperature;
     s.ambientTemperature = temperature;

@@ -14,7 +14,7 @@
 #include "authoring/scene_file.h"
 #include "document/document_io.h"
 #include "interaction/drag_draw.h"
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 #include "tools/labkit/render.h"
 
 namespace {

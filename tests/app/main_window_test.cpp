@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/qt/main_window.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/window_rig.h"
 
 namespace {
 
@@ -16,25 +15,6 @@ QStringList captions(QMenu& m) {
     for (QAction* a : m.actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
-
-// The window without the parts that leave the test: start-up (which reads
-// the payload of the running program) and ending the process.
-struct TestWindow : MainWindow {
-    using MainWindow::MainWindow;
-    void start_up() override { ++startUps; }
-    void exit_process(int status) override { exits.push_back(status); }
-    int startUps = 0;
-    std::vector<int> exits;
-};
-
-struct WindowRig {
-    WindowRig() : window(platform) {
-        window.resize(320, 240);
-        window.form.scene.sceneShown = 1;
-    }
-    FakePlatform platform;
-    TestWindow window;
-};
 
 TEST(MainWindowQt, IsFramelessWithTheSceneViewAboveA22PixelStatusBar) {
     WindowRig rig;
@@ -118,9 +98,7 @@ TEST(MainWindowQt, TheMiddleButtonReachesTheSceneHandlers) {
 
 TEST(MainWindowQt, ARightClickOpensTheGeneralMenuAtThePointer) {
     WindowRig rig;
-    rig.window.move(0, 0);
-    rig.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    ASSERT_TRUE(rig.show_at_origin());
     QMenu& menu = rig.window.menu(1);
     QPoint openedAt(-1, -1);
     QTimer::singleShot(0, &menu, [&] {
@@ -221,24 +199,18 @@ TEST(MainWindowQt, EnteringTheSceneAfterTheStatusBarReArmsTheSimulation) {
     EXPECT_EQ(s.runAllowed, 1);
 }
 
-// A box that, while open, sees the timer fire again.
-struct BoxThatTicks : FakePlatform {
-    TestWindow* window = nullptr;
-    int boxes = 0;
-    void message(std::string_view text) override {
-        FakePlatform::message(text);
-        ++boxes;
-        now += 50;
-        window->tick();
-    }
-};
-
 TEST(MainWindowQt, NoTickStartsWhileABoxOpenedByATickIsOpen) {
-    BoxThatTicks platform;
-    TestWindow window(platform);
-    platform.window = &window;
+    WindowRig rig;
+    FakePlatform& platform = rig.platform;
+    TestWindow& window = rig.window;
+    // A box that, while open, sees the timer fire again.
+    int boxes = 0;
+    platform.whileBoxOpen = [&](std::string_view) {
+        ++boxes;
+        platform.now += 50;
+        window.tick();
+    };
     TForm1& f = window.form;
-    f.scene.sceneShown = 1;
     f.scene.runAllowed = 1;
     f.timerEnabled = true;
     f.scene.wen_du_card.used = 1;  // a started chart marks every running tick
@@ -246,7 +218,7 @@ TEST(MainWindowQt, NoTickStartsWhileABoxOpenedByATickIsOpen) {
     platform.now = 1000;
     f.scene.pendingMessages = {"数据有错!"};
     window.tick();
-    EXPECT_EQ(platform.boxes, 1);
+    EXPECT_EQ(boxes, 1);
     EXPECT_EQ(f.chartPauseMark, 1000);  // the tick inside the box did not run
 
     platform.now = 2000;
@@ -255,8 +227,10 @@ TEST(MainWindowQt, NoTickStartsWhileABoxOpenedByATickIsOpen) {
 }
 
 TEST(MainWindowQt, NoTickBeforeStartUpHasEnabledTheTimer) {
-    FakePlatform platform;
-    TestWindow window(platform);
+    WindowRig rig;
+    FakePlatform& platform = rig.platform;
+    TestWindow& window = rig.window;
+    window.form.scene.sceneShown = 0;  // before start-up
     window.form.scene.wen_du_card.used = 1;
     window.form.scene.wen_du_card.startClock = 1;
     platform.now = 1000;

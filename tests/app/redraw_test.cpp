@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 
 TEST(FormCreate, ClearsDocumentPathArmsRunAndEmptiesEveryAnnotation) {
-    FakePlatform platform;
-    RecordingHost host;
-    TForm1 form(platform, host);
+    FormRig rig(1024, 700, FormRig::constructed);
+    TForm1& form = rig.form;
     form.documentFileName = "old.tmp";
     form.scene.runAllowed = 0;
     for (auto& note : form.scene.zhu_shi) note.lines = {"a", "b"};
@@ -31,7 +30,7 @@ class DisplayHintTest : public ::testing::TestWithParam<HintCase> {};
 
 TEST_P(DisplayHintTest, SetsRunAllowed) {
     const HintCase& c = GetParam();
-    FormRig rig(20, 20, false);
+    FormRig rig(20, 20, FormRig::created);
     rig.form.scene.sceneShown = c.sceneShown;
     rig.form.scene.runAllowed = c.runBefore;
     rig.form.DisplayHint(c.hint);
@@ -54,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintCase{"men", 1, 0, 1}, HintCase{"Menu", 1, 0, 1}, HintCase{" menu", 1, 0, 1}));
 
 TEST(FormResize, BeforeStartUpOnlySizesTheCanvas) {
-    FormRig rig(30, 20, false);
+    FormRig rig(30, 20, FormRig::created);
     rig.form.scene.gridOn = 1;
     rig.form.canvas.set_pixel(5, 5, kMark);
     rig.form.FormResize(40, 25);
@@ -84,21 +83,10 @@ TEST(FormClose, HoldsTheSimulationAndExitsWithStatusOne) {
     EXPECT_EQ(rig.host.closes, 0);
 }
 
-// A box that, while open, lets another handler queue a message (as a nested
-// event loop can).
-struct QueueingPlatform : FakePlatform {
-    Scene* scene = nullptr;
-    int extra = 3;
-    void message(std::string_view text) override {
-        FakePlatform::message(text);
-        if (extra-- > 0) scene->pendingMessages.emplace_back("later");
-    }
-};
-
 TEST(FlushMessages, ShowsQueuedMessagesInOrderAndEmptiesTheQueue) {
-    FakePlatform platform;
-    RecordingHost host;
-    TForm1 form(platform, host);
+    FormRig rig(1024, 700, FormRig::constructed);
+    FakePlatform& platform = rig.platform;
+    TForm1& form = rig.form;
     form.scene.pendingMessages = {"数据有错!", "烧杯中关联数据错误!"};
     form.flush_messages();
     EXPECT_EQ(platform.messages, (std::vector<std::string>{"数据有错!", "烧杯中关联数据错误!"}));
@@ -108,10 +96,15 @@ TEST(FlushMessages, ShowsQueuedMessagesInOrderAndEmptiesTheQueue) {
 }
 
 TEST(FlushMessages, MessagesQueuedWhileABoxIsOpenFollowTheBatch) {
-    QueueingPlatform platform;
-    RecordingHost host;
-    TForm1 form(platform, host);
-    platform.scene = &form.scene;
+    FormRig rig(1024, 700, FormRig::constructed);
+    FakePlatform& platform = rig.platform;
+    TForm1& form = rig.form;
+    // While a box is open another handler queues a message (as a nested
+    // event loop can).
+    int extra = 3;
+    platform.whileBoxOpen = [&](std::string_view) {
+        if (extra-- > 0) form.scene.pendingMessages.emplace_back("later");
+    };
     form.scene.pendingMessages = {"a", "b"};
     form.flush_messages();
     EXPECT_EQ(platform.messages, (std::vector<std::string>{"a", "b", "later", "later", "later"}));

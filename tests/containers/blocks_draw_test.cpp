@@ -9,23 +9,11 @@ namespace {
 constexpr Color kWood = 0x00306090;
 constexpr Color kStone = 0x00505050;
 
-// A picture with no transparent pixel, so its whole box shows.
-Bitmap solid(int w, int h, Color c) {
-    Bitmap b(w, h, c);
-    b.transparent = true;
-    b.transparentColor = color::White;
-    return b;
-}
-
 TEST(WoodDrawing, OddWidthPictureIsPlacedAndFramedByWholeHalves) {
     SceneRig r(200, 120);
-    MuKuaiRecord& b = r.scene.MuKuai[0];
-    b.used = 1;
-    b.x = 100.0f;
-    b.y = 50.0f;
-    r.assets.MuKuaiPictures[0] = solid(41, 31, kWood);
-    DrawContext ctx = r.ctx();
-    draw_MuKuai(ctx, -1, -1);
+    place(r.scene.MuKuai[0], 100.0f, 50.0f);
+    r.assets.MuKuaiPictures[0] = solid_picture(41, 31, kWood);
+    r.draw(draw_MuKuai, -1, -1);
     // half(41) = 20, half(31) = 15: columns 80..120, rows 35..65.
     EXPECT_EQ(r.canvas.pixel(79, 50), color::White);
     EXPECT_EQ(r.canvas.pixel(80, 50), kWood);
@@ -40,7 +28,7 @@ TEST(WoodDrawing, OddWidthPictureIsPlacedAndFramedByWholeHalves) {
     r.scene.selKind = kind::WoodBlock;
     r.scene.selIndex = 0;
     r.canvas.fill(color::White);
-    draw_MuKuai(ctx, -1, -1);
+    r.draw(draw_MuKuai, -1, -1);
     EXPECT_EQ(r.canvas.pixel(80, 50), color::Red);
     EXPECT_EQ(r.canvas.pixel(120, 50), color::Red);
     EXPECT_EQ(r.canvas.pixel(100, 35), color::Red);
@@ -56,9 +44,8 @@ TEST(WoodDrawing, PositionsAreTruncatedTowardZero) {
     b.used = 1;
     b.x = 10.5f;  // 10.5 - 20 = -9.5 -> -9, so the last column lands on 31
     b.y = 50.7f;  // 50.7 - 15 = 35.7 -> 35
-    r.assets.MuKuaiPictures[0] = solid(41, 31, kWood);
-    DrawContext ctx = r.ctx();
-    draw_MuKuai(ctx, -1, -1);
+    r.assets.MuKuaiPictures[0] = solid_picture(41, 31, kWood);
+    r.draw(draw_MuKuai, -1, -1);
     EXPECT_EQ(r.canvas.pixel(31, 50), kWood);
     EXPECT_EQ(r.canvas.pixel(32, 50), color::White);
     EXPECT_EQ(r.canvas.pixel(10, 35), kWood);
@@ -68,11 +55,10 @@ TEST(WoodDrawing, PositionsAreTruncatedTowardZero) {
 TEST(StoneDrawing, SharedPictureAndItsFrameOnePixelWider) {
     SceneRig r(200, 120);
     put_stone(r.scene, 0, 100.5f, 50.5f);
-    r.assets.ShiKuaiPicture = solid(54, 54, kStone);
+    r.assets.ShiKuaiPicture = solid_picture(54, 54, kStone);
     r.scene.selKind = kind::StoneBlock;
     r.scene.selIndex = 0;
-    DrawContext ctx = r.ctx();
-    draw_ShiKuai(ctx, -1, -1);
+    r.draw(draw_ShiKuai, -1, -1);
     // Picture at (73, 23): columns 73..126, rows 23..76. Frame (73, 23)-(128, 77).
     EXPECT_EQ(r.canvas.pixel(73, 50), color::Red);
     EXPECT_EQ(r.canvas.pixel(126, 50), kStone);
@@ -94,15 +80,12 @@ struct Kind {
 };
 
 void place_wood(SceneRig& r, int slot, float x, float y) {
-    MuKuaiRecord& b = r.scene.MuKuai[slot];
-    b.used = 1;
-    b.x = x;
-    b.y = y;
-    r.assets.MuKuaiPictures[slot] = solid(20, 20, kWood);
+    place(r.scene.MuKuai[slot], x, y);
+    r.assets.MuKuaiPictures[slot] = solid_picture(20, 20, kWood);
 }
 void place_stone(SceneRig& r, int slot, float x, float y) {
     put_stone(r.scene, slot, x, y);
-    r.assets.ShiKuaiPicture = solid(54, 54, kStone);
+    r.assets.ShiKuaiPicture = solid_picture(54, 54, kStone);
 }
 void set_container(SceneRig& r, int code, int slot, int containerKind, int index) {
     if (code == kind::WoodBlock) {
@@ -119,10 +102,7 @@ protected:
     BlockTable() : r(800, 200) {}
     // Block i sits at (40 + 60 i, 100).
     Color at(int slot) const { return r.canvas.pixel(40 + 60 * slot, 100); }
-    void draw(int skip, int only) {
-        DrawContext ctx = r.ctx();
-        GetParam().draw(ctx, skip, only);
-    }
+    void draw(int skip, int only) { r.draw(GetParam().draw, skip, only); }
     SceneRig r;
 };
 

@@ -7,59 +7,29 @@
 #include "heat/pouring.h"
 #include "tests/support/fixtures.h"
 
-// Containers and blocks placed straight into the tables, links at both ends,
-// as a scene document would hold them.
+// Containers and blocks placed straight into the tables, as a scene document
+// would hold them (link() joins a block and its container at both ends).
 
 inline ShaoBeiRecord& put_beaker(Scene& s, int slot, int x, int y, float water = 0) {
-    ShaoBeiRecord& c = s.ShaoBei[slot];
-    c.state = 1;
-    c.x = x;
-    c.y = y;
+    ShaoBeiRecord& c = place(s.ShaoBei[slot], x, y);
     c.liquidMass = water;
     return c;
 }
 
 inline JiaoBeiRecord& put_cup(Scene& s, int slot, int x, int y, float water = 0) {
-    JiaoBeiRecord& c = s.JiaoBei[slot];
-    c.state = 1;
-    c.x = x;
-    c.y = y;
+    JiaoBeiRecord& c = place(s.JiaoBei[slot], x, y);
     c.liquidMass = water;
     return c;
 }
 
 inline LiangTongRecord& put_cylinder(Scene& s, int slot, int x, int y, float water = 0) {
-    LiangTongRecord& c = s.LiangTong[slot];
-    c.state = 1;
-    c.x = x;
-    c.y = y;
+    LiangTongRecord& c = place(s.LiangTong[slot], x, y);
     c.liquidMass = water;
     return c;
 }
 
-// Links a block to a container of kind `containerKind` in slot `index`.
-inline void link(Scene& s, int blockKind, int blockSlot, int containerKind, int index) {
-    auto setContent = [&](auto& c) {
-        c.contentKind = blockKind;
-        c.contentIndex = blockSlot;
-    };
-    if (containerKind == kind::Beaker) setContent(s.ShaoBei[index]);
-    if (containerKind == kind::Cup) setContent(s.JiaoBei[index]);
-    if (containerKind == kind::Cylinder) setContent(s.LiangTong[index]);
-    if (blockKind == kind::StoneBlock) {
-        s.ShiKuai[blockSlot].containerKind = containerKind;
-        s.ShiKuai[blockSlot].containerIndex = index;
-    } else {
-        s.MuKuai[blockSlot].containerKind = containerKind;
-        s.MuKuai[blockSlot].containerIndex = index;
-    }
-}
-
 inline ShiKuaiRecord& put_stone(Scene& s, int slot, float x, float y, float mass = 50, float volume = 10) {
-    ShiKuaiRecord& b = s.ShiKuai[slot];
-    b.used = 1;
-    b.x = x;
-    b.y = y;
+    ShiKuaiRecord& b = place(s.ShiKuai[slot], x, y);
     b.mass = mass;
     b.volume = volume;
     return b;
@@ -67,10 +37,7 @@ inline ShiKuaiRecord& put_stone(Scene& s, int slot, float x, float y, float mass
 
 inline MuKuaiRecord& put_wood(SceneRig& r, int slot, float x, float y, float mass, float volume, int w,
                               int h) {
-    MuKuaiRecord& b = r.scene.MuKuai[slot];
-    b.used = 1;
-    b.x = x;
-    b.y = y;
+    MuKuaiRecord& b = place(r.scene.MuKuai[slot], x, y);
     b.mass = mass;
     b.volume = volume;
     r.assets.MuKuaiPictures[slot] = plain_picture(w, h, 0x00205080, 0x0040A0E0);

@@ -43,10 +43,7 @@ struct CylinderRig : SceneRig {
         assets.LiangTongBitmaps[i] = *assets.LiangTongPictures[state == 2 ? 1 : 0];
         return c;
     }
-    void draw(int skip = -1, int only = -1) {
-        DrawContext c = ctx();
-        draw_LiangTong(c, skip, only);
-    }
+    void draw(int skip = -1, int only = -1) { SceneRig::draw(draw_LiangTong, skip, only); }
 };
 
 // The concave surface's dark line lies 4 rows below the top passed,
@@ -219,10 +216,7 @@ struct CupRig : SceneRig {
         assets.JiaoBeiBitmaps[i] = *assets.JiaoBeiPicture;
         return c;
     }
-    void draw(int skip = -1, int only = -1) {
-        DrawContext c = ctx();
-        draw_JiaoBei(c, skip, only);
-    }
+    void draw(int skip = -1, int only = -1) { SceneRig::draw(draw_JiaoBei, skip, only); }
 };
 
 class CupSurface : public ::testing::TestWithParam<float> {};

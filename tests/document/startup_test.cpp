@@ -9,7 +9,7 @@
 #include "document/picture_check.h"
 #include "app/tform1.h"
 #include "document/document_io.h"
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 #include "tests/document/block_files.h"
 #include "tests/document/temp_tree.h"
 
@@ -23,13 +23,10 @@ int picture_width(int k) { return 4 + k; }
 
 // A player file (some image bytes, then the payload) made from a scene, and a
 // main window pointed at it, extracting under a private runtime directory.
-struct StartRig {
-    StartRig() {
+struct StartRig : FormRig {
+    StartRig() : FormRig(320, 240, FormRig::created) {
         runtime = tree.mkdir("run");
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        form = std::make_unique<TForm1>(platform, host);
-        form->FormCreate();
-        form->FormResize(320, 240);
         resetScene(doc);
     }
 
@@ -51,7 +48,7 @@ struct StartRig {
     void write_player(const std::vector<std::uint8_t>& file) {
         exe = tree.path("player");
         write_bytes(exe, file);
-        form->exePath = exe;
+        form.exePath = exe;
     }
 
     // Packs `doc` (with `files`) and `blocks`; edit lets a test spoil the blocks.
@@ -62,14 +59,11 @@ struct StartRig {
         write_player(build_payload(player, docBytes, blocks));
     }
 
-    void start() { form->FormShow(); }
+    void start() { form.FormShow(); }
 
     TempTree tree;
     std::string runtime;
     std::string exe;
-    FakePlatform platform;
-    RecordingHost host;
-    std::unique_ptr<TForm1> form;
     Scene doc;
     DocumentFiles files;
     std::vector<std::uint8_t> docBytes;
@@ -102,10 +96,10 @@ TEST(StartUp, LoadsDocumentPicturesSoundsAndSlotObjects) {
     rig.files.stillFiles[0] = block_files::bmp(5, 6, color::rgb(0, 0, 200), color::rgb(200, 0, 0));
     rig.files.movingFiles[0] = block_files::bmp(7, 2);
     rig.pack();
-    rig.form->N4Checked = true;
+    rig.form.N4Checked = true;
     rig.start();
 
-    TForm1& f = *rig.form;
+    TForm1& f = rig.form;
     EXPECT_TRUE(rig.platform.messages.empty());
     EXPECT_EQ(rig.host.closes, 0);
     EXPECT_EQ(f.scene.GangGan.used, 1);
@@ -206,7 +200,7 @@ TEST(StartUp, BalanceShowsTheSameBlockInWeightSlots2And3) {
     rig.doc.TianPing.used = 1;
     rig.pack();
     rig.start();
-    const auto& w = rig.form->assets.FaMaPictures;
+    const auto& w = rig.form.assets.FaMaPictures;
     for (const auto& p : w) ASSERT_TRUE(p);
     EXPECT_EQ(w[2]->width(), w[3]->width());
     EXPECT_NE(w[3]->width(), w[4]->width());
@@ -230,7 +224,7 @@ TEST(StartUp, BeakerSlotObjectsStopAtSlot9AndNeedAnUprightSlot0) {
         for (std::size_t i = 0; i < c.states.size(); ++i) rig.doc.ShaoBei[i].state = c.states[i];
         rig.pack();
         rig.start();
-        const Assets& a = rig.form->assets;
+        const Assets& a = rig.form.assets;
         for (int i = 0; i < kSlots; ++i) {
             const bool want = i < c.withObjects;
             EXPECT_EQ(bool(a.ShaoBeiBitmaps[i]), want) << c.what << " slot " << i;
@@ -268,7 +262,7 @@ TEST(StartUp, FileWithoutValidPayloadShowsOpenErrorAndAnEmptyScene) {
         rig.doc.GangGan.used = 1;
         rig.write_player(c.file(rig));
         rig.start();
-        const TForm1& f = *rig.form;
+        const TForm1& f = rig.form;
         EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kOpenError}) << c.what;
         EXPECT_EQ(f.scene.GangGan.used, 0) << c.what;
         EXPECT_EQ(f.scene.ambientTemperature, 20.0f);
@@ -292,23 +286,23 @@ TEST(StartUp, BlockRunningPastTheEndKeepsWhatCameBefore) {
     auto file = build_payload(rig.player, rig.docBytes, blocks);
     rig.write_player(file);
     rig.start();
-    const Assets& a = rig.form->assets;
+    const Assets& a = rig.form.assets;
     EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kOpenError});
-    EXPECT_EQ(rig.form->scene.GangGan.used, 1);
+    EXPECT_EQ(rig.form.scene.GangGan.used, 1);
     for (const auto& p : a.GangGanPictures) EXPECT_TRUE(p);
     EXPECT_FALSE(a.GouMaPicture);
-    EXPECT_TRUE(rig.form->timerEnabled);
+    EXPECT_TRUE(rig.form.timerEnabled);
 }
 
 TEST(StartUp, UnreadableProgramFileClosesTheWindow) {
     StartRig rig;
-    rig.form->exePath = rig.tree.path("no-such-player");
+    rig.form.exePath = rig.tree.path("no-such-player");
     rig.start();
     EXPECT_EQ(rig.platform.messages,
               std::vector<std::string>{"不能打开这个程序文件 ,请检查您的文件系统。"});
     EXPECT_EQ(rig.host.closes, 1);
-    EXPECT_FALSE(rig.form->timerEnabled);
-    EXPECT_EQ(rig.form->scene.sceneShown, 0);
+    EXPECT_FALSE(rig.form.timerEnabled);
+    EXPECT_EQ(rig.form.scene.sceneShown, 0);
 }
 
 TEST(StartUp, PicturesThatDoNotDecodeStayAbsentWithOneMessage) {
@@ -325,7 +319,7 @@ TEST(StartUp, PicturesThatDoNotDecodeStayAbsentWithOneMessage) {
         blocks[6] = cut;
     });
     rig.start();
-    const Assets& a = rig.form->assets;
+    const Assets& a = rig.form.assets;
     EXPECT_EQ(rig.platform.messages, std::vector<std::string>{kBadPictureMessage});
     EXPECT_TRUE(a.GangGanPictures[0]);
     EXPECT_FALSE(a.GangGanPictures[1]);
@@ -359,11 +353,11 @@ TEST(StartUp, RefusedExtractionDirectoryWritesNothingAndKeepsPictures) {
         EXPECT_EQ(rig.platform.messages, std::vector<std::string>{extract_msg::Refused}) << c.what;
         EXPECT_TRUE(dir_names(rig.tree.path("elsewhere")).empty()) << c.what;
         EXPECT_TRUE(dir_names(rig.extract_dir()).empty()) << c.what;
-        EXPECT_EQ(rig.form->tempDir, "");
-        EXPECT_EQ(sound_path(rig.form->tempDir, "Termdown.wav"), "");
-        EXPECT_EQ(rig.form->scene.GouMa[0].used, 1);
-        EXPECT_TRUE(rig.form->assets.GouMaPicture) << c.what;
-        EXPECT_TRUE(rig.form->assets.TingBiaoPicture) << c.what;
+        EXPECT_EQ(rig.form.tempDir, "");
+        EXPECT_EQ(sound_path(rig.form.tempDir, "Termdown.wav"), "");
+        EXPECT_EQ(rig.form.scene.GouMa[0].used, 1);
+        EXPECT_TRUE(rig.form.assets.GouMaPicture) << c.what;
+        EXPECT_TRUE(rig.form.assets.TingBiaoPicture) << c.what;
     }
 }
 
@@ -395,7 +389,7 @@ TEST(StartUp, SoundThatIsNotPlainPcmIsNotExtracted) {
     rig.start();
     EXPECT_TRUE(rig.platform.messages.empty());
     EXPECT_EQ(dir_names(rig.extract_dir()), std::vector<std::string>{"jhkemap.tmp"});
-    EXPECT_TRUE(rig.form->assets.GouMaPicture);
+    EXPECT_TRUE(rig.form.assets.GouMaPicture);
 }
 
 TEST(StartUp, MenuCheckMarkFollowsDynamicMode) {
@@ -408,10 +402,10 @@ TEST(StartUp, MenuCheckMarkFollowsDynamicMode) {
         StartRig rig;
         rig.doc.dynamicMode = c.mode;
         rig.pack();
-        rig.form->N4Checked = c.before;
+        rig.form.N4Checked = c.before;
         rig.start();
-        EXPECT_EQ(rig.form->N4Checked, c.after) << c.mode;
-        EXPECT_EQ(rig.form->scene.dynamicMode, c.mode);
+        EXPECT_EQ(rig.form.N4Checked, c.after) << c.mode;
+        EXPECT_EQ(rig.form.scene.dynamicMode, c.mode);
     }
 }
 
@@ -420,19 +414,19 @@ TEST(StartUp, SecondStartReleasesThePicturesOfTheFirst) {
     rig.doc.GangGan.used = 1;
     rig.pack();
     rig.start();
-    ASSERT_TRUE(rig.form->assets.GangGanPictures[0]);
+    ASSERT_TRUE(rig.form.assets.GangGanPictures[0]);
     resetScene(rig.doc);
     rig.doc.ZhiChi[0].used = 1;
     rig.pack();
     rig.start();
-    EXPECT_FALSE(rig.form->assets.GangGanPictures[0]);
-    EXPECT_TRUE(rig.form->assets.ZhiChiPicture);
-    EXPECT_EQ(rig.form->scene.GangGan.used, 0);
+    EXPECT_FALSE(rig.form.assets.GangGanPictures[0]);
+    EXPECT_TRUE(rig.form.assets.ZhiChiPicture);
+    EXPECT_EQ(rig.form.scene.GangGan.used, 0);
 }
 
 TEST(OpenFileBy, ReadsTheNamedDocumentOrSaysItIsMissing) {
     StartRig rig;
-    TForm1& f = *rig.form;
+    TForm1& f = rig.form;
     resetScene(f.scene);
     f.documentFileName = rig.tree.path("missing.tmp");
     f.open_file_by();

@@ -13,10 +13,14 @@ constexpr int kSpreadDraw = 82;
 constexpr Color kHighlight = 0x00808080;
 constexpr Color kLiquid = 0x00336699;
 
-struct BubbleRig {
-    explicit BubbleRig(std::vector<int> seq = {}) : random(std::move(seq)), bmp(kBeakerW, kBeakerH, kLiquid) {}
-    ScriptedPlatform random;
-    Bitmap bmp;
+// The rig's canvas stands for a beaker composite full of liquid.
+struct BubbleRig : SceneRig {
+    explicit BubbleRig(std::vector<int> seq = {})
+        : SceneRig(kBeakerW, kBeakerH), random(platform.script(std::move(seq))) {
+        bmp.fill(kLiquid);
+    }
+    FakePlatform& random;
+    Bitmap& bmp = canvas;
     TBuble set{&bmp, kArea, color::White, 0.6f, &random};
     void draw(int surfaceOffset, int stage, int on, int small) {
         set.advance(random, surfaceOffset, bmp.height(), stage, on, small);

@@ -3,30 +3,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/qt/qt_image.h"
 #include "heat/beaker.h"
 #include "render/bubbles.h"
 #include "render/steam.h"
 #include "tests/support/fixtures.h"
-
-// A generator that plays back a fixed sequence (cyclically), each value held
-// within 0..n-1, so that bubble, steam and flame cases can be worked out by
-// hand. An empty sequence gives 0 every time.
-class ScriptedPlatform : public FakePlatform {
-public:
-    explicit ScriptedPlatform(std::vector<int> values = {}) : seq(std::move(values)) {}
-    int random(int n) override {
-        ++calls;
-        if (n <= 0) return 0;
-        const int v = seq.empty() ? 0 : seq[next++ % seq.size()];
-        return v < 0 ? 0 : (v >= n ? n - 1 : v);
-    }
-    std::vector<int> seq;
-    std::size_t next = 0;
-    int calls = 0;
-};
 
 constexpr Color kWaterColor = 0x826464;
 constexpr int kBeakerW = 102;
@@ -48,9 +30,7 @@ inline void give_beaker_assets(Assets& a, int slot, int state = 1) {
 inline ShaoBeiRecord& put_beaker(Scene& s, int slot, int x, int y, float grams, float celsius = 20.0f) {
     ShaoBeiRecord& b = s.ShaoBei[slot];
     reset_ShaoBei(b);
-    b.state = 1;
-    b.x = x;
-    b.y = y;
+    place(b, x, y);
     b.liquidMass = grams;
     b.liquidVolume = grams;
     b.level = grams;
@@ -61,9 +41,7 @@ inline ShaoBeiRecord& put_beaker(Scene& s, int slot, int x, int y, float grams, 
 inline JiuJingDengRecord& put_lamp(Scene& s, int slot, int x, int y, bool lit) {
     JiuJingDengRecord& l = s.JiuJingDeng[slot];
     reset_JiuJingDeng(l);
-    l.state = 1;
-    l.x = x;
-    l.y = y;
+    place(l, x, y);
     l.lit = lit ? 1 : 0;
     return l;
 }

@@ -13,9 +13,8 @@ constexpr int kBx = 300;
 constexpr int kBy = 300;
 int lamp_y_for_gap(int d) { return kBy + 59 + 24 + d; }
 
-struct HeatRig {
-    SceneRig rig;
-    Scene& s = rig.scene;
+struct HeatRig : SceneRig {
+    Scene& s = scene;
     ShaoBeiRecord& beaker(int slot = 0) { return s.ShaoBei[slot]; }
     // The level of a beaker without a block is its volume; set it the way
     // the level step does, so that the brim and the redraw rules see it.
@@ -25,7 +24,7 @@ struct HeatRig {
             if (b.liquid.density != 0) b.level = b.liquidMass / b.liquid.density;
         }
         s.sceneChanged = 0;
-        step_beakers(s, rig.assets);
+        step_beakers(s, assets);
     }
 };
 
@@ -273,7 +272,7 @@ TEST(ZeroDivisors, ZeroDensityKeepsTheVolumeAndStillHeats) {
     b.liquidVolume = 7.0f;
     put_lamp(h.s, 0, kBx, lamp_y_for_gap(40), true);
     h.s.sceneChanged = 0;
-    step_beakers(h.s, h.rig.assets);
+    step_beakers(h.s, h.assets);
     EXPECT_EQ(b.liquidVolume, 7.0f);
     EXPECT_TRUE(std::isfinite(b.level));
     EXPECT_FLOAT_EQ(b.temperature, 20.0f + 25.0f / 420.0f);

@@ -70,19 +70,14 @@ constexpr int kLx = 200;
 constexpr int kLy = 300;
 constexpr int kWick = kLy - 24;
 
-struct LampScene {
-    explicit LampScene(std::vector<int> seq = {0}) : random(std::move(seq)) {}
-    SceneRig rig{400, 400};
-    ScriptedPlatform random;
-    Scene& s = rig.scene;
-    DrawContext ctx() { return rig.ctx(); }
+// The flame flickers by random(): the rig plays back `seq`.
+struct LampScene : SceneRig {
+    explicit LampScene(std::vector<int> seq = {0}) : SceneRig(400, 400) { platform.script(std::move(seq)); }
+    Scene& s = scene;
     // A frame of the lamps: their frame step draws the flicker, then they are drawn.
     Bitmap draw(int skip = -1, int only = -1) {
-        VisualContext v{rig.scene, rig.assets, random, rig.canvas.width(), rig.canvas.height()};
-        advance_JiuJingDeng(v, skip, only);
-        DrawContext c = ctx();
-        draw_JiuJingDeng(c, skip, only);
-        return rig.canvas;
+        frame(advance_JiuJingDeng, draw_JiuJingDeng, skip, only);
+        return canvas;
     }
 };
 
@@ -91,7 +86,7 @@ TEST(Flame, FreeFlameFills66By66AboveTheWick) {
     LampScene t({0});
     put_lamp(t.s, 0, kLx, kLy, true);
     const Box box = changed_box(Bitmap(400, 400), t.draw());
-    save_png_if_asked(t.rig.canvas, "flame_free");
+    save_png_if_asked(t.canvas, "flame_free");
     // Rect (x - 31, wick - 66) .. (x + 35, wick). A spans x 29 % .. 61 % and
     // y 14 % .. 99 %; the soft edges lie 2 pixels left and 1 right of it.
     const int left = kLx - 31, top = kWick - 66;
@@ -132,7 +127,7 @@ TEST(Flame, ABeaker40PixelsAboveTheWickFlattensItTo80High) {
     put_lamp(t.s, 0, kLx, kLy, true);
     ShaoBeiRecord& b = put_beaker(t.s, 0, kLx, kWick - 40 - 59, 100.0f);
     const Box box = changed_box(Bitmap(400, 400), t.draw());
-    save_png_if_asked(t.rig.canvas, "flame_flat");
+    save_png_if_asked(t.canvas, "flame_flat");
     // Rect (x - 31, wick - 80) .. (x + 35, wick); B's flat top at 49 % is
     // just under the beaker bottom, its corners at 10 % and 79 %, wider
     // than the free flame.
@@ -175,7 +170,7 @@ TEST_P(FlamePress, OnlyABeakerBottomInTheWindowFlattensTheFlame) {
     if (c.flattened) {
         EXPECT_EQ(box.top, int(kWick - 2 * c.gap + 0.49 * 2 * c.gap));
     } else {
-        EXPECT_TRUE(changed_box(free, t.rig.canvas).empty());
+        EXPECT_TRUE(changed_box(free, t.canvas).empty());
         EXPECT_EQ(box.top, freeBox.top);
     }
 }
@@ -194,11 +189,9 @@ TEST(Flame, AStandRingFlattensItOnlyWhenShown) {
         put_lamp(t.s, 0, kLx, kLy, true);
         TieJiaTaiRecord& st = t.s.TieJiaTai[0];
         reset_TieJiaTai(st);
-        st.state = 1;
-        st.x = kLx;
-        st.ringShown = shown;
         // The ring's level is stand.y + 199 - ringHeight; put it 40 above the wick.
-        st.y = kWick - 40 - 199 + st.ringHeight;
+        place(st, kLx, kWick - 40 - 199 + st.ringHeight);
+        st.ringShown = shown;
         const Box box = changed_box(Bitmap(400, 400), t.draw());
         EXPECT_EQ(box.top, shown ? int(kWick - 80 + 0.49 * 80) : int(kWick - 66 + 14 * 0.66)) << shown;
     }
@@ -207,8 +200,8 @@ TEST(Flame, AStandRingFlattensItOnlyWhenShown) {
 TEST(Lamp, UnlitShowsItsCapLitShowsTheFlame) {
     for (bool lit : {false, true}) {
         LampScene t({0});
-        t.rig.assets.JiuJingDengPictures[0] = plain_picture(102, 84, 0x00202020, 0x00A0A0A0);
-        t.rig.assets.JiuJingDengPictures[1] = plain_picture(28, 34, 0x00303030, 0x00505050);
+        t.assets.JiuJingDengPictures[0] = plain_picture(102, 84, 0x00202020, 0x00A0A0A0);
+        t.assets.JiuJingDengPictures[1] = plain_picture(28, 34, 0x00303030, 0x00505050);
         put_lamp(t.s, 0, kLx, kLy, lit);
         const Bitmap c = t.draw();
         EXPECT_EQ(c.pixel(kLx - 51 + 5, kLy - 26 + 5), Color(0x00A0A0A0));  // body
@@ -242,12 +235,11 @@ TEST(Lamp, SelectionFrameSkipAndOnly) {
     EXPECT_EQ(o.pixel(kLx - 51, kLy - 57), color::Red);  // the selected lamp keeps its frame
 }
 
-struct StandScene {
-    SceneRig rig{500, 700};
-    Scene& s = rig.scene;
+struct StandScene : SceneRig {
+    Scene& s = scene;
     static constexpr Color kBase = 0x00110000, kRod = 0x00002200, kRing = 0x00000033, kClamp = 0x00444400;
-    StandScene() {
-        auto& p = rig.assets.TieJiaTaiPictures;
+    StandScene() : SceneRig(500, 700) {
+        auto& p = assets.TieJiaTaiPictures;
         p[0] = plain_picture(180, 12, kBase, kBase);
         p[1] = plain_picture(10, 380, kRod, kRod);
         p[2] = plain_picture(90, 14, kRing, kRing);
@@ -256,15 +248,11 @@ struct StandScene {
     TieJiaTaiRecord& stand(int x, int y) {
         TieJiaTaiRecord& st = s.TieJiaTai[0];
         reset_TieJiaTai(st);
-        st.state = 1;
-        st.x = x;
-        st.y = y;
-        return st;
+        return place(st, x, y);
     }
     Bitmap draw(int skip = -1, int only = -1) {
-        DrawContext c = rig.ctx();
-        draw_TieJiaTai(c, skip, only);
-        return rig.canvas;
+        SceneRig::draw(draw_TieJiaTai, skip, only);
+        return canvas;
     }
 };
 
@@ -304,16 +292,12 @@ TEST(IronStand, FrameOnlyForTheStandItself) {
 
 TEST(Flask, ShowsOnlyItsFrameWhenSelected) {
     SceneRig rig{400, 400};
-    ShaoPingRecord& f = rig.scene.ShaoPing[0];
-    f.state = 1;
-    f.x = 200;
-    f.y = 200;
-    DrawContext c = rig.ctx();
-    draw_ShaoPing(c, -1, -1);
+    ShaoPingRecord& f = place(rig.scene.ShaoPing[0], 200, 200);
+    rig.draw(draw_ShaoPing, -1, -1);
     EXPECT_TRUE(changed_box(Bitmap(400, 400), rig.canvas).empty());
     rig.scene.selKind = kind::Flask;
     rig.scene.selIndex = 0;
-    draw_ShaoPing(c, -1, 0);
+    rig.draw(draw_ShaoPing, -1, 0);
     const Box box = changed_box(Bitmap(400, 400), rig.canvas);
     EXPECT_EQ(box.left, f.x - 60);
     EXPECT_EQ(box.top, f.y - 111);

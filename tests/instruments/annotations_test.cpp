@@ -17,9 +17,7 @@ const std::string kGuoGbk = "\xB9\xFA";  // 国
 ZhuShiRecord note(int x, int y, int fontHeight, int fontSize, std::vector<std::string> lines,
                   std::string fontName = kSongTiGbk) {
     ZhuShiRecord z;
-    z.used = 1;
-    z.x = x;
-    z.y = y;
+    place(z, x, y);
     z.width = 120;
     z.height = 60;
     z.charset = 134;
@@ -33,10 +31,7 @@ ZhuShiRecord note(int x, int y, int fontHeight, int fontSize, std::vector<std::s
     return z;
 }
 
-void draw(SceneRig& r) {
-    auto c = r.ctx();
-    Draw_zhu_shi_s(c);
-}
+void draw(SceneRig& r) { r.draw(Draw_zhu_shi_s); }
 
 // What the annotation should look like, drawn directly: UTF-8 lines at the
 // given rows, glyphs of `points` points.

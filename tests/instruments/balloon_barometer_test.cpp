@@ -10,9 +10,7 @@ namespace {
 void balloon(Scene& s, int slot, float x, float y, float innerDensity = 0.6f) {
     ReQiQiuRecord& b = s.ReQiQiu[slot];
     reset_ReQiQiu(b);
-    b.used = 1;
-    b.x = x;
-    b.y = y;
+    place(b, x, y);
     b.innerDensity = innerDensity;
 }
 
@@ -82,7 +80,7 @@ TEST(BalloonStep, ZeroMassLeavesTheBalloonWhereItIs) {
 constexpr Color kEnvelope = color::rgb(220, 90, 40);
 
 struct BalloonRig : SceneRig {
-    BalloonRig() : SceneRig(400, 300) { assets.ReQiQiuPicture = solid(82, 110, kEnvelope); }
+    BalloonRig() : SceneRig(400, 300) { assets.ReQiQiuPicture = solid_picture(82, 110, kEnvelope); }
     void tick_and_draw() {
         step_balloons(scene);
         frame(advance_ReQiQiu, draw_ReQiQiu);
@@ -114,8 +112,7 @@ TEST(BalloonDraw, PictureAndFrameAtTruncatedCorners) {
     balloon(r.scene, 1, 60, 80);
     r.scene.selKind = kind::Balloon;
     r.scene.selIndex = 0;
-    auto c = r.ctx();
-    draw_ReQiQiu(c, 1, -1);
+    r.draw(draw_ReQiQiu, 1, -1);
     // Top-left at (trunc(159.7), trunc(95.9)).
     EXPECT_EQ(r.canvas.pixel(160, 96), kEnvelope);
     EXPECT_EQ(r.canvas.pixel(158, 96), color::White);
@@ -131,8 +128,7 @@ TEST(BalloonDraw, PictureAndFrameAtTruncatedCorners) {
     BalloonRig only;
     balloon(only.scene, 0, 200, 150);
     balloon(only.scene, 1, 60, 80);
-    auto c2 = only.ctx();
-    draw_ReQiQiu(c2, -1, 1);
+    only.draw(draw_ReQiQiu, -1, 1);
     EXPECT_EQ(only.canvas.pixel(60, 80), kEnvelope);
     EXPECT_EQ(only.canvas.pixel(200, 150), color::White);
 }
@@ -158,17 +154,15 @@ constexpr Color kMercury = color::rgb(120, 120, 130);
 
 struct BaroRig : SceneRig {
     BaroRig() : SceneRig(300, 300) {
-        scene.QiYaJi.used = 1;
-        scene.QiYaJi.x = 100;
-        scene.QiYaJi.y = 200;
+        place(scene.QiYaJi, 100, 200);
         scene.atmosphericPressure = 70.5f;
         step_barometer(scene);
         // Tube and scale: a red (see-through) field with a dark rim; the
         // column's top: 6 px wide.
-        Bitmap tube = solid(67, 224, color::Red, color::Red);
+        Bitmap tube = solid_picture(67, 224, color::Red, color::Red);
         for (int y = 0; y < 224; ++y) tube.set_pixel(0, y, kTube);
         assets.QiYaJiPictures[0] = tube;
-        assets.QiYaJiPictures[1] = solid(6, 80, kMercury, color::Red);
+        assets.QiYaJiPictures[1] = solid_picture(6, 80, kMercury, color::Red);
     }
     void draw(int skip) {
         auto c = ctx();

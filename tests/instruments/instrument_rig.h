@@ -7,14 +7,6 @@
 #include "platform/bitmap.h"
 #include "tests/support/fixtures.h"
 
-// A one-colour picture with the given see-through colour (white unless told).
-inline Bitmap solid(int w, int h, Color c, Color key = color::White) {
-    Bitmap b(w, h, c);
-    b.transparent = true;
-    b.transparentColor = key;
-    return b;
-}
-
 inline int count_of(const Bitmap& b, Color c, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
     if (x1 < 0) x1 = b.width();
     if (y1 < 0) y1 = b.height();

@@ -8,7 +8,7 @@
 #include "mechanics/ruler.h"
 #include "mechanics/stopwatch.h"
 #include "mechanics/temperature_chart.h"
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 #include "tests/instruments/instrument_rig.h"
 
 namespace {
@@ -17,17 +17,14 @@ constexpr Color kWood = color::rgb(190, 140, 82);
 
 TEST(RulerDraw, PictureCentredAndFramed) {
     SceneRig r(800, 200);
-    r.assets.ZhiChiPicture = solid(480, 60, kWood);
+    r.assets.ZhiChiPicture = solid_picture(480, 60, kWood);
     for (int i : {0, 1}) {
-        r.scene.ZhiChi[i].used = 1;
-        r.scene.ZhiChi[i].x = 300;
-        r.scene.ZhiChi[i].y = 40 + 100 * i;
+        place(r.scene.ZhiChi[i], 300, 40 + 100 * i);
     }
     r.scene.ZhiChi[3] = ZhiChiRecord{1, 300, 100, 0};  // after the free slot 2: never drawn
     r.scene.selKind = kind::Ruler;
     r.scene.selIndex = 1;
-    auto c = r.ctx();
-    draw_ZhiChi(c, -1, -1);
+    r.draw(draw_ZhiChi, -1, -1);
     EXPECT_EQ(r.canvas.pixel(61, 11), kWood);  // (x - 240, y - 30) + 1
     EXPECT_EQ(r.canvas.pixel(59, 11), color::White);
     EXPECT_EQ(r.canvas.pixel(300, 100), color::White);  // between the rulers: slot 3 left out
@@ -43,8 +40,7 @@ TEST(RulerDraw, PictureCentredAndFramed) {
     only.scene.ZhiChi = r.scene.ZhiChi;
     only.scene.selKind = kind::Ruler;
     only.scene.selIndex = 1;
-    auto c2 = only.ctx();
-    draw_ZhiChi(c2, 1, 0);
+    only.draw(draw_ZhiChi, 1, 0);
     EXPECT_EQ(only.canvas.pixel(300, 40), kWood);
     EXPECT_EQ(only.canvas.pixel(300, 140), color::White);
     EXPECT_EQ(count_of(only.canvas, color::Red), 0);
@@ -55,9 +51,7 @@ constexpr Color kHand = color::rgb(21, 1, 133);
 
 struct WatchRig : SceneRig {
     WatchRig() : SceneRig(600, 600) {
-        scene.Ting_Biao.used = 1;
-        scene.Ting_Biao.x = 300;
-        scene.Ting_Biao.y = 300;
+        place(scene.Ting_Biao, 300, 300);
     }
     // A frame of the watch showing `elapsedMs` (a running watch takes its
     // time from the clock in the frame step instead).
@@ -156,7 +150,7 @@ TEST(Stopwatch, RunningShowsTheClockSinceTheStart) {
 
 TEST(Stopwatch, PictureFrameAndWhenNothingIsDrawn) {
     WatchRig r;
-    r.assets.TingBiaoPicture = solid(214, 243, color::rgb(240, 240, 240), color::Blue);
+    r.assets.TingBiaoPicture = solid_picture(214, 243, color::rgb(240, 240, 240), color::Blue);
     r.scene.selKind = kind::Stopwatch;
     r.draw(0);
     EXPECT_EQ(r.canvas.pixel(194, 180), color::rgb(240, 240, 240));  // (x - 107, y - 121) + 1
@@ -182,9 +176,7 @@ struct ChartRig : SceneRig {
     ChartRig() : SceneRig(600, 500) {
         WenDuCardRecord& k = scene.wen_du_card;
         reset_WenDuCard(k);
-        k.used = 1;
-        k.x = 300;
-        k.y = 250;
+        place(k, 300, 250);
         assets.WenDuCardPicture = Bitmap(240, 240, color::White);
         assets.WenDuCardPicture->transparent = true;
         assets.WenDuCardCopy = assets.WenDuCardPicture;
@@ -274,7 +266,7 @@ TEST(Chart, ZeroTimeSpanDrawsTheCardWithoutDots) {
 
 TEST(Chart, DragPassFrameAndUnused) {
     ChartRig r;
-    r.assets.WenDuCardPicture = solid(240, 240, color::rgb(250, 250, 240));
+    r.assets.WenDuCardPicture = solid_picture(240, 240, color::rgb(250, 250, 240));
     r.scene.selKind = kind::Chart;
     r.draw();
     EXPECT_EQ(r.canvas.pixel(181, 131), color::rgb(250, 250, 240));
@@ -295,15 +287,10 @@ TEST(Chart, DragPassFrameAndUnused) {
 
 struct WatchForm : FormRig {
     WatchForm() {
-        form.scene.Ting_Biao.used = 1;
-        form.scene.Ting_Biao.x = 500;
-        form.scene.Ting_Biao.y = 300;
+        place(form.scene.Ting_Biao, 500, 300);
         platform.now = 1000;
     }
-    void click(int X, int Y) {
-        form.Image1MouseDown(MouseButton::Left, X, Y);
-        form.Image1MouseUp(MouseButton::Left, X, Y);
-    }
+    void click(int X, int Y) { FormRig::click(MouseButton::Left, X, Y); }
     void tick_at(int t) {
         platform.now = t;
         form.Timer1Timer();
@@ -346,19 +333,14 @@ TEST(ChartButtons, StartStopAndClearThroughTheWindow) {
     FormRig f;
     WenDuCardRecord& k = f.form.scene.wen_du_card;
     reset_WenDuCard(k);
-    k.used = 1;
-    k.x = 300;
-    k.y = 300;
+    place(k, 300, 300);
     f.form.assets.WenDuCardPicture = Bitmap(240, 240, color::White);
     f.form.assets.WenDuCardCopy = f.form.assets.WenDuCardPicture;
     // The thermometer stands in air at 50 degC: its reading stays.
     f.form.scene.ambientTemperature = 50;
     f.form.scene.WenDuJi[0].state = 1;
     f.form.scene.WenDuJi[0].reading = 50;
-    auto click = [&](int X) {
-        f.form.Image1MouseDown(MouseButton::Left, X, 190);  // y - 120 < Y < y - 102
-        f.form.Image1MouseUp(MouseButton::Left, X, 190);
-    };
+    auto click = [&](int X) { f.click(MouseButton::Left, X, 190); };  // y - 120 < Y < y - 102
     f.platform.now = 1000;
     click(310);  // start
     for (int t = 1050; t <= 13000; t += 50) {

@@ -3,7 +3,7 @@
 #include "document/scene.h"
 #include "scene/annotations.h"
 #include "scene/pictures.h"
-#include "tests/app/form_fixture.h"
+#include "tests/support/form_rig.h"
 #include "tests/instruments/instrument_rig.h"
 
 namespace {
@@ -21,9 +21,7 @@ Bitmap picture() {
 void moving(Scene& s, Assets& a, int slot, float x, float y, float dx) {
     MovingObjRecord& m = s.moving_obj[slot];
     reset_MovingObj(m);
-    m.used = 1;
-    m.x = x;
-    m.y = y;
+    place(m, x, y);
     m.dx = dx;
     a.movingObjBitmaps[slot] = picture();
 }
@@ -31,9 +29,7 @@ void moving(Scene& s, Assets& a, int slot, float x, float y, float dx) {
 void still(Scene& s, Assets& a, int slot, int x, int y) {
     PicObjRecord& p = s.pic_obj[slot];
     reset_PicObj(p);
-    p.used = 1;
-    p.x = x;
-    p.y = y;
+    place(p, x, y);
     a.picObjBitmaps[slot] = picture();
 }
 
@@ -97,8 +93,9 @@ TEST(MovingPictures, BeyondTheWidthInTheDocumentIsDrawnOnTheEdge) {
 }
 
 TEST(MovingPictures, ScanStopsAtAFreeSlotAndOnlyXMoves) {
-    Scene s;
-    Assets a;
+    SceneRig rig;
+    Scene& s = rig.scene;
+    Assets& a = rig.assets;
     moving(s, a, 0, 10, 20, 1);
     moving(s, a, 2, 10, 20, 1);
     s.moving_obj[0].reserved20 = 7;
@@ -160,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureTransparency, ::testing::ValuesIn(kTransp
 TEST(StillPictures, Slots20And21AreNotDrawn) {
     SceneRig r(400, 100);
     for (int i = 0; i < kStillSlots; ++i) still(r.scene, r.assets, i, 10 + 15 * i, 50);
-    auto ctx = r.ctx();
-    draw_pic_obj(ctx, -1, -1);
+    r.draw(draw_pic_obj, -1, -1);
     EXPECT_EQ(r.canvas.pixel(10 + 15 * 19 - 3, 48), kInk);
     EXPECT_EQ(r.canvas.pixel(10 + 15 * 20 - 3, 48), color::White);
     EXPECT_EQ(r.canvas.pixel(10 + 15 * 21 - 3, 48), color::White);
@@ -193,8 +189,7 @@ TEST(StillPictures, SkipOnlyAndFrame) {
     still(r.scene, r.assets, 1, 140, 50);
     r.scene.selKind = kind::StillPicture;
     r.scene.selIndex = 1;
-    auto ctx = r.ctx();
-    draw_pic_obj(ctx, 0, -1);
+    r.draw(draw_pic_obj, 0, -1);
     EXPECT_EQ(r.canvas.pixel(37, 48), color::White);
     // Frame (x - 3, y - 2) .. (x + 3, y + 2) of picture 1 covers its edge.
     EXPECT_EQ(r.canvas.pixel(137, 48), color::Red);
@@ -210,8 +205,7 @@ TEST(StillPictures, SkipOnlyAndFrame) {
     still(only.scene, only.assets, 1, 140, 50);
     only.scene.selKind = kind::StillPicture;
     only.scene.selIndex = 1;
-    auto ctx2 = only.ctx();
-    draw_pic_obj(ctx2, 1, 0);
+    only.draw(draw_pic_obj, 1, 0);
     EXPECT_EQ(only.canvas.pixel(37, 48), kInk);
     EXPECT_EQ(only.canvas.pixel(137, 48), color::White);
     EXPECT_EQ(count_of(only.canvas, color::Red), 0);
@@ -223,8 +217,7 @@ TEST(MovingPictures, SkipOnlyAndFrame) {
     moving(r.scene, r.assets, 1, 140.7f, 50.9f, 0);
     r.scene.selKind = kind::MovingPicture;
     r.scene.selIndex = 1;
-    auto ctx = r.ctx();
-    draw_moving_obj(ctx, -1, 1);
+    r.draw(draw_moving_obj, -1, 1);
     EXPECT_EQ(r.canvas.pixel(37, 48), color::White);
     // Drawn from (trunc(137.7), trunc(48.9)); frame from (137, 48) to (143, 52).
     EXPECT_EQ(r.canvas.pixel(138, 49), kInk);
@@ -237,8 +230,7 @@ TEST(MovingPictures, SkipOnlyAndFrame) {
     moving(skip.scene, skip.assets, 1, 140, 50, 0);
     skip.scene.selKind = kind::MovingPicture;
     skip.scene.selIndex = 1;
-    auto ctx2 = skip.ctx();
-    draw_moving_obj(ctx2, 1, -1);
+    skip.draw(draw_moving_obj, 1, -1);
     EXPECT_EQ(skip.canvas.pixel(37, 48), kInk);
     EXPECT_EQ(skip.canvas.pixel(137, 48), color::White);
     EXPECT_EQ(count_of(skip.canvas, color::Red), 0);
@@ -251,13 +243,10 @@ TEST(PictureLayers, StillUnderGridMovingUnderAnnotations) {
     Scene& s = f.form.scene;
     s.gridOn = 1;
     still(s, f.form.assets, 0, 50, 50);
-    f.form.assets.picObjBitmaps[0] = solid(30, 30, kInk);
+    f.form.assets.picObjBitmaps[0] = solid_picture(30, 30, kInk);
     moving(s, f.form.assets, 0, 150, 50, 0);
-    f.form.assets.movingObjBitmaps[0] = solid(30, 30, kInk);
-    ZhuShiRecord& z = s.zhu_shi[0];
-    z.used = 1;
-    z.x = 135;
-    z.y = 35;
+    f.form.assets.movingObjBitmaps[0] = solid_picture(30, 30, kInk);
+    ZhuShiRecord& z = place(s.zhu_shi[0], 135, 35);
     z.width = 30;
     z.height = 30;
     s.selKind = kind::Annotation;

@@ -34,9 +34,7 @@ void cylinder(Scene& s, int slot, int x, int y, float level, float density, int 
 void gauge(Scene& s, int slot, int x, int y, int px, int py) {
     LianTongQiRecord& g = s.LianTongQi[slot];
     g = LianTongQiRecord{};
-    g.used = 1;
-    g.x = x;
-    g.y = y;
+    place(g, x, y);
     g.probeX = px;
     g.probeY = py;
 }
@@ -222,7 +220,7 @@ TEST(GaugeDraw, HoseRunsFromAProbeOnTheRight) {
 
 TEST(GaugeDraw, PictureOverTheColumns) {
     DrawRig r;
-    r.assets.LianTongQiPicture = solid(39, 229, color::rgb(10, 20, 30));
+    r.assets.LianTongQiPicture = solid_picture(39, 229, color::rgb(10, 20, 30));
     r.draw(0);
     EXPECT_EQ(r.canvas.pixel(481, 186), color::rgb(10, 20, 30));  // (x - 19, y - 114)
     EXPECT_EQ(r.canvas.pixel(480, 186), color::White);

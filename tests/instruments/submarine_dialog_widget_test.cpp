@@ -11,37 +11,23 @@
 
 #include <gtest/gtest.h>
 
-#include "app/qt/main_window.h"
 #include "app/qt/submarine_dialog.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/window_rig.h"
 
 namespace {
 
-struct TestWindow : MainWindow {
-    using MainWindow::MainWindow;
-    void start_up() override {}
-    void exit_process(int status) override { exits.push_back(status); }
-    std::vector<int> exits;
-};
-
-struct DialogRig {
-    DialogRig() : window(platform) {
-        window.move(0, 0);
-        window.resize(800, 522);
-        window.show();
-        shown = QTest::qWaitForWindowExposed(&window);
+// The window on screen with the submarine tank at (400, 250), selected.
+struct DialogRig : WindowRig {
+    DialogRig() : WindowRig(800, 522) {
+        shown = show_at_origin();
         Scene& s = window.form.scene;
-        s.sceneShown = 1;
         s.runAllowed = 1;
         s.dynamicMode = 1;
         QianShuiTingRecord& q = s.QianShuiTing;
         reset_QianShuiTing(q);
-        q.used = 1;
-        q.x = 400;
-        q.y = 250;
+        place(q, 400, 250);
         s.selKind = kind::SubmarineTank;
     }
-    Scene& s() { return window.form.scene; }
 
     // Chooses "属性"; `whileOpen` runs with the dialog shown, then the
     // command returns when the dialog has closed.
@@ -62,8 +48,6 @@ struct DialogRig {
         EXPECT_TRUE(ran);
     }
 
-    FakePlatform platform;
-    TestWindow window;
     bool shown = false;
 };
 

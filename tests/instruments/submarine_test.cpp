@@ -98,9 +98,9 @@ struct SubRig : SceneRig {
         q.y = 113 + 2;
         q.subDx = 3;
         q.subDy = 1;
-        Bitmap tank = solid(12, 8, kWaterTank);
+        Bitmap tank = solid_picture(12, 8, kWaterTank);
         for (int x = 0; x < 12; ++x) tank.set_pixel(x, 0, color::White);
-        Bitmap sub = solid(4, 3, kHull);
+        Bitmap sub = solid_picture(4, 3, kHull);
         for (int y = 0; y < 3; ++y) sub.set_pixel(0, y, color::White);
         assets.QianShuiTingPictures[0] = tank;
         assets.QianShuiTingPictures[1] = sub;
@@ -157,13 +157,10 @@ TEST(SubmarineDraw, FrameForTheTankOnly) {
     SceneRig r(400, 300);
     QianShuiTingRecord& q = r.scene.QianShuiTing;
     reset_QianShuiTing(q);
-    q.used = 1;
-    q.x = 200;
-    q.y = 150;
+    place(q, 200, 150);
     r.scene.selKind = kind::SubmarineTank;
     r.scene.selIndex = 0;
-    auto c = r.ctx();
-    draw_QianShuiTing(c, -1, -1);
+    r.draw(draw_QianShuiTing, -1, -1);
     EXPECT_EQ(r.canvas.pixel(29, 100), color::Red);   // x - 171
     EXPECT_EQ(r.canvas.pixel(371, 100), color::Red);  // x + 172 - 1
     EXPECT_EQ(r.canvas.pixel(200, 37), color::Red);   // y - 113
@@ -173,15 +170,13 @@ TEST(SubmarineDraw, FrameForTheTankOnly) {
     skipped.scene.QianShuiTing = q;
     skipped.scene.selKind = kind::SubmarineTank;
     skipped.scene.selIndex = 0;
-    auto c2 = skipped.ctx();
-    draw_QianShuiTing(c2, 0, -1);
+    skipped.draw(draw_QianShuiTing, 0, -1);
     EXPECT_EQ(count_of(skipped.canvas, color::Red), 0);
 
     SceneRig inner(400, 300);
     inner.scene.QianShuiTing = q;
     inner.scene.selKind = kind::Submarine;
-    auto c3 = inner.ctx();
-    draw_QianShuiTing(c3, -1, -1);
+    inner.draw(draw_QianShuiTing, -1, -1);
     EXPECT_EQ(count_of(inner.canvas, color::Red), 0);
 }
 

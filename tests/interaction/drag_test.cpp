@@ -361,9 +361,7 @@ TEST(DragRopeEnd, UndoneStepFallsBackToWholePixels) {
 TEST(DragContainer, CarriesItsBlockByWholePixelSteps) {
     Scene s;
     s.ShaoBei[2] = {};
-    s.ShaoBei[2].state = 1;
-    s.ShaoBei[2].x = 200;
-    s.ShaoBei[2].y = 200;
+    place(s.ShaoBei[2], 200, 200);
     s.ShaoBei[2].contentKind = kind::StoneBlock;
     s.ShaoBei[2].contentIndex = 4;
     auto& stone = s.ShiKuai[4];
@@ -436,10 +434,7 @@ TEST(DragContainer, CupCarriesItsWoodBlock) {
 
 TEST(DragBalance, CarriesWeightsAndPanContents) {
     Scene s;
-    auto& b = s.TianPing;
-    b.used = 1;
-    b.x = 400;
-    b.y = 300;
+    auto& b = place(s.TianPing, 400, 300);
     // Weight 0 on the left pan (out of the box), weight 1 in its box.
     s.FaMa[0].outOfBox = 1;
     s.FaMa[0].x = 280;
@@ -529,10 +524,7 @@ TEST(DragHookWeight, TakenOffItsHolderAtOnce) {
     };
     for (const Case& c : cases) {
         Scene s;
-        auto& g = s.GouMa[3];
-        g.used = 1;
-        g.x = 100;
-        g.y = 200;
+        auto& g = place(s.GouMa[3], 100, 200);
         g.parentKind = c.parentKind;
         g.parentIndex = c.parentIndex;
         g.childKind = kind::HookWeight;  // the chain below stays on it

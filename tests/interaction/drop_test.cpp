@@ -15,20 +15,12 @@ std::vector<std::string_view> names(const Sounds& s) { return {s.begin(), s.end(
 constexpr int bx = 500, by = 400, dL = 6, dR = -6;
 
 void balance(Scene& s) {
-    s.TianPing.used = 1;
-    s.TianPing.x = bx;
-    s.TianPing.y = by;
+    place(s.TianPing, bx, by);
     s.TianPing.leftPanDy = dL;
     s.TianPing.rightPanDy = dR;
 }
 
-ShaoBeiRecord& beaker(Scene& s, int i, int x, int y) {
-    auto& b = s.ShaoBei[i];
-    b.state = 1;
-    b.x = x;
-    b.y = y;
-    return b;
-}
+ShaoBeiRecord& beaker(Scene& s, int i, int x, int y) { return place(s.ShaoBei[i], x, y); }
 
 int entries(const PanEntry* list, int kindCode, int index) {
     int n = 0;
@@ -46,9 +38,7 @@ TEST(DropStone, IntoABeakerBetweenItsWalls) {
     for (Case c : {Case{370, 386}, Case{430, 418}, Case{400, 400}, Case{386, 386}, Case{418, 418}}) {
         Scene s;
         beaker(s, 0, 400, 300);
-        s.ShiKuai[2].used = 1;
-        s.ShiKuai[2].x = c.sx;
-        s.ShiKuai[2].y = 320.5f;
+        place(s.ShiKuai[2], c.sx, 320.5f);
         const Sounds snd = drop_stone(s, 2);
         EXPECT_EQ(snd.count, 0);  // going into a container is silent
         EXPECT_EQ(s.ShiKuai[2].containerKind, kind::Beaker);
@@ -62,9 +52,7 @@ TEST(DropStone, IntoABeakerBetweenItsWalls) {
 
 TEST(DropStone, IntoACupAndACylinder) {
     Scene s;
-    s.JiaoBei[0].state = 1;
-    s.JiaoBei[0].x = 400;
-    s.JiaoBei[0].y = 300;
+    place(s.JiaoBei[0], 400, 300);
     s.ShiKuai[0].x = 330;  // 303 < 327: against the left wall
     s.ShiKuai[0].y = 376;  // the cup window reaches to y + 77
     drop_stone(s, 0);
@@ -241,15 +229,12 @@ TEST(DropStone, AContainerIndexOutsideItsTableIsDropped) {
 
 // ---- wood block -----------------------------------------------------------
 
-struct WoodRig {
-    Scene s;
-    Assets a;
-    // Picture 31 x 41: w = 15, h = 20, hu = 21 (odd height).
+// Wood block 1 at (x, y). Picture 31 x 41: w = 15, h = 20, hu = 21 (odd height).
+struct WoodRig : SceneRig {
+    Scene& s = scene;
+    Assets& a = assets;
     explicit WoodRig(float x, float y, float width = 3.0f) {
-        s.MuKuai[1].used = 1;
-        s.MuKuai[1].x = x;
-        s.MuKuai[1].y = y;
-        s.MuKuai[1].width = width;
+        place(s.MuKuai[1], x, y).width = width;
         a.MuKuaiPictures[1] = plain_picture(31, 41);
     }
     MuKuaiRecord& w() { return s.MuKuai[1]; }
@@ -275,9 +260,7 @@ TEST(DropWood, IntoABeakerBetweenWallsAndAboveTheFloor) {
 
 TEST(DropWood, CupWindowAndFloor) {
     WoodRig r(400, 365);
-    r.s.JiaoBei[0].state = 1;
-    r.s.JiaoBei[0].x = 400;
-    r.s.JiaoBei[0].y = 300;
+    place(r.s.JiaoBei[0], 400, 300);
     drop_wood(r.s, r.a, 1);
     EXPECT_EQ(r.w().containerKind, kind::Cup);
     EXPECT_EQ(r.w().y, 355.0f);  // 376 - 21
@@ -296,9 +279,7 @@ TEST(DropWood, CupWindowAndFloor) {
 TEST(DropWood, CylinderTakesOnlyANarrowBlock) {
     for (float width : {4.0f, 4.5f}) {
         WoodRig r(400, 450, width);
-        r.s.LiangTong[0].state = 1;
-        r.s.LiangTong[0].x = 400;
-        r.s.LiangTong[0].y = 300;
+        place(r.s.LiangTong[0], 400, 300);
         drop_wood(r.s, r.a, 1);
         if (width <= 4.0f) {
             EXPECT_EQ(r.w().containerKind, kind::Cylinder);
@@ -311,9 +292,7 @@ TEST(DropWood, CylinderTakesOnlyANarrowBlock) {
     }
     // The wide block is taken by a beaker.
     WoodRig r(400, 300, 4.5f);
-    r.s.LiangTong[0].state = 1;
-    r.s.LiangTong[0].x = 400;
-    r.s.LiangTong[0].y = 300;
+    place(r.s.LiangTong[0], 400, 300);
     beaker(r.s, 0, 400, 300);
     drop_wood(r.s, r.a, 1);
     EXPECT_EQ(r.w().containerKind, kind::Beaker);
@@ -381,10 +360,7 @@ TEST(DropContainer, BeakerPulledOntoThePan) {
 TEST(DropContainer, CupSetToItsPlace) {
     Scene s;
     balance(s);
-    auto& c = s.JiaoBei[0];
-    c.state = 1;
-    c.x = bx - 100;
-    c.y = by + dL - 60;
+    auto& c = place(s.JiaoBei[0], bx - 100, by + dL - 60);
     drop_cup(s, 0);
     EXPECT_EQ(c.x, bx - 101);
     EXPECT_EQ(c.y, by + dL - 102);
@@ -515,8 +491,9 @@ TEST(DropWeight, AFullListStillPutsItOnThePan) {
 // ---- dispatch -------------------------------------------------------------
 
 TEST(DropSelection, ByKindAndOnlyForAValidSlot) {
-    Scene s;
-    Assets a;
+    SceneRig rig;
+    Scene& s = rig.scene;
+    Assets& a = rig.assets;
     balance(s);
     s.FaMa[3].x = bx + 120;
     s.FaMa[3].y = by + dR - 50;
@@ -538,17 +515,16 @@ TEST(DropSelection, ByKindAndOnlyForAValidSlot) {
 TEST(DropSelection, SoundsInOrderOverAGesture) {
     // A stone from the left pan into a beaker is silent; a cup onto the
     // right pan and a weight onto the left pan each sound once.
-    Scene s;
-    Assets a;
+    SceneRig rig;
+    Scene& s = rig.scene;
+    Assets& a = rig.assets;
     balance(s);
     beaker(s, 0, 200, 200);
     s.ShiKuai[0].x = 200;
     s.ShiKuai[0].y = 200;
     s.ShiKuai[0].containerKind = kind::OnPan;
     s.TianPing.leftPan[0] = {1, kind::StoneBlock, 0};
-    s.JiaoBei[0].state = 1;
-    s.JiaoBei[0].x = bx + 120;
-    s.JiaoBei[0].y = by + dR - 100;
+    place(s.JiaoBei[0], bx + 120, by + dR - 100);
     s.FaMa[5].x = bx - 120;
     s.FaMa[5].y = by + dL - 50;
     Sounds all;

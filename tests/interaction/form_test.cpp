@@ -6,70 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tform1.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/fixtures.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 
-struct Host : WindowHost {
-    struct Popup {
-        int menu, x, y;
-        bool operator==(const Popup&) const = default;
-    };
-    void popup_menu(int menu, int x, int y) override { popups.push_back({menu, x, y}); }
-    void show_submarine_dialog() override { dialogRunAllowed.push_back(scene ? scene->runAllowed : -1); }
-    void exit_process(int status) override { exits.push_back(status); }
-    void close_window() override {}
-
-    const Scene* scene = nullptr;
-    std::vector<Popup> popups;
-    std::vector<int> dialogRunAllowed;  // runAllowed while each dialog was open
-    std::vector<int> exits;
-};
-
 constexpr Color kStoneFill = 0x00C0C0C0;
-constexpr Color kMark = 0x0000FF00;  // paint left on the canvas to see whether it was redrawn
 
-struct Form {
-    Form() : form(platform, host) {
-        host.scene = &form.scene;
-        form.FormCreate();
-        form.FormResize(640, 480);
-        form.scene.sceneShown = 1;
-        form.scene.runAllowed = 1;
-        form.tempDir = "snd";
-    }
-    void click(MouseButton b, int x, int y) {
-        form.Image1MouseDown(b, x, y);
-        form.Image1MouseUp(b, x, y);
-    }
-    void drag(int x0, int y0, int x1, int y1) {
-        form.Image1MouseDown(MouseButton::Left, x0, y0);
-        form.Image1MouseMove(x1, y1);
-        form.Image1MouseUp(MouseButton::Left, x1, y1);
-    }
+// The window at 640 x 480, shown and running, its sounds under "snd/".
+struct Form : FormRig {
+    Form() : FormRig(640, 480) { form.tempDir = "snd"; }
     void stone(int i, int x, int y) {
-        form.scene.ShiKuai[i].used = 1;
-        form.scene.ShiKuai[i].x = float(x);
-        form.scene.ShiKuai[i].y = float(y);
+        place(form.scene.ShiKuai[i], x, y);
         form.assets.ShiKuaiPicture = plain_picture(54, 54);
     }
-    void mark() { form.canvas.set_pixel(5, 5, kMark); }
-    bool marked() const { return form.canvas.pixel(5, 5) == kMark; }
     Scene& s() { return form.scene; }
-
-    FakePlatform platform;
-    Host host;
-    TForm1 form;
 };
 
 TEST(FormMouse, PressMoveReleaseCarriesABeakerAndItsStone) {
     Form f;
-    auto& b = f.s().ShaoBei[0];
-    b.state = 1;
-    b.x = 300;
-    b.y = 300;
+    auto& b = place(f.s().ShaoBei[0], 300, 300);
     b.contentKind = kind::StoneBlock;
     b.contentIndex = 0;
     f.stone(0, 300, 320);
@@ -120,10 +75,7 @@ TEST(FormMouse, SelectionStartDrawsTheStillSceneIntoTheSnapshot) {
 
 TEST(FormMouse, WeightOntoAPanSoundsFromTheSoundFolder) {
     Form f;
-    auto& bal = f.s().TianPing;
-    bal.used = 1;
-    bal.x = 320;
-    bal.y = 300;
+    place(f.s().TianPing, 320, 300);
     f.s().FaMaHe.x = 100;
     f.s().FaMaHe.y = 400;
     // Weight 1 lies in its box at (100 - 11, 400 - 47).
@@ -165,12 +117,8 @@ TEST(FormMouse, RopeEndSoundsOnEveryStep) {
 
 TEST(FormMouse, RightClickOpensTheMenuOfTheSelection) {
     Form f;
-    f.s().JiuJingDeng[0].state = 1;
-    f.s().JiuJingDeng[0].x = 200;
-    f.s().JiuJingDeng[0].y = 200;
-    f.s().ShaoBei[0].state = 1;
-    f.s().ShaoBei[0].x = 450;
-    f.s().ShaoBei[0].y = 200;
+    place(f.s().JiuJingDeng[0], 200, 200);
+    place(f.s().ShaoBei[0], 450, 200);
 
     f.form.Image1MouseDown(MouseButton::Right, 210, 205);
     EXPECT_EQ(f.s().mouseDown, 0);
@@ -183,19 +131,15 @@ TEST(FormMouse, RightClickOpensTheMenuOfTheSelection) {
     EXPECT_EQ(f.s().selKind, kind::Beaker);
     f.click(MouseButton::Right, 600, 450);
     EXPECT_EQ(f.s().selKind, 0);
-    EXPECT_EQ(f.host.popups, (std::vector<Host::Popup>{{2, 212, 207}, {1, 450, 200}, {1, 600, 450}}));
+    EXPECT_EQ(f.host.popups, (std::vector<RecordingHost::Popup>{{2, 212, 207}, {1, 450, 200}, {1, 600, 450}}));
 }
 
 TEST(FormMouse, RightClickOnASingleKindKeepsTheIndex) {
     Form f;
     for (int i = 0; i < 3; ++i) {
-        f.s().ShaoBei[i].state = 1;
-        f.s().ShaoBei[i].x = 100 + 150 * i;
-        f.s().ShaoBei[i].y = 100;
+        place(f.s().ShaoBei[i], 100 + 150 * i, 100);
     }
-    f.s().TianPing.used = 1;
-    f.s().TianPing.x = 320;
-    f.s().TianPing.y = 350;
+    place(f.s().TianPing, 320, 350);
     f.click(MouseButton::Left, 400, 100);
     EXPECT_EQ(f.s().selIndex, 2);
     f.click(MouseButton::Right, 320, 380);
@@ -205,14 +149,8 @@ TEST(FormMouse, RightClickOnASingleKindKeepsTheIndex) {
 
 TEST(FormMouse, ChartAndStopwatchButtonsSelectNothingAndDrawNothing) {
     Form f;
-    auto& chart = f.s().wen_du_card;
-    chart.used = 1;
-    chart.x = 200;
-    chart.y = 300;
-    auto& watch = f.s().Ting_Biao;
-    watch.used = 1;
-    watch.x = 480;
-    watch.y = 300;
+    auto& chart = place(f.s().wen_du_card, 200, 300);
+    auto& watch = place(f.s().Ting_Biao, 480, 300);
     f.platform.now = 7000;
 
     f.click(MouseButton::Left, 200, 300);  // the card itself
@@ -241,10 +179,7 @@ TEST(FormMouse, ChartAndStopwatchButtonsSelectNothingAndDrawNothing) {
 
 TEST(FormMouse, MiddleButtonDragsTheOldSelectionAndDropsNothing) {
     Form f;
-    auto& b = f.s().ShaoBei[0];
-    b.state = 1;
-    b.x = 450;
-    b.y = 300;
+    place(f.s().ShaoBei[0], 450, 300);
     f.stone(0, 100, 100);
     f.click(MouseButton::Left, 110, 105);  // stone grasped 10, 5 right and below its centre
     ASSERT_EQ(f.s().selKind, kind::StoneBlock);
@@ -437,9 +372,7 @@ TEST(FormMenus, LightAndPutOutTheSelectedLamp) {
 
 TEST(FormMenus, RightClickLightAndTheNextTickSeesIt) {
     Form f;
-    f.s().JiuJingDeng[0].state = 1;
-    f.s().JiuJingDeng[0].x = 300;
-    f.s().JiuJingDeng[0].y = 300;
+    place(f.s().JiuJingDeng[0], 300, 300);
     f.click(MouseButton::Right, 300, 300);
     ASSERT_EQ(f.host.popups.back().menu, 2);
     f.form.N1Click();

@@ -33,9 +33,7 @@ Bitmap pic(int w, int h) { return plain_picture(w, h); }
 // A balance well away from the point under test, so that the weights and the
 // weight box (which need it) can be hit without it getting in the way.
 void far_balance(Scene& s) {
-    s.TianPing.used = 1;
-    s.TianPing.x = 2000;
-    s.TianPing.y = 2000;
+    place(s.TianPing, 2000, 2000);
 }
 
 // One case per step of the left chain, in chain order: an object alone at
@@ -56,53 +54,40 @@ std::vector<ChainCase> left_chain_cases() {
           {437, 260, 0}, {424, 260, 0}, {430, 254, 0}, {430, 267, 0}}},
         {"02 gauge probe",
          [](Scene& s, Assets&) {
-             auto& g = s.LianTongQi[0];
-             g.used = 1;
-             g.x = 100;
-             g.y = 100;
+             auto& g = place(s.LianTongQi[0], 100, 100);
              g.probeX = 400;
              g.probeY = 300;
          },
          {{405, 295, kind::GaugeProbe, 0}, {395, 305, kind::GaugeProbe, 0}, {406, 300, 0}, {400, 294, 0}}},
         {"03 balancing nut, level beam",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
          },
          // x + 168 < X < x + 184, y < Y < y + 17; (584, 310) is right of the balance too.
          {{569, 301, kind::Nut}, {583, 316, kind::Nut}, {584, 310, 0}, {575, 317, kind::Balance}}},
         {"03 balancing nut, tilted beam",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              s.TianPing.nutPos = 10;
              s.TianPing.beamAngle = 5;  // b = 300 - 177 sin 5deg = 284.57
          },
          {{580, 285, kind::Nut}, {593, 301, kind::Nut}, {580, 302, 0}, {594, 290, 0}}},
         {"04 rider, level beam",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              s.TianPing.riderPos = 75;  // 400 < X < 414, 313 < Y < 336
          },
          {{401, 314, kind::Rider}, {413, 335, kind::Rider}, {400, 320, kind::Balance}, {405, 313, kind::Balance}}},
         {"04 rider, tilted beam",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              s.TianPing.riderPos = 150;
              s.TianPing.beamAngle = -3;  // r = 475 + 13 sin 3deg = 475.68, t = 313 + 75 sin 3deg = 316.93
          },
          {{476, 317, kind::Rider}, {489, 339, kind::Rider}, {475, 320, kind::Balance}, {480, 316, kind::Balance}}},
         {"05 chart buttons",
          [](Scene& s, Assets&) {
-             s.wen_du_card.used = 1;
-             s.wen_du_card.x = 400;
-             s.wen_du_card.y = 300;
+             place(s.wen_du_card, 400, 300);
          },
          {{399, 181, 0, -1, SceneButton::ChartStart},
           {434, 197, 0, -1, SceneButton::ChartStart},
@@ -115,9 +100,7 @@ std::vector<ChainCase> left_chain_cases() {
           {400, 198, kind::Chart}}},
         {"06 stopwatch buttons",
          [](Scene& s, Assets&) {
-             s.Ting_Biao.used = 1;
-             s.Ting_Biao.x = 400;
-             s.Ting_Biao.y = 300;
+             place(s.Ting_Biao, 400, 300);
          },
          {{385, 180, 0, -1, SceneButton::StopwatchStartStop},
           {410, 203, 0, -1, SceneButton::StopwatchStartStop},
@@ -136,9 +119,7 @@ std::vector<ChainCase> left_chain_cases() {
           {393, 290, kind::Weight, 5}, {322, 270, kind::WeightBox}, {374, 270, kind::WeightBox}}},
         {"07 weight on a pan",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 800;
-             s.TianPing.y = 500;
+             place(s.TianPing, 800, 500);
              s.TianPing.rightPanDy = 4;
              s.TianPing.leftPanDy = -4;
              auto& w = s.FaMa[4];  // 21 x 33: halves 10 and 16
@@ -162,51 +143,37 @@ std::vector<ChainCase> left_chain_cases() {
           {800, 400, kind::Balance}}},
         {"08 wood block",
          [](Scene& s, Assets& a) {
-             s.MuKuai[0].used = 1;
-             s.MuKuai[0].x = 400.5f;
-             s.MuKuai[0].y = 300;
+             place(s.MuKuai[0], 400.5f, 300);
              a.MuKuaiPictures[0] = pic(41, 30);  // halves 20, 15
          },
          {{420, 314, kind::WoodBlock, 0}, {381, 286, kind::WoodBlock, 0}, {380, 300, 0}, {421, 300, 0},
           {400, 315, 0}}},
         {"09 stone block",
          [](Scene& s, Assets&) {
-             s.ShiKuai[0].used = 1;
-             s.ShiKuai[0].x = 400;
-             s.ShiKuai[0].y = 300;
+             place(s.ShiKuai[0], 400, 300);
          },
          {{427, 326, kind::StoneBlock, 0}, {374, 274, kind::StoneBlock, 0}, {373, 300, 0}, {428, 300, 0},
           {400, 327, 0}}},
         {"10 hook weight",
          [](Scene& s, Assets&) {
-             s.GouMa[0].used = 1;
-             s.GouMa[0].x = 400;
-             s.GouMa[0].y = 300;
+             place(s.GouMa[0], 400, 300);
          },
          {{419, 320, kind::HookWeight, 0}, {381, 281, kind::HookWeight, 0}, {420, 300, 0}, {400, 321, 0}}},
         {"11 spring scale",
          [](Scene& s, Assets&) {
-             s.TanHuangCheng[0].used = 1;
-             s.TanHuangCheng[0].x = 400;
-             s.TanHuangCheng[0].y = 300;
+             place(s.TanHuangCheng[0], 400, 300);
          },
          {{423, 375, kind::SpringScale, 0}, {377, 226, kind::SpringScale, 0}, {424, 300, 0}, {400, 376, 0}}},
         {"12 iron-stand ring",
          [](Scene& s, Assets&) {
-             auto& t = s.TieJiaTai[0];
-             t.state = 1;
-             t.x = 400;
-             t.y = 300;
+             auto& t = place(s.TieJiaTai[0], 400, 300);
              t.ringHeight = 130;  // 304 < X < 481, 351 < Y < 378
          },
          {{305, 352, kind::StandRing, 0}, {480, 377, kind::StandRing, 0}, {304, 360, 0},
           {481, 360, kind::IronStand, 0}}},
         {"13 iron-stand clamp, not shown",
          [](Scene& s, Assets&) {
-             auto& t = s.TieJiaTai[0];
-             t.state = 1;
-             t.x = 400;
-             t.y = 300;
+             auto& t = place(s.TieJiaTai[0], 400, 300);
              t.clampShown = 0;
              t.ringShown = 0;
              t.clampHeight = 300;  // 181 < Y < 208
@@ -248,16 +215,12 @@ std::vector<ChainCase> left_chain_cases() {
          {{400, 381, kind::PulleyBlock, 0}, {400, 382, 0}}},
         {"15 ruler",
          [](Scene& s, Assets&) {
-             s.ZhiChi[0].used = 1;
-             s.ZhiChi[0].x = 400;
-             s.ZhiChi[0].y = 300;
+             place(s.ZhiChi[0], 400, 300);
          },
          {{161, 271, kind::Ruler, 0}, {639, 329, kind::Ruler, 0}, {160, 300, 0}, {400, 330, 0}}},
         {"16 thermometer",
          [](Scene& s, Assets&) {
-             s.WenDuJi[0].state = 1;
-             s.WenDuJi[0].x = 400;
-             s.WenDuJi[0].y = 300;
+             place(s.WenDuJi[0], 400, 300);
          },
          {{404, 479, kind::Thermometer, 0}, {397, 121, kind::Thermometer, 0}, {405, 300, 0}, {396, 300, 0}}},
         {"17 hot-air balloon",
@@ -269,20 +232,14 @@ std::vector<ChainCase> left_chain_cases() {
          {{360, 246, kind::Balloon, 0}, {442, 354, kind::Balloon, 0}, {359, 300, 0}, {400, 355, 0}}},
         {"18 gauge U-tube",
          [](Scene& s, Assets&) {
-             auto& g = s.LianTongQi[0];
-             g.used = 1;
-             g.x = 400;
-             g.y = 300;
+             auto& g = place(s.LianTongQi[0], 400, 300);
              g.probeX = 1000;
              g.probeY = 1000;
          },
          {{382, 187, kind::Gauge, 0}, {419, 414, kind::Gauge, 0}, {381, 300, 0}, {400, 415, 0}}},
         {"19 submarine in its tank",
          [](Scene& s, Assets&) {
-             auto& t = s.QianShuiTing;
-             t.used = 1;
-             t.x = 400;
-             t.y = 300;
+             auto& t = place(s.QianShuiTing, 400, 300);
              t.subDx = 70;  // 299 < X < 507, 195 < Y < 240
              t.subDy = 8;
          },
@@ -290,9 +247,7 @@ std::vector<ChainCase> left_chain_cases() {
           {507, 220, kind::SubmarineTank}}},
         {"20 barometer",
          [](Scene& s, Assets&) {
-             s.QiYaJi.used = 1;
-             s.QiYaJi.x = 400;
-             s.QiYaJi.y = 300;
+             place(s.QiYaJi, 400, 300);
          },
          {{368, 189, kind::Barometer}, {433, 411, kind::Barometer}, {367, 300, 0}, {400, 412, 0}}},
         {"21 moving picture",
@@ -305,9 +260,7 @@ std::vector<ChainCase> left_chain_cases() {
          {{386, 291, kind::MovingPicture, 0}, {415, 310, kind::MovingPicture, 0}, {385, 300, 0}, {400, 290, 0}}},
         {"22 measuring cylinder upright",
          [](Scene& s, Assets&) {
-             s.LiangTong[0].state = 1;
-             s.LiangTong[0].x = 400;
-             s.LiangTong[0].y = 300;
+             place(s.LiangTong[0], 400, 300);
          },
          {{359, 131, kind::Cylinder, 0}, {441, 470, kind::Cylinder, 0}, {358, 300, 0}, {400, 471, 0}}},
         {"22 measuring cylinder tilted",
@@ -319,9 +272,7 @@ std::vector<ChainCase> left_chain_cases() {
          {{231, 259, kind::Cylinder, 0}, {570, 341, kind::Cylinder, 0}, {230, 300, 0}, {400, 342, 0}}},
         {"23 beaker upright",
          [](Scene& s, Assets&) {
-             s.ShaoBei[0].state = 1;
-             s.ShaoBei[0].x = 400;
-             s.ShaoBei[0].y = 300;
+             place(s.ShaoBei[0], 400, 300);
          },
          {{350, 242, kind::Beaker, 0}, {450, 358, kind::Beaker, 0}, {349, 300, 0}, {400, 359, 0}}},
         {"23 beaker tilted",
@@ -333,40 +284,29 @@ std::vector<ChainCase> left_chain_cases() {
          {{342, 250, kind::Beaker, 0}, {458, 350, kind::Beaker, 0}, {341, 300, 0}, {400, 351, 0}}},
         {"24 cup",
          [](Scene& s, Assets&) {
-             s.JiaoBei[0].state = 1;
-             s.JiaoBei[0].x = 400;
-             s.JiaoBei[0].y = 300;
+             place(s.JiaoBei[0], 400, 300);
          },
          {{318, 225, kind::Cup, 0}, {483, 376, kind::Cup, 0}, {317, 300, 0}, {400, 377, 0}}},
         {"25 flask",
          [](Scene& s, Assets&) {
-             s.ShaoPing[0].state = 1;
-             s.ShaoPing[0].x = 400;
-             s.ShaoPing[0].y = 300;
+             place(s.ShaoPing[0], 400, 300);
          },
          {{341, 190, kind::Flask, 0}, {460, 410, kind::Flask, 0}, {340, 300, 0}, {400, 411, 0}}},
         {"26 alcohol lamp",
          [](Scene& s, Assets&) {
-             s.JiuJingDeng[0].state = 1;
-             s.JiuJingDeng[0].x = 400;
-             s.JiuJingDeng[0].y = 300;
+             place(s.JiuJingDeng[0], 400, 300);
          },
          {{350, 244, kind::Lamp, 0}, {450, 357, kind::Lamp, 0}, {349, 300, 0}, {400, 358, 0}}},
         {"27 annotation",
          [](Scene& s, Assets&) {
-             auto& z = s.zhu_shi[0];
-             z.used = 1;
-             z.x = 400;
-             z.y = 300;
+             auto& z = place(s.zhu_shi[0], 400, 300);
              z.width = 50;
              z.height = 20;
          },
          {{401, 301, kind::Annotation, 0}, {449, 319, kind::Annotation, 0}, {400, 310, 0}, {420, 320, 0}}},
         {"28 lever",
          [](Scene& s, Assets&) {
-             s.GangGan.used = 1;
-             s.GangGan.x = 400;
-             s.GangGan.y = 300;
+             place(s.GangGan, 400, 300);
          },
          // Foot 226 < X < 574, 400 < Y < 444; post 389 < X < 411, 159 < Y < 400.
          {{227, 401, kind::Lever}, {573, 443, kind::Lever}, {390, 160, kind::Lever}, {410, 399, kind::Lever},
@@ -380,48 +320,35 @@ std::vector<ChainCase> left_chain_cases() {
          {{310, 349, kind::WeightBox}, {448, 252, kind::WeightBox}, {309, 300, 0}, {400, 251, 0}, {400, 350, 0}}},
         {"30 balance",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
          },
          // Base 220 < X < 580, 250 < Y < 400; column 375 < X < 425, 150 < Y < 400.
          {{221, 251, kind::Balance}, {579, 399, kind::Balance}, {376, 151, kind::Balance}, {220, 300, 0},
           {374, 200, 0}, {400, 150, 0}, {400, 400, 0}}},
         {"31 iron stand",
          [](Scene& s, Assets&) {
-             s.TieJiaTai[0].state = 1;
-             s.TieJiaTai[0].x = 400;
-             s.TieJiaTai[0].y = 300;
+             place(s.TieJiaTai[0], 400, 300);
          },
          {{314, 110, kind::IronStand, 0}, {486, 491, kind::IronStand, 0}, {313, 300, 0}, {400, 492, 0}}},
         {"32 submarine tank",
          [](Scene& s, Assets&) {
-             auto& t = s.QianShuiTing;
-             t.used = 1;
-             t.x = 400;
-             t.y = 300;
+             place(s.QianShuiTing, 400, 300);
          },
          {{230, 188, kind::SubmarineTank}, {571, 412, kind::SubmarineTank}, {229, 300, 0}, {400, 413, 0}}},
         {"33 stopwatch",
          [](Scene& s, Assets&) {
-             s.Ting_Biao.used = 1;
-             s.Ting_Biao.x = 400;
-             s.Ting_Biao.y = 300;
+             place(s.Ting_Biao, 400, 300);
          },
          {{265, 146, kind::Stopwatch}, {535, 454, kind::Stopwatch}, {264, 300, 0}, {400, 455, 0}}},
         {"34 still picture",
          [](Scene& s, Assets& a) {
-             s.pic_obj[0].used = 1;
-             s.pic_obj[0].x = 400;
-             s.pic_obj[0].y = 300;
+             place(s.pic_obj[0], 400, 300);
              a.picObjBitmaps[0] = pic(31, 21);  // halves 15, 10
          },
          {{386, 291, kind::StillPicture, 0}, {414, 309, kind::StillPicture, 0}, {385, 300, 0}, {400, 310, 0}}},
         {"35 temperature chart",
          [](Scene& s, Assets&) {
-             s.wen_du_card.used = 1;
-             s.wen_du_card.x = 400;
-             s.wen_du_card.y = 300;
+             place(s.wen_du_card, 400, 300);
          },
          {{281, 400, kind::Chart}, {519, 419, kind::Chart}, {280, 300, 0}, {400, 420, 0}}},
     };
@@ -460,9 +387,7 @@ TEST(LeftChainOrder, EarlierStepsWin) {
         {"hook weight on a spring scale",
          [](Scene& s, Assets&) {
              s.TanHuangCheng[0] = {1, 400, 300, 0, 0, 0, 0, kind::HookWeight, 0};
-             s.GouMa[0].used = 1;
-             s.GouMa[0].x = 400;
-             s.GouMa[0].y = 365;
+             place(s.GouMa[0], 400, 365);
              s.GouMa[0].parentKind = kind::SpringScale;
          },
          400, 360, kind::HookWeight, 0},
@@ -474,28 +399,20 @@ TEST(LeftChainOrder, EarlierStepsWin) {
              p.y = 300;
              p.loadDrop = 100;
              p.ropeEndDx = 300;
-             s.GouMa[0].used = 1;
-             s.GouMa[0].x = 380;
-             s.GouMa[0].y = 300;
+             place(s.GouMa[0], 380, 300);
          },
          380, 305, kind::HookWeight, 0},
         {"stone in a beaker",
          [](Scene& s, Assets&) {
-             s.ShaoBei[0].state = 1;
-             s.ShaoBei[0].x = 400;
-             s.ShaoBei[0].y = 300;
+             place(s.ShaoBei[0], 400, 300);
              s.ShaoBei[0].contentKind = kind::StoneBlock;
-             s.ShiKuai[0].used = 1;
-             s.ShiKuai[0].x = 400;
-             s.ShiKuai[0].y = 320;
+             place(s.ShiKuai[0], 400, 320);
              s.ShiKuai[0].containerKind = kind::Beaker;
          },
          400, 320, kind::StoneBlock, 0},
         {"weight on a pan before the balance",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              s.FaMa[0].outOfBox = 1;
              s.FaMa[0].pan = 2;
              s.FaMa[0].panDx = -120;
@@ -504,9 +421,7 @@ TEST(LeftChainOrder, EarlierStepsWin) {
          280, 300, kind::Weight, 0},
         {"small weight over a large one",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              for (int i : {0, 5}) {
                  s.FaMa[i].outOfBox = 1;
                  s.FaMa[i].pan = 1;
@@ -517,46 +432,28 @@ TEST(LeftChainOrder, EarlierStepsWin) {
          520, 260, kind::Weight, 5},
         {"thermometer standing in a beaker",
          [](Scene& s, Assets&) {
-             s.ShaoBei[0].state = 1;
-             s.ShaoBei[0].x = 400;
-             s.ShaoBei[0].y = 300;
-             s.WenDuJi[0].state = 1;
-             s.WenDuJi[0].x = 400;
-             s.WenDuJi[0].y = 200;
+             place(s.ShaoBei[0], 400, 300);
+             place(s.WenDuJi[0], 400, 200);
          },
          400, 300, kind::Thermometer, 0},
         {"beaker on the ring of a stand over a lamp",
          [](Scene& s, Assets&) {
-             s.TieJiaTai[0].state = 1;
-             s.TieJiaTai[0].x = 400;
-             s.TieJiaTai[0].y = 300;
-             s.ShaoBei[0].state = 1;
-             s.ShaoBei[0].x = 400;
-             s.ShaoBei[0].y = 300;
-             s.JiuJingDeng[0].state = 1;
-             s.JiuJingDeng[0].x = 400;
-             s.JiuJingDeng[0].y = 430;
+             place(s.TieJiaTai[0], 400, 300);
+             place(s.ShaoBei[0], 400, 300);
+             place(s.JiuJingDeng[0], 400, 430);
          },
          400, 300, kind::Beaker, 0},
         {"lamp before the stand",
          [](Scene& s, Assets&) {
-             s.TieJiaTai[0].state = 1;
-             s.TieJiaTai[0].x = 400;
-             s.TieJiaTai[0].y = 300;
-             s.JiuJingDeng[0].state = 1;
-             s.JiuJingDeng[0].x = 400;
-             s.JiuJingDeng[0].y = 430;
+             place(s.TieJiaTai[0], 400, 300);
+             place(s.JiuJingDeng[0], 400, 430);
          },
          400, 440, kind::Lamp, 0},
         {"still picture before the chart",
          [](Scene& s, Assets& a) {
-             s.pic_obj[0].used = 1;
-             s.pic_obj[0].x = 400;
-             s.pic_obj[0].y = 300;
+             place(s.pic_obj[0], 400, 300);
              a.picObjBitmaps[0] = pic(400, 400);
-             s.wen_du_card.used = 1;
-             s.wen_du_card.x = 400;
-             s.wen_du_card.y = 300;
+             place(s.wen_du_card, 400, 300);
          },
          400, 300, kind::StillPicture, 0},
         {"rope end before its own pulley frame",
@@ -573,9 +470,7 @@ TEST(LeftChainOrder, EarlierStepsWin) {
         {"second used slot, first one elsewhere",
          [](Scene& s, Assets&) {
              for (int i = 0; i < 3; ++i) {
-                 s.ShaoBei[i].state = 1;
-                 s.ShaoBei[i].x = 100 + 300 * i;
-                 s.ShaoBei[i].y = 300;
+                 place(s.ShaoBei[i], 100 + 300 * i, 300);
              }
          },
          700, 300, kind::Beaker, 2},
@@ -620,10 +515,7 @@ TEST(LeftChainLimits, AnnotationsOneHundredAndOneHundredOneAreNeverHit) {
     SceneRig rig;
     Scene& s = rig.scene;
     for (int i = 0; i < kAnnotationSlots; ++i) {
-        auto& z = s.zhu_shi[i];
-        z.used = 1;
-        z.x = i < kAnnotationScan ? 2000 : 390;
-        z.y = i < kAnnotationScan ? 2000 : 290;
+        auto& z = place(s.zhu_shi[i], i < kAnnotationScan ? 2000 : 390, i < kAnnotationScan ? 2000 : 290);
         z.width = 20;
         z.height = 20;
     }
@@ -638,9 +530,7 @@ TEST(LeftChainLimits, StillPicturesTwentyAndTwentyOneAreNeverHit) {
     SceneRig rig;
     Scene& s = rig.scene;
     for (int i = 0; i < kStillSlots; ++i) {
-        s.pic_obj[i].used = 1;
-        s.pic_obj[i].x = i < kStillScan ? 3000 : 400;
-        s.pic_obj[i].y = i < kStillScan ? 3000 : 300;
+        place(s.pic_obj[i], i < kStillScan ? 3000 : 400, i < kStillScan ? 3000 : 300);
         rig.assets.picObjBitmaps[i] = pic(40, 40);
     }
     EXPECT_EQ(hit_test_left(s, rig.assets, 400, 300).code, 0);
@@ -671,9 +561,7 @@ TEST(LeftChainLimits, TiltedCupIsNotSelectable) {
 TEST(LeftChainLimits, WeightsAndBoxNeedTheBalance) {
     SceneRig rig;
     Scene& s = rig.scene;
-    s.FaMaHe.used = 1;
-    s.FaMaHe.x = 400;
-    s.FaMaHe.y = 300;
+    place(s.FaMaHe, 400, 300);
     s.TianPing.used = 0;
     EXPECT_EQ(hit_test_left(s, rig.assets, 323, 258).code, 0);  // weight 0 in its slot
     EXPECT_EQ(hit_test_left(s, rig.assets, 310, 340).code, 0);  // the box
@@ -689,15 +577,9 @@ TEST(LeftChainLimits, WeightsAndBoxNeedTheBalance) {
 TEST(LeftChainLimits, AbsentPicturesHaveNoSize) {
     SceneRig rig;
     Scene& s = rig.scene;
-    s.MuKuai[0].used = 1;
-    s.MuKuai[0].x = 400;
-    s.MuKuai[0].y = 300;
-    s.pic_obj[0].used = 1;
-    s.pic_obj[0].x = 400;
-    s.pic_obj[0].y = 300;
-    s.moving_obj[0].used = 1;
-    s.moving_obj[0].x = 400;
-    s.moving_obj[0].y = 300;
+    place(s.MuKuai[0], 400, 300);
+    place(s.pic_obj[0], 400, 300);
+    place(s.moving_obj[0], 400, 300);
     EXPECT_EQ(hit_test_left(s, rig.assets, 400, 300).code, 0);
 }
 
@@ -713,9 +595,7 @@ TEST(RightChain, ChoosesWhatLiesUnderTheHandles) {
     const Case cases[] = {
         {"weight on a pan",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              s.FaMa[0].outOfBox = 1;
              s.FaMa[0].pan = 2;
              s.FaMa[0].panDx = -120;
@@ -723,17 +603,13 @@ TEST(RightChain, ChoosesWhatLiesUnderTheHandles) {
          280, 300, {kind::Weight, 0}, {kind::Balance}},
         {"rider",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
              s.TianPing.riderPos = 75;
          },
          405, 320, {kind::Rider}, {kind::Balance}},
         {"nut",
          [](Scene& s, Assets&) {
-             s.TianPing.used = 1;
-             s.TianPing.x = 400;
-             s.TianPing.y = 300;
+             place(s.TianPing, 400, 300);
          },
          570, 310, {kind::Nut}, {kind::Balance}},
         {"rope end over the frame",
@@ -749,19 +625,14 @@ TEST(RightChain, ChoosesWhatLiesUnderTheHandles) {
          419, 260, {kind::RopeEnd, 0}, {kind::PulleyBlock, 0}},
         {"probe in the U-tube",
          [](Scene& s, Assets&) {
-             auto& g = s.LianTongQi[0];
-             g.used = 1;
-             g.x = 400;
-             g.y = 300;
+             auto& g = place(s.LianTongQi[0], 400, 300);
              g.probeX = 405;
              g.probeY = 310;
          },
          405, 310, {kind::GaugeProbe, 0}, {kind::Gauge, 0}},
         {"submarine in the tank",
          [](Scene& s, Assets&) {
-             s.QianShuiTing.used = 1;
-             s.QianShuiTing.x = 400;
-             s.QianShuiTing.y = 300;
+             place(s.QianShuiTing, 400, 300);
          },
          400, 220, {kind::Submarine}, {kind::SubmarineTank}},
         {"weight in its box",
@@ -787,22 +658,16 @@ TEST(RightChain, ChoosesWhatLiesUnderTheHandles) {
          310, 208, {}, {}},
         {"chart button",
          [](Scene& s, Assets&) {
-             s.wen_du_card.used = 1;
-             s.wen_du_card.x = 400;
-             s.wen_du_card.y = 300;
+             place(s.wen_du_card, 400, 300);
          },
          400, 190, {0, -1, SceneButton::ChartStart}, {kind::Chart}},
         {"stopwatch button",
          [](Scene& s, Assets&) {
-             s.Ting_Biao.used = 1;
-             s.Ting_Biao.x = 400;
-             s.Ting_Biao.y = 300;
+             place(s.Ting_Biao, 400, 300);
          },
          400, 190, {0, -1, SceneButton::StopwatchStartStop}, {kind::Stopwatch}},
         {"lamp", [](Scene& s, Assets&) {
-             s.JiuJingDeng[0].state = 1;
-             s.JiuJingDeng[0].x = 400;
-             s.JiuJingDeng[0].y = 300;
+             place(s.JiuJingDeng[0], 400, 300);
          },
          400, 300, {kind::Lamp, 0}, {kind::Lamp, 0}},
         {"empty canvas", [](Scene&, Assets&) {}, 400, 300, {}, {}},

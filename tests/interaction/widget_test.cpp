@@ -6,46 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include "app/qt/main_window.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/window_rig.h"
 
 namespace {
 
-// The window without start-up (it reads the running program's payload) and
-// without ending the process.
-struct TestWindow : MainWindow {
-    using MainWindow::MainWindow;
-    void start_up() override {}
-    void exit_process(int status) override { exits.push_back(status); }
-    std::vector<int> exits;
-};
-
-struct WindowRig {
-    WindowRig() : window(platform) {
-        window.move(0, 0);
-        window.resize(640, 502);  // a 640 x 480 scene above the status bar
-        window.form.scene.sceneShown = 1;
-        window.form.scene.runAllowed = 1;
-        window.show();
-        shown = QTest::qWaitForWindowExposed(&window);
+// A 640 x 480 scene above the status bar, running, on screen.
+struct SceneWindow : WindowRig {
+    SceneWindow() : WindowRig(640, 502) {
+        s().runAllowed = 1;
+        shown = show_at_origin();
     }
-    Scene& s() { return window.form.scene; }
-    QWidget* view() { return window.view(); }
 
     // Beaker 0 at (300, 250) holding stone 0.
     void beaker_with_stone() {
-        auto& b = s().ShaoBei[0];
-        b.state = 1;
-        b.x = 300;
-        b.y = 250;
-        b.contentKind = kind::StoneBlock;
-        b.contentIndex = 0;
-        auto& st = s().ShiKuai[0];
-        st.used = 1;
-        st.x = 300;
-        st.y = 270;
-        st.containerKind = kind::Beaker;
-        st.containerIndex = 0;
+        place(s().ShaoBei[0], 300, 250);
+        place(s().ShiKuai[0], 300, 270);
+        link(s(), kind::StoneBlock, 0, kind::Beaker, 0);
     }
 
     // Opens the menu by a right click at p; `whileOpen` runs while it is shown.
@@ -62,8 +38,6 @@ struct WindowRig {
         QCoreApplication::processEvents();  // posted menu commands
     }
 
-    FakePlatform platform;
-    TestWindow window;
     bool shown = false;
     bool opened = false;
 };
@@ -76,7 +50,7 @@ QStringList visible_items(QMenu& m) {
 }
 
 TEST(InteractionWidgets, PressMoveReleaseMovesABeakerAndItsStone) {
-    WindowRig rig;
+    SceneWindow rig;
     ASSERT_TRUE(rig.shown);
     rig.beaker_with_stone();
     QTest::mousePress(rig.view(), Qt::LeftButton, {}, QPoint(310, 240));
@@ -95,17 +69,11 @@ TEST(InteractionWidgets, PressMoveReleaseMovesABeakerAndItsStone) {
 }
 
 TEST(InteractionWidgets, RightClickShowsTheItemsOfTheSelection) {
-    WindowRig rig;
+    SceneWindow rig;
     ASSERT_TRUE(rig.shown);
     rig.beaker_with_stone();
-    auto& t = rig.s().QianShuiTing;
-    t.used = 1;
-    t.x = 300;
-    t.y = 130;  // tank 129..472 x 17..243, above the beaker
-    auto& lamp = rig.s().JiuJingDeng[0];
-    lamp.state = 1;
-    lamp.x = 550;
-    lamp.y = 400;
+    place(rig.s().QianShuiTing, 300, 130);  // tank 129..472 x 17..243, above the beaker
+    place(rig.s().JiuJingDeng[0], 550, 400);
 
     QStringList items;
     auto record = [&](QMenu& m) { items = visible_items(m); };
@@ -129,7 +97,7 @@ TEST(InteractionWidgets, RightClickShowsTheItemsOfTheSelection) {
 }
 
 TEST(InteractionWidgets, PouringFromABeakerWithAStoneIsRefused) {
-    WindowRig rig;
+    SceneWindow rig;
     ASSERT_TRUE(rig.shown);
     rig.beaker_with_stone();
     rig.right_click(QPoint(300, 300), 1, [](QMenu& m) {

@@ -30,14 +30,10 @@ void put(Scene& s, bool left, int kindCode, int index) {
         }
 }
 
+// A balance at (400, 300), level and at rest (a blank record's angles are 0).
 Scene balance_scene() {
     Scene s;
-    s.TianPing.used = 1;
-    s.TianPing.x = 400;
-    s.TianPing.y = 300;
-    s.TianPing.beamAngle = 0;
-    s.TianPing.swingGoal = 0;
-    s.TianPing.swingStep = 0;
+    place(s.TianPing, 400, 300);
     return s;
 }
 
@@ -308,8 +304,7 @@ struct BalanceDraw : ::testing::Test {
 TEST_F(BalanceDraw, BeamUsesWholeDegree) {
     rig.assets.TianPingPictures[2] = plain_picture(294, 20);
     s.TianPing.beamAngle = 2.9f;
-    DrawContext ctx = rig.ctx();
-    draw_TianPing(ctx);
+    rig.draw(draw_TianPing);
 
     Bitmap turned;
     rotate_bitmap(*rig.assets.TianPingPictures[2], turned, 2);
@@ -326,17 +321,16 @@ TEST_F(BalanceDraw, BeamUsesWholeDegree) {
 
 TEST_F(BalanceDraw, HeldButtonKeepsTheTurnedBeam) {
     rig.assets.TianPingPictures[2] = plain_picture(294, 20);
-    DrawContext ctx = rig.ctx();
     s.TianPing.beamAngle = 0;
-    draw_TianPing(ctx);
+    rig.draw(draw_TianPing);
     const Bitmap level = rig.assets.TianPingBeamTurned;
     s.TianPing.beamAngle = -4;
     s.mouseDown = 1;
-    draw_TianPing(ctx);
+    rig.draw(draw_TianPing);
     EXPECT_TRUE(diff_pixels(rig.assets.TianPingBeamTurned, level).empty());
     EXPECT_EQ(rig.assets.TianPingBeamTurned.width(), level.width());
     s.mouseDown = 0;
-    draw_TianPing(ctx);
+    rig.draw(draw_TianPing);
     EXPECT_GT(rig.assets.TianPingBeamTurned.height(), level.height());
 }
 
@@ -351,8 +345,7 @@ TEST_F(BalanceDraw, PartsAtTheirPlaces) {
     s.TianPing.rightPanDy = -6;
     s.TianPing.riderPos = 100;
     s.TianPing.nutPos = -10;
-    DrawContext ctx = rig.ctx();
-    draw_TianPing(ctx);
+    rig.draw(draw_TianPing);
     const double sn = std::sin(3 * kPi / 180);
     const Bitmap& c = rig.canvas;
     EXPECT_EQ(c.pixel(400 - 27, 250 - 142), kCol[1]);
@@ -368,8 +361,7 @@ TEST_F(BalanceDraw, PartsAtTheirPlaces) {
 TEST_F(BalanceDraw, NotUsedDrawsNothing) {
     rig.assets.TianPingPictures[0] = plain_picture(348, 30);
     s.TianPing.used = 2;
-    DrawContext ctx = rig.ctx();
-    draw_TianPing(ctx);
+    rig.draw(draw_TianPing);
     EXPECT_FALSE(any_non_white(rig.canvas));
 }
 
@@ -390,8 +382,7 @@ TEST_F(BalanceDraw, WeightsOnPansOnly) {
     s.FaMa[3].outOfBox = 1;  // in the hand
     s.FaMa[3].x = 100;
     s.FaMa[3].y = 100;
-    DrawContext ctx = rig.ctx();
-    draw_FaMa(ctx, -1, -1);
+    rig.draw(draw_FaMa, -1, -1);
     const Bitmap& c = rig.canvas;
     EXPECT_EQ(c.pixel(400 - 120 - 20, 250 - 55 + 4 - 30), color::rgb(0, 0, 101));
     EXPECT_EQ(c.pixel(400 - 120 - 21, 250 - 55 + 4 - 30), color::White);
@@ -399,35 +390,31 @@ TEST_F(BalanceDraw, WeightsOnPansOnly) {
     EXPECT_EQ(c.pixel(400 + 130 - 8, 250 - 38 - 4 - 14), color::White);
     EXPECT_EQ(c.pixel(100, 100), color::White);
 
-    draw_FaMa(ctx, -1, 3);  // the drag draws it at its own centre
+    rig.draw(draw_FaMa, -1, 3);  // the drag draws it at its own centre
     EXPECT_EQ(c.pixel(100 - 14, 100 - 21), color::rgb(0, 0, 103));
     EXPECT_EQ(c.pixel(100 - 15, 100 - 21), color::White);
 
     Bitmap before = rig.canvas;
     s.FaMa[2].outOfBox = 0;
-    draw_FaMa(ctx, -1, 2);  // in the box: not drawn by the drag either
+    rig.draw(draw_FaMa, -1, 2);  // in the box: not drawn by the drag either
     EXPECT_TRUE(diff_pixels(before, rig.canvas).empty());
 }
 
 TEST_F(BalanceDraw, SkippedWeightNotDrawn) {
     rig.assets.FaMaPictures[1] = solid_picture(40, 61, color::rgb(0, 0, 101));
     put_weight(s, 1, true);
-    DrawContext ctx = rig.ctx();
-    draw_FaMa(ctx, 1, -1);
+    rig.draw(draw_FaMa, 1, -1);
     EXPECT_FALSE(any_non_white(rig.canvas));
 }
 
 // The box, then the small picture of every weight still in it; the two 20 g
 // weights share picture 3.
 TEST_F(BalanceDraw, WeightBox) {
-    s.FaMaHe.used = 1;
-    s.FaMaHe.x = 200;
-    s.FaMaHe.y = 200;
+    place(s.FaMaHe, 200, 200);
     rig.assets.FaMaHePictures[0] = solid_picture(182, 96, color::rgb(1, 1, 1));
     for (int i = 1; i < 6; ++i) rig.assets.FaMaHePictures[i] = solid_picture(4, 4, color::rgb(0, 50 + i, 0));
     s.FaMa[0].outOfBox = 1;
-    DrawContext ctx = rig.ctx();
-    draw_FaMaHe(ctx);
+    rig.draw(draw_FaMaHe);
     const Bitmap& c = rig.canvas;
     EXPECT_EQ(c.pixel(200 - 91, 200 - 48), color::rgb(1, 1, 1));
     EXPECT_EQ(c.pixel(200 - 92, 200 - 48), color::White);

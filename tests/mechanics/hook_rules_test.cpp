@@ -100,9 +100,7 @@ TEST_F(HookRule, NotBelowItsOwnChain) {
 // Level lever: the first point left of the pivot is (lx - 40, ly - 102);
 // the weight is caught when hy - 15 is within 7 of it, and hangs at ly - 86.
 TEST_F(HookRule, LeverPoint) {
-    s.GangGan.used = 1;
-    s.GangGan.x = 500;
-    s.GangGan.y = 400;
+    place(s.GangGan, 500, 400);
     s.GangGan.beamAngle = 0;
     free_weight(3, 500 - 40 + 6, 400 - 102 + 15 - 6);
     drop(3);

@@ -54,14 +54,10 @@ class PlaceHookWeight : public ::testing::TestWithParam<PlaceCase> {};
 
 Scene holder_scene() {
     Scene s;
-    s.GangGan.used = 1;
-    s.GangGan.x = kLx;
-    s.GangGan.y = kLy;
-    s.GangGan.beamAngle = 0;
+    place(s.GangGan, kLx, kLy);  // level
     const int types[7][2] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {3, 2}, {3, 5}, {7, 0}};
     for (int b = 0; b < 7; ++b) {
-        s.HuaLunZu[b].x = 200;
-        s.HuaLunZu[b].y = 300;
+        place(s.HuaLunZu[b], 200, 300);
         s.HuaLunZu[b].loadDrop = 100.5f;
         s.HuaLunZu[b].type = types[b][0];
         s.HuaLunZu[b].subType = types[b][1];
@@ -149,8 +145,7 @@ TEST(HookWeightDraw, PictureAndFrame) {
     s.GouMa[1] = GouMaRecord{1, 200, 100, 0, 0, 0, 50, 0, 0, 0, 0};
     s.selKind = kind::HookWeight;
     s.selIndex = 1;
-    DrawContext ctx = rig.ctx();
-    draw_GouMa(ctx, -1, -1);
+    rig.draw(draw_GouMa, -1, -1);
     const Bitmap& c = rig.canvas;
     EXPECT_EQ(c.pixel(80, 80), color::rgb(0, 0, 80));
     EXPECT_EQ(c.pixel(79, 80), color::White);
@@ -161,10 +156,9 @@ TEST(HookWeightDraw, PictureAndFrame) {
     SceneRig rig2(300, 200);
     rig2.assets.GouMaPicture = rig.assets.GouMaPicture;
     rig2.scene.GouMa = s.GouMa;
-    DrawContext ctx2 = rig2.ctx();
-    draw_GouMa(ctx2, 0, -1);
+    rig2.draw(draw_GouMa, 0, -1);
     EXPECT_EQ(rig2.canvas.pixel(80, 80), color::White);
-    draw_GouMa(ctx2, -1, 0);
+    rig2.draw(draw_GouMa, -1, 0);
     EXPECT_EQ(rig2.canvas.pixel(80, 80), color::rgb(0, 0, 80));
 }
 

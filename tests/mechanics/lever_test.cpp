@@ -9,15 +9,10 @@
 
 namespace {
 
+// A lever at (500, 400), level and at rest (a blank record's angles are 0).
 Scene lever_scene() {
     Scene s;
-    s.GangGan.used = 1;
-    s.GangGan.x = 500;
-    s.GangGan.y = 400;
-    s.GangGan.beamAngle = 0;
-    s.GangGan.swingGoal = 0;
-    s.GangGan.swingStep = 0;
-    s.GangGan.targetAngle = 0;
+    place(s.GangGan, 500, 400);
     return s;
 }
 
@@ -163,8 +158,7 @@ struct LeverDraw : ::testing::Test {
 // 488 x 30 beam is centred on (x, y - 117).
 TEST_F(LeverDraw, TiltedBeamWithNuts) {
     s.GangGan.beamAngle = -30;
-    DrawContext ctx = rig.ctx();
-    draw_GangGan(ctx);
+    rig.draw(draw_GangGan);
 
     Bitmap turned;
     rotate_bitmap(beam_with_nuts(), turned, 330);
@@ -183,12 +177,11 @@ TEST_F(LeverDraw, TiltedBeamWithNuts) {
 }
 
 TEST_F(LeverDraw, HeldButtonKeepsTheTurnedBeam) {
-    DrawContext ctx = rig.ctx();
-    draw_GangGan(ctx);
+    rig.draw(draw_GangGan);
     const Bitmap level = rig.assets.GangGanBeamTurned;
     s.GangGan.beamAngle = 12;
     s.mouseDown = 1;
-    draw_GangGan(ctx);
+    rig.draw(draw_GangGan);
     EXPECT_EQ(rig.assets.GangGanBeamTurned.height(), level.height());
     EXPECT_TRUE(diff_pixels(rig.assets.GangGanBeamTurned, level).empty());
 }
@@ -196,8 +189,7 @@ TEST_F(LeverDraw, HeldButtonKeepsTheTurnedBeam) {
 TEST_F(LeverDraw, StandAndPost) {
     rig.assets.GangGanPictures[0] = solid_picture(348, 20, color::rgb(5, 0, 0));
     rig.assets.GangGanPictures[1] = solid_picture(20, 10, color::rgb(6, 0, 0));
-    DrawContext ctx = rig.ctx();
-    draw_GangGan(ctx);
+    rig.draw(draw_GangGan);
     EXPECT_EQ(rig.canvas.pixel(500 - 174, 400 + 100), color::rgb(5, 0, 0));
     EXPECT_EQ(rig.canvas.pixel(500 - 175, 400 + 100), color::White);
     EXPECT_EQ(rig.canvas.pixel(500 - 10, 400 - 141), color::rgb(6, 0, 0));
@@ -206,8 +198,7 @@ TEST_F(LeverDraw, StandAndPost) {
 
 TEST_F(LeverDraw, NotInUse) {
     s.GangGan.used = 0;
-    DrawContext ctx = rig.ctx();
-    draw_GangGan(ctx);
+    rig.draw(draw_GangGan);
     EXPECT_FALSE(any_non_white(rig.canvas));
 }
 

@@ -43,14 +43,6 @@ inline void hang_chain(Scene& s, int holderKind, int holderIndex, std::initializ
     }
 }
 
-// A one-colour opaque picture (no white, so nothing of it is transparent).
-inline Bitmap solid_picture(int w, int h, Color c) {
-    Bitmap b(w, h, c);
-    b.transparent = true;
-    b.transparentColor = color::White;
-    return b;
-}
-
 // Pixels that differ between two bitmaps of one size, as "x,y".
 inline std::vector<std::string> diff_pixels(const Bitmap& a, const Bitmap& b) {
     std::vector<std::string> out;

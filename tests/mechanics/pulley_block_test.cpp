@@ -166,8 +166,7 @@ struct PulleyDraw : ::testing::Test {
     SceneRig rig{700, 600};
     Scene& s = rig.scene;
     void draw(int skip = -1, int only = -1) {
-        DrawContext ctx = rig.ctx();
-        draw_HuaLunZu(ctx, skip, only);
+        rig.draw(draw_HuaLunZu, skip, only);
     }
 };
 
@@ -187,9 +186,8 @@ TEST_F(PulleyDraw, ForceTextBesideTheHandle) {
         with.scene.HuaLunZu[0] = p;
         p.showForce = 0;
         without.scene.HuaLunZu[0] = p;
-        DrawContext c1 = with.ctx(), c2 = without.ctx();
-        draw_HuaLunZu(c1, -1, -1);
-        draw_HuaLunZu(c2, -1, -1);
+        with.draw(draw_HuaLunZu, -1, -1);
+        without.draw(draw_HuaLunZu, -1, -1);
         if (c.dx == 70) {
             EXPECT_TRUE(diff_pixels(with.canvas, without.canvas).empty());
             continue;
@@ -274,8 +272,7 @@ TEST_F(PulleyDraw, BuiltinLoadPicturesAndHookLine) {
         p.builtinLoad = c.builtin;
         p.showForce = 0;
         r.scene.HuaLunZu[0] = p;
-        DrawContext ctx = r.ctx();
-        draw_HuaLunZu(ctx, -1, -1);
+        r.draw(draw_HuaLunZu, -1, -1);
         EXPECT_EQ(r.canvas.pixel(c.px, c.py), kLoad[c.builtin - 1]);
         EXPECT_EQ(r.canvas.pixel(c.px - 1, c.py), color::White);
         EXPECT_EQ(r.canvas.pixel(c.hookX, c.hookY), color::Black);
@@ -361,8 +358,7 @@ TEST_P(PulleyFrame, RedRectangleOfSelectedSlot) {
     r.scene.HuaLunZu[0] = p;
     r.scene.selKind = kind::PulleyBlock;
     r.scene.selIndex = 0;
-    DrawContext ctx = r.ctx();
-    draw_HuaLunZu(ctx, -1, -1);
+    r.draw(draw_HuaLunZu, -1, -1);
     const int b = 300 + 100 + c.bottom;
     EXPECT_EQ(r.canvas.pixel(300 - 38, 300 - 81), color::Red);
     EXPECT_EQ(r.canvas.pixel(300 + 38, b - 1), color::Red);

@@ -11,9 +11,7 @@ namespace {
 
 Scene scale_scene(int x = 300, int y = 100) {
     Scene s;
-    s.TanHuangCheng[0].used = 1;
-    s.TanHuangCheng[0].x = x;
-    s.TanHuangCheng[0].y = y;
+    place(s.TanHuangCheng[0], x, y);
     return s;
 }
 
@@ -196,8 +194,7 @@ TEST(SpringScaleDraw, PartsFollowTheReading) {
     rig.assets.TanHuangChengPictures[0] = body;
     rig.assets.TanHuangChengPictures[1] = solid_picture(18, 4, color::rgb(0, 9, 0));
     rig.assets.TanHuangChengPictures[2] = solid_picture(14, 120, color::rgb(9, 0, 0));
-    DrawContext ctx = rig.ctx();
-    draw_TanHuangCheng(ctx, -1, -1);
+    rig.draw(draw_TanHuangCheng, -1, -1);
     const Bitmap& c = rig.canvas;
     EXPECT_EQ(c.pixel(200 - 24, 150 - 75), color::rgb(0, 0, 9));        // body over the rod
     EXPECT_EQ(c.pixel(200 - 7, 150 - 65 + 25), color::rgb(9, 0, 0));    // rod top, 20 px/N
@@ -213,8 +210,7 @@ TEST(SpringScaleDraw, SelectionFrame) {
     s.TanHuangCheng[1] = TanHuangChengRecord{1, 400, 150, 0, 0, 0, 24, 0, 0};
     s.selKind = kind::SpringScale;
     s.selIndex = 1;
-    DrawContext ctx = rig.ctx();
-    draw_TanHuangCheng(ctx, -1, -1);
+    rig.draw(draw_TanHuangCheng, -1, -1);
     EXPECT_EQ(rig.canvas.pixel(400 - 24, 150 - 75), color::Red);
     EXPECT_EQ(rig.canvas.pixel(400 + 23, 150 + 76), color::Red);
     EXPECT_EQ(rig.canvas.pixel(200 - 24, 150 - 75), color::White);
@@ -224,8 +220,7 @@ TEST(SpringScaleDraw, SelectionFrame) {
     rig2.scene.TanHuangCheng = s.TanHuangCheng;
     rig2.scene.selKind = kind::SpringScale;
     rig2.scene.selIndex = 1;
-    DrawContext ctx2 = rig2.ctx();
-    draw_TanHuangCheng(ctx2, 1, -1);
+    rig2.draw(draw_TanHuangCheng, 1, -1);
     EXPECT_FALSE(any_non_white(rig2.canvas));
 }
 

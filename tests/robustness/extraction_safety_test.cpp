@@ -15,12 +15,11 @@
 
 #include "platform/extract_dir.h"
 #include "document/payload.h"
-#include "app/tform1.h"
 #include "document/document_io.h"
 #include "document/scene.h"
 #include "fuzz/harness.h"
 #include "tests/document/temp_tree.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/form_rig.h"
 
 namespace {
 
@@ -44,22 +43,16 @@ bool exists(const std::string& p) {
 // document, the boiling sound and the two beaker pictures.
 std::vector<std::uint8_t> beaker_player() {
     Scene s;
-    s.ShaoBei[0].state = 1;
-    s.ShaoBei[0].x = 100;
-    s.ShaoBei[0].y = 100;
+    place(s.ShaoBei[0], 100, 100);
     DocumentFiles files;
     return harness::player_for_document(write_document(s, files));
 }
 
-struct Start {
-    FakePlatform platform;
-    harness::QuietHost host;
-    TForm1 form{platform, host};
+struct Start : FormRig {
+    Start() : FormRig(320, 240, FormRig::created) {}
 
     // Starts a player from `exe` with the environment as the test set it.
     void run(const std::string& exe) {
-        form.FormCreate();
-        form.FormResize(320, 240);
         form.exePath = exe;
         form.FormShow();
     }
