@@ -73,7 +73,7 @@ void TForm1::Timer1Timer() {
     // picture on every tick.
     s.sceneChanged = 0;
     if (chart.startClock != 0) s.sceneChanged = 1;
-    for (int i = 0; i < kScanSlots && s.JiuJingDeng[i].state != 0; ++i) {
+    for (int i = 0; i < kScanSlots && used(s.JiuJingDeng[i]); ++i) {
         if (s.JiuJingDeng[i].lit == 1) {
             s.sceneChanged = 1;
             break;

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
-
 constexpr Color kBubbleHighlight = 0x00808080;
 
 // Copies size and pixels into a bitmap that is reused from frame to frame, so
@@ -140,7 +138,7 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
             if (b.state == 2) ctx.canvas.canvas().draw(b.x - 59, b.y - 51, *a.ShaoBeiBitmaps[only]);
         }
     } else {
-        const int n = used_count(s.ShaoBei, beaker_used);
+        const int n = used_count(s.ShaoBei);
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.ShaoBeiBitmaps[i]) continue;
             const ShaoBeiRecord& b = s.ShaoBei[i];

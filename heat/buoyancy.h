@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/kinds.h"
+#include "document/slots.h"
 #include "document/records/stone_block.h"
 #include "heat/beaker.h"
 #include "heat/cylinder.h"
@@ -86,9 +87,6 @@ void hold_stone_in_cylinder(ShiKuaiRecord& b, const LiangTongRecord& c);
 void hold_wood_in_cylinder(MuKuaiRecord& b, const LiangTongRecord& c, Size sz, bool roundUpFloor);
 void hold_stone_in_cup(ShiKuaiRecord& b, const ShaoBeiRecord& c);
 void hold_wood_in_cup(MuKuaiRecord& b, const ShaoBeiRecord& c, Size sz);
-
-// A stored slot index names a record of a 12-slot table.
-constexpr bool in_table(int index) { return index >= 0 && index < kSlots; }
 
 }  // namespace buoyancy
 

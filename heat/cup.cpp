@@ -13,8 +13,6 @@ using namespace buoyancy;
 
 namespace {
 
-bool cup_used(const JiaoBeiRecord& r) { return r.state != 0; }
-
 // Copies size and pixels into a bitmap reused from frame to frame, so that
 // no frame allocates once the sizes have settled.
 void copy_pixels(Bitmap& to, const Bitmap& from) {
@@ -59,7 +57,7 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
         }
     } else if (a.JiaoBeiPicture && !a.JiaoBeiPicture->empty()) {
         // A picture that did not load leaves nothing to draw.
-        const int n = used_count(s.JiaoBei, cup_used);
+        const int n = used_count(s.JiaoBei);
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.JiaoBeiBitmaps[i] || a.JiaoBeiBitmaps[i]->empty() || s.JiaoBei[i].state != 1)
                 continue;
@@ -82,7 +80,7 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
 // block steps hold it). Liquid above the brim (148 px) is lost, a gram per
 // tick; the spout, lower at 100 px, is the pouring step's.
 void step_cups(Scene& s, const Assets& a) {
-    const int n = used_count(s.JiaoBei, cup_used);
+    const int n = used_count(s.JiaoBei);
     for (int i = 0; i < n; ++i) {
         JiaoBeiRecord& c = s.JiaoBei[i];
         const int oldLevel = to_px(c.level);

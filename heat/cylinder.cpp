@@ -13,8 +13,6 @@ using namespace buoyancy;
 
 namespace {
 
-bool cylinder_used(const LiangTongRecord& r) { return r.state != 0; }
-
 // Copies size and pixels into a bitmap reused from frame to frame, so that
 // no frame allocates once the sizes have settled.
 void copy_pixels(Bitmap& to, const Bitmap& from) {
@@ -83,7 +81,7 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
             if (c.state == 2) ctx.canvas.canvas().draw(c.x - 170, c.y - 42, *a.LiangTongBitmaps[only]);
         }
     } else {
-        const int n = used_count(s.LiangTong, cylinder_used);
+        const int n = used_count(s.LiangTong);
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.LiangTongBitmaps[i] || a.LiangTongBitmaps[i]->empty()) continue;
             const LiangTongRecord& c = s.LiangTong[i];
@@ -109,7 +107,7 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
 // Cylinder level step: 3 pixels per millilitre above the inner bottom at
 // y + 158; liquid above the brim (323 px) runs over, a gram per tick.
 void step_cylinders(Scene& s, const Assets& a) {
-    const int n = used_count(s.LiangTong, cylinder_used);
+    const int n = used_count(s.LiangTong);
     for (int i = 0; i < n; ++i) {
         LiangTongRecord& c = s.LiangTong[i];
         const int oldLevel = to_px(c.level);

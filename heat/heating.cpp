@@ -8,9 +8,6 @@
 
 namespace {
 
-bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
-bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
-
 // A lit lamp gives this much heat per tick to a beaker above it.
 constexpr float kLampHeatPerTick = 25.0f;
 // Heat lost per tick per degree above the surroundings.
@@ -47,8 +44,8 @@ double effective_boiling_point(const LiquidProps& liquid, float pressure) {
 // An empty or tilted beaker keeps its temperature. The bubble stage follows
 // T / Tb with a hysteresis between 70 % and 85 %.
 void step_beakers(Scene& s, const Assets& a) {
-    const int n = used_count(s.ShaoBei, beaker_used);
-    const int lamps = used_count(s.JiuJingDeng, lamp_used);
+    const int n = used_count(s.ShaoBei);
+    const int lamps = used_count(s.JiuJingDeng);
     for (int i = 0; i < n; ++i) {
         ShaoBeiRecord& b = s.ShaoBei[i];
         const int oldLevel = to_px(b.level);

@@ -33,7 +33,7 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     FlameShape f;
     const int wick = lamp.y - kWickAbove;
     const int body = lamp.x - 51;
-    const int stands = used_count(s.TieJiaTai, [](const TieJiaTaiRecord& r) { return r.state != 0; });
+    const int stands = used_count(s.TieJiaTai);
     for (int i = 0; i < stands; ++i) {
         const TieJiaTaiRecord& st = s.TieJiaTai[i];
         if (st.ringShown != 1) continue;
@@ -43,7 +43,7 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
             f.height = 2 * d;
         }
     }
-    const int beakers = used_count(s.ShaoBei, [](const ShaoBeiRecord& r) { return r.state != 0; });
+    const int beakers = used_count(s.ShaoBei);
     for (int i = 0; i < beakers; ++i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
         const int d = wick - (b.y + 59);
@@ -69,23 +69,21 @@ void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp) {
                kTip, kGlow, c, kMix, f.free, ctx.platform);
 }
 
-bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
-
 }  // namespace
 
 void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
     Scene& s = ctx.scene;
     if (only != -1) {
-        if (only >= 0 && only < kSlots && lamp_used(s.JiuJingDeng[only]))
+        if (only >= 0 && only < kSlots && used(s.JiuJingDeng[only]))
             draw_lamp(ctx, s.JiuJingDeng[only]);
     } else {
-        const int n = used_count(s.JiuJingDeng, lamp_used);
+        const int n = used_count(s.JiuJingDeng);
         for (int i = 0; i < n; ++i)
             if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i]);
     }
 
     if (s.selKind == kind::Lamp && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
-        lamp_used(s.JiuJingDeng[s.selIndex])) {
+        used(s.JiuJingDeng[s.selIndex])) {
         const JiuJingDengRecord& l = s.JiuJingDeng[s.selIndex];
         Canvas& c = ctx.canvas.canvas();
         c.brushStyle = BrushStyle::Clear;

@@ -173,7 +173,7 @@ Holder holder_of(Scene& s, int containerKind, int containerIndex, std::uint32_t 
     case kind::OnPan:
         return h;
     case kind::Beaker:
-        if (in_table(i) && s.ShaoBei[i].state != 0) {
+        if (in_table(i) && used(s.ShaoBei[i])) {
             h.vessel = &kBeaker;
             h.beakerOrCup = &s.ShaoBei[i];
         } else {
@@ -181,7 +181,7 @@ Holder holder_of(Scene& s, int containerKind, int containerIndex, std::uint32_t 
         }
         break;
     case kind::Cup:
-        if (in_table(i) && s.JiaoBei[i].state != 0) {
+        if (in_table(i) && used(s.JiaoBei[i])) {
             h.vessel = &kCup;
             h.beakerOrCup = &s.JiaoBei[i];
         } else {
@@ -189,7 +189,7 @@ Holder holder_of(Scene& s, int containerKind, int containerIndex, std::uint32_t 
         }
         break;
     case kind::Cylinder:
-        if (in_table(i) && s.LiangTong[i].state != 0) {
+        if (in_table(i) && used(s.LiangTong[i])) {
             h.vessel = &kCylinder;
             h.cylinder = &s.LiangTong[i];
         } else {

@@ -31,11 +31,10 @@ Vessel view(Scene& s, Vk vk, int i) {
 }
 
 int count_of(const Scene& s, Vk vk) {
-    auto inUse = [](const auto& r) { return r.state != 0; };
     switch (vk) {
-    case Vk::Cylinder: return used_count(s.LiangTong, inUse);
-    case Vk::Beaker: return used_count(s.ShaoBei, inUse);
-    case Vk::Cup: return used_count(s.JiaoBei, inUse);
+    case Vk::Cylinder: return used_count(s.LiangTong);
+    case Vk::Beaker: return used_count(s.ShaoBei);
+    case Vk::Cup: return used_count(s.JiaoBei);
     }
     return 0;
 }

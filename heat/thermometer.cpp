@@ -10,9 +10,6 @@
 
 namespace {
 
-bool thermometer_used(const WenDuJiRecord& r) { return r.state != 0; }
-bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
-
 // The reading closes this share of its gap to the true temperature per tick.
 constexpr double kFollow = 0.07;
 
@@ -29,8 +26,8 @@ bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
 // T being the temperature of the first upright beaker whose liquid holds the
 // bulb, or the ambient temperature.
 void step_thermometers(Scene& s) {
-    const int n = used_count(s.WenDuJi, thermometer_used);
-    const int beakers = used_count(s.ShaoBei, beaker_used);
+    const int n = used_count(s.WenDuJi);
+    const int beakers = used_count(s.ShaoBei);
     for (int i = 0; i < n; ++i) {
         WenDuJiRecord& t = s.WenDuJi[i];
         const float old = t.reading;
@@ -81,16 +78,16 @@ void draw_thermometer(DrawContext& ctx, WenDuJiRecord& t, bool alone) {
 void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
     Scene& s = ctx.scene;
     if (only != -1) {
-        if (only >= 0 && only < kSlots && thermometer_used(s.WenDuJi[only]))
+        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
             draw_thermometer(ctx, s.WenDuJi[only], true);
     } else {
-        const int n = used_count(s.WenDuJi, thermometer_used);
+        const int n = used_count(s.WenDuJi);
         for (int i = 0; i < n; ++i)
             if (i != skip) draw_thermometer(ctx, s.WenDuJi[i], false);
     }
 
     if (s.selKind == kind::Thermometer && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && thermometer_used(s.WenDuJi[s.selIndex])) {
+        s.selIndex < kSlots && used(s.WenDuJi[s.selIndex])) {
         const WenDuJiRecord& t = s.WenDuJi[s.selIndex];
         Canvas& c = ctx.canvas.canvas();
         c.brushStyle = BrushStyle::Clear;

@@ -20,16 +20,11 @@ void remove_pan_entries(PanEntry* list, int kindCode, int index) {
 
 namespace {
 
-template <class T>
-bool in_table(const T& table, int i) {
-    return i >= 0 && i < int(table.size());
-}
-
 // Scan of a container table: slots 0..9 up to the first not in use.
 template <class T, class Fn>
 bool first_accepting(T& table, Fn accept) {
     for (int i = 0; i < kScanSlots; ++i) {
-        if (table[i].state == 0) break;
+        if (!used(table[i])) break;
         if (accept(table[i], i)) return true;
     }
     return false;
@@ -48,13 +43,13 @@ void unlink_block(Scene& s, B& blk, int blockKind, int slot) {
     const int ci = blk.containerIndex;
     switch (blk.containerKind) {
         case kind::Beaker:
-            if (in_table(s.ShaoBei, ci)) s.ShaoBei[ci].contentKind = s.ShaoBei[ci].contentIndex = 0;
+            if (in_table(ci)) s.ShaoBei[ci].contentKind = s.ShaoBei[ci].contentIndex = 0;
             break;
         case kind::Cup:
-            if (in_table(s.JiaoBei, ci)) s.JiaoBei[ci].contentKind = s.JiaoBei[ci].contentIndex = 0;
+            if (in_table(ci)) s.JiaoBei[ci].contentKind = s.JiaoBei[ci].contentIndex = 0;
             break;
         case kind::Cylinder:
-            if (in_table(s.LiangTong, ci)) s.LiangTong[ci].contentKind = s.LiangTong[ci].contentIndex = 0;
+            if (in_table(ci)) s.LiangTong[ci].contentKind = s.LiangTong[ci].contentIndex = 0;
             break;
         default: break;
     }

@@ -17,17 +17,17 @@ OpenWindow centred_box(double cx, double cy, int w, int h) {
 }
 
 PicSize wood_picture_size(const Assets& a, int slot) {
-    if (slot < 0 || slot >= int(a.MuKuaiPictures.size()) || !a.MuKuaiPictures[slot]) return {};
+    if (!in_table(slot, int(a.MuKuaiPictures.size())) || !a.MuKuaiPictures[slot]) return {};
     return size_of(*a.MuKuaiPictures[slot]);
 }
 
 PicSize still_picture_size(const Assets& a, int slot) {
-    if (slot < 0 || slot >= int(a.picObjBitmaps.size())) return {};
+    if (!in_table(slot, int(a.picObjBitmaps.size()))) return {};
     return size_of(a.picObjBitmaps[slot]);
 }
 
 PicSize moving_picture_size(const Assets& a, int slot) {
-    if (slot < 0 || slot >= int(a.movingObjBitmaps.size())) return {};
+    if (!in_table(slot, int(a.movingObjBitmaps.size()))) return {};
     return size_of(a.movingObjBitmaps[slot]);
 }
 

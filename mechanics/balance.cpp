@@ -22,8 +22,6 @@ constexpr const char* kBeakerFault = "烧杯中关联数据错误!";
 constexpr const char* kCupFault = "溢水杯中关联数据错误!";
 constexpr const char* kIndexFault = "数据有错!";
 
-bool in_table(int i) { return i >= 0 && i < kSlots; }
-
 // Grams on one pan: containers with their liquid and the block inside,
 // blocks and weights lying on the pan.
 double pan_mass(Scene& s, const PanEntry (&pan)[20], int side) {

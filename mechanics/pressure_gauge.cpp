@@ -6,7 +6,6 @@
 #include "render/draw_context.h"
 #include "document/scene.h"
 
-
 namespace {
 
 // Beyond these the gauge's scale ends; the beaker's bound lets the reading
@@ -15,13 +14,10 @@ constexpr double kBeakerMax = 244;
 constexpr double kCylinderMax = 200;
 constexpr float kOverRange = 190;
 
-bool beaker_used(const ShaoBeiRecord& b) { return b.state != 0; }
-bool cylinder_used(const LiangTongRecord& c) { return c.state != 0; }
-
 // Reading of one gauge: the first upright container around the probe whose
 // liquid surface lies above it gives depth below the surface x density.
 float reading_at(const Scene& s, int px, int py) {
-    const int nb = used_count(s.ShaoBei, beaker_used);
+    const int nb = used_count(s.ShaoBei);
     for (int i = 0; i < nb; ++i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
         if (!(b.x - 51 < px && px < b.x + 51 && b.y - 59 < py && py < b.y + 59 && b.state == 1)) continue;
@@ -31,7 +27,7 @@ float reading_at(const Scene& s, int px, int py) {
             return float(std::min(h, kBeakerMax));
         }
     }
-    const int nc = used_count(s.LiangTong, cylinder_used);
+    const int nc = used_count(s.LiangTong);
     for (int i = 0; i < nc; ++i) {
         const LiangTongRecord& c = s.LiangTong[i];
         if (!(c.x - 30 < px && px < c.x + 30 && c.y - 170 < py && py < c.y + 158 && c.state == 1)) continue;

@@ -16,6 +16,8 @@ static_assert(sizeof(JiuJingDengRecord) == 56);
 static_assert(offsetof(JiuJingDengRecord, lit) == 28);
 static_assert(offsetof(JiuJingDengRecord, reserved3) == 44);
 
+inline bool used(const JiuJingDengRecord& r) { return r.state != 0; }
+
 inline void reset_JiuJingDeng(JiuJingDengRecord& r) {
     r.state = 0;
     r.lit = 0;
