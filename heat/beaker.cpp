@@ -8,7 +8,7 @@
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "render/bubbles.h"
-#include "heat/heating.h"
+#include "heat/boiling.h"
 #include "render/steam.h"
 #include "platform/bitmap.h"
 #include "platform/platform.h"
@@ -40,7 +40,7 @@ void drive_steam(DrawContext& ctx, const ShaoBeiRecord& b, TParticle& steam) {
     const int left = b.x - 46;
     const int top = b.y - 109;
     const bool enough = b.liquidMass > 5.0f;
-    if (enough && b.temperature >= 0.98 * tb) {
+    if (enough && b.temperature >= kRollingBoilFrom * tb) {
         steam.capture_backdrop(left, top, &ctx.canvas);
         steam.set_emitting(true);
         steam.emit(ctx.platform, 90, 10);

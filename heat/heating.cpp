@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "document/scene.h"
+#include "heat/boiling.h"
 #include "heat/levels.h"
 
 namespace {
@@ -31,10 +32,6 @@ void settle_volume(ShaoBeiRecord& b) {
 }
 
 }  // namespace
-
-double effective_boiling_point(const LiquidProps& liquid, float pressure) {
-    return ((pressure - 76) * 0.00556 + 1) * liquid.boilingPoint;
-}
 
 // Beaker step, per beaker and tick (heat Q in J, mass m in g, specific heat c
 // in J/(g*degC), heat of vaporisation L in J/g, ambient Ta):
@@ -75,24 +72,24 @@ void step_beakers(Scene& s, const Assets& a) {
         }
 
         const double t = b.temperature;
-        if (t < 0.7 * tb) {
+        if (t < kBubblesEndBelow * tb) {
             b.bubbleStage = 0;
             b.bubblesOn = 0;
             b.smallBubbles = 0;
         }
-        if (t >= 0.85 * tb) {
+        if (t >= kSmallBubblesFrom * tb) {
             b.bubbleStage = 1;
             b.bubblesOn = 1;
             b.smallBubbles = 1;
             s.sceneChanged = 1;
         }
-        if (t >= 0.9 * tb) {
+        if (t >= kLargeBubblesFrom * tb) {
             b.bubbleStage = 2;
             b.bubblesOn = 1;
             b.smallBubbles = 1;
             s.sceneChanged = 1;
         }
-        if (t >= 0.98 * tb) {
+        if (t >= kRollingBoilFrom * tb) {
             b.bubbleStage = 4;
             b.bubblesOn = 1;
             b.smallBubbles = 0;
