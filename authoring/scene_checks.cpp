@@ -6,6 +6,7 @@
 
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
+#include "document/vessels.h"
 
 using namespace scene_file_internal;
 
@@ -88,12 +89,8 @@ void check_presence(const TableInfo& t, const Scene& s, Diagnostics& d) {
 
 // ml per pixel of a container kind, 0 for anything else.
 double ml_per_pixel(std::int32_t kindCode) {
-    switch (kindCode) {
-        case kind::Beaker: return 1.0;
-        case kind::Cup: return 2.0;
-        case kind::Cylinder: return 1.0 / 3.0;
-        default: return 0.0;
-    }
+    const VesselShape* v = vessel::of_kind(kindCode);
+    return v ? v->mlPerPixel : 0.0;
 }
 
 std::string container_name(std::int32_t kindCode) {

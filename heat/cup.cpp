@@ -6,6 +6,7 @@
 #include "render/blend.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "platform/bitmap.h"
 
@@ -76,9 +77,9 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
     }
 }
 
-// Cup level step: 2 ml per pixel; the block inside is not moved here (the
-// block steps hold it). Liquid above the brim (148 px) is lost, a gram per
-// tick; the spout, lower at 100 px, is the pouring step's.
+// Cup level step (its geometry in document/vessels.h); the block inside is
+// not moved here (the block steps hold it). Liquid above the brim is lost, a
+// gram per tick; the spout, lower, is the pouring step's.
 void step_cups(Scene& s, const Assets& a) {
     const int n = used_count(s.JiaoBei);
     for (int i = 0; i < n; ++i) {
@@ -89,10 +90,10 @@ void step_cups(Scene& s, const Assets& a) {
             content_of(s, c, fault_key(fault_source::CupContent, i), link_message::Cup);
         if (!volume) continue;
         c.liquidVolume = *volume;
-        update_level(s, a, c, kCup, content);
-        if (c.level > kCup.brimLevel) {
-            c.level = float(kCup.brimKeep);
-            c.liquidMass -= 1.0f;
+        update_level(s, a, c, vessel::cup, content);
+        if (c.level > vessel::cup.brimLevel) {
+            c.level = float(vessel::cup.brimKeep);
+            c.liquidMass -= kBrimSpillPerTick;
         }
         if (const auto after = volume_of(c.liquidMass, c.liquid.density)) c.liquidVolume = *after;
         if (to_px(c.level) != oldLevel) s.sceneChanged = 1;

@@ -6,6 +6,7 @@
 #include "render/blend.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "platform/bitmap.h"
 
@@ -104,8 +105,8 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
     }
 }
 
-// Cylinder level step: 3 pixels per millilitre above the inner bottom at
-// y + 158; liquid above the brim (323 px) runs over, a gram per tick.
+// Cylinder level step (its geometry in document/vessels.h): the level above
+// the inner bottom; liquid above the brim runs over, a gram per tick.
 void step_cylinders(Scene& s, const Assets& a) {
     const int n = used_count(s.LiangTong);
     for (int i = 0; i < n; ++i) {
@@ -122,10 +123,10 @@ void step_cylinders(Scene& s, const Assets& a) {
 
         // Without a density there is no volume to measure: the level stays.
         if (!volume) continue;
-        update_level(s, a, c, kCylinder, content);
-        if (c.level > kCylinder.brimLevel) {
-            c.level = float(kCylinder.brimKeep);
-            c.liquidMass -= 1.0f;
+        update_level(s, a, c, vessel::cylinder, content);
+        if (c.level > vessel::cylinder.brimLevel) {
+            c.level = float(vessel::cylinder.brimKeep);
+            c.liquidMass -= kBrimSpillPerTick;
         }
         if (const auto after = volume_of(c.liquidMass, c.liquid.density)) c.liquidVolume = *after;
         if (to_px(c.level) != oldLevel) s.sceneChanged = 1;

@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 #include "heat/boiling.h"
 #include "heat/levels.h"
 
@@ -13,16 +14,9 @@ namespace {
 constexpr float kLampHeatPerTick = 25.0f;
 // Heat lost per tick per degree above the surroundings.
 constexpr double kLossPerDegree = 0.2;
-// Above this level the beaker spills over its brim.
-constexpr float kBrimLevel = 110.0f;
-constexpr float kBrimKeptLevel = 112.0f;
-constexpr float kSpillPerTick = 1.0f;
 
-// The lamp's wick 16 to 54 pixels under the beaker bottom, its body within
-// the window under the beaker.
 bool heats(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
-    const int d = (lamp.y - 24) - (b.y + 59);
-    return 15 < d && d < 55 && b.x - 80 < lamp.x - 51 && lamp.x - 51 < b.x - 15 && lamp.lit == 1;
+    return beaker_over_lamp(b, lamp) && lamp.lit == 1;
 }
 
 // A liquid without a density keeps the volume it had: dividing would put
@@ -32,6 +26,16 @@ void settle_volume(ShaoBeiRecord& b) {
 }
 
 }  // namespace
+
+int wick_gap(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
+    return (lamp.y - kWickAbove) - (b.y + vessel::beaker.bottom);
+}
+
+bool beaker_over_lamp(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
+    const int body = lamp.x - kLampBodyLeft;
+    return presses_flame(wick_gap(b, lamp)) && b.x + vessel::beaker.lampLeft < body &&
+           body < b.x + vessel::beaker.lampRight;
+}
 
 // Beaker step, per beaker and tick (heat Q in J, mass m in g, specific heat c
 // in J/(g*degC), heat of vaporisation L in J/g, ambient Ta):
@@ -96,9 +100,9 @@ void step_beakers(Scene& s, const Assets& a) {
             s.sceneChanged = 1;
         }
 
-        if (b.level > kBrimLevel) {
-            b.level = kBrimKeptLevel;
-            b.liquidMass -= kSpillPerTick;
+        if (b.level > vessel::beaker.brimLevel) {
+            b.level = float(vessel::beaker.brimKeep);
+            b.liquidMass -= kBrimSpillPerTick;
             if (b.liquidMass < 0) b.liquidMass = 0;
         }
 

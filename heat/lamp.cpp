@@ -4,13 +4,12 @@
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/flame.h"
+#include "heat/heating.h"
 
 namespace {
 
 constexpr int kFlameWidth = 66;
 constexpr int kFreeFlameHeight = 66;
-// The wick lies this far above the lamp's y.
-constexpr int kWickAbove = 24;
 
 constexpr Color kCore = 0x000000FF;  // red
 constexpr Color kMid = 0x004080FF;   // orange
@@ -18,9 +17,6 @@ constexpr Color kTip = 0x0000FFFF;   // yellow
 constexpr Color kGlow = 0x00FFFFFF;  // white
 constexpr double kMix = 0.35;
 
-// Something 16 to 54 pixels above the wick presses the flame flat, and the
-// flame then reaches up to it: its height is twice the gap.
-bool presses_flame(int gap) { return 15 < gap && gap < 55; }
 
 struct FlameShape {
     int height = kFreeFlameHeight;
@@ -32,7 +28,7 @@ struct FlameShape {
 FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     FlameShape f;
     const int wick = lamp.y - kWickAbove;
-    const int body = lamp.x - 51;
+    const int body = lamp.x - kLampBodyLeft;
     const int stands = used_count(s.TieJiaTai);
     for (int i = 0; i < stands; ++i) {
         const TieJiaTaiRecord& st = s.TieJiaTai[i];
@@ -46,10 +42,9 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     const int beakers = used_count(s.ShaoBei);
     for (int i = 0; i < beakers; ++i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
-        const int d = wick - (b.y + 59);
-        if (presses_flame(d) && b.x - 80 < body && body < b.x - 15) {
+        if (beaker_over_lamp(b, lamp)) {
             f.free = false;
-            f.height = 2 * d;
+            f.height = 2 * wick_gap(b, lamp);
         }
     }
     return f;

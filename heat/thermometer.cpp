@@ -7,6 +7,7 @@
 #include "render/draw_context.h"
 #include "document/number_format.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ constexpr double kFollow = 0.07;
 // The bulb is in a beaker's liquid when it lies inside the walls and between
 // the bottom line and a surface taken one pixel up per gram of liquid.
 bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
-    return b.state != 2 && b.x - 45 < x && x < b.x + 45 && b.y + 58 - b.liquidMass < bulbY &&
-           bulbY < b.y + 58;
+    const VesselShape& v = vessel::beaker;
+    return b.state != 2 && b.x + v.bulbLeft < x && x < b.x + v.bulbRight &&
+           b.y + v.bulbBottom - b.liquidMass < bulbY && bulbY < b.y + v.bulbBottom;
 }
 
 }  // namespace

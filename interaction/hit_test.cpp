@@ -211,8 +211,7 @@ Hit cup(const Scene& s, const Assets&, Point2 p) {
     // A tilted cup is scanned past but never grasped.
     return indexed(kind::Cup,
                    scan(s.JiaoBei, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
-                       return r.state == 1 && OpenWindow{double(r.x - 83), double(r.y - 76), double(r.x + 84),
-                                                         double(r.y + 77)}.contains(p.X, p.Y);
+                       return r.state == 1 && vessel_window(r.x, r.y, vessel::cup.picture).contains(p.X, p.Y);
                    }));
 }
 
