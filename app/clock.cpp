@@ -1,7 +1,6 @@
-#include <cmath>
-
 #include "platform/extract_dir.h"
 #include "app/tform1.h"
+#include "heat/boiling.h"
 #include "heat/cup.h"
 #include "heat/cylinder.h"
 #include "heat/heating.h"
@@ -23,17 +22,6 @@ namespace {
 
 // The boiling sound starts at most this often, however many beakers boil.
 constexpr std::int32_t kBoilSoundSpacingMs = 800;
-
-// Boiling point of a liquid at pressure p (cmHg), whole degrees truncated
-// toward zero: about 0.556 % per cmHg away from 76 cmHg. A document can hold
-// any float here; a value with no whole-degree form (NaN, infinite, out of
-// int range) gives no boiling point at all.
-bool boiling_point_at(float pressure, float boilingPoint, int& degrees) {
-    const double b = std::trunc(((pressure - 76) * 0.00556 + 1) * boilingPoint);
-    if (!(b >= -2147483648.0 && b <= 2147483647.0)) return false;
-    degrees = int(b);
-    return true;
-}
 
 // Start clocks come from the document and may hold any value: shifting one
 // by the held time (now - mark) wraps around as 32-bit clock arithmetic
@@ -73,7 +61,7 @@ void TForm1::Timer1Timer() {
     // picture on every tick.
     s.sceneChanged = 0;
     if (chart.startClock != 0) s.sceneChanged = 1;
-    for (int i = 0; i < kScanSlots && s.JiuJingDeng[i].state != 0; ++i) {
+    for (int i = 0; i < kScanSlots && used(s.JiuJingDeng[i]); ++i) {
         if (s.JiuJingDeng[i].lit == 1) {
             s.sceneChanged = 1;
             break;
@@ -105,10 +93,7 @@ void TForm1::Timer1Timer() {
     // Every slot is looked at, used or not: an unused slot has no liquid
     // mass and so never sounds.
     for (int j = 0; j < kScanSlots; ++j) {
-        const ShaoBeiRecord& b = s.ShaoBei[j];
-        int boiling = 0;
-        if (!boiling_point_at(s.atmosphericPressure, b.liquid.boilingPoint, boiling)) continue;
-        if (boiling - 0.05 > b.temperature || b.liquidMass <= 10) continue;
+        if (!sounds_boiling(s.ShaoBei[j], s.atmosphericPressure)) continue;
         const std::int32_t now = platform.clock_ms();
         if (now - lastBoilSound > kBoilSoundSpacingMs) {
             // Nothing extracted (no directory): the spacing still runs, silently.

@@ -177,7 +177,7 @@ void make_slot_objects(TForm1& f) {
     Scene& s = f.scene;
     Assets& a = f.assets;
     if (kind_present(s, kind::Cylinder)) {
-        for (int i = 0; i < kScanSlots && s.LiangTong[i].state != 0; ++i) {
+        for (int i = 0; i < kScanSlots && used(s.LiangTong[i]); ++i) {
             if (a.LiangTongBitmaps[i]) continue;
             const int st = s.LiangTong[i].state;
             Bitmap& b = fresh(a.LiangTongBitmaps[i], st == 1   ? a.LiangTongPictures[0]
@@ -191,7 +191,7 @@ void make_slot_objects(TForm1& f) {
         }
     }
     if (kind_present(s, kind::Beaker)) {
-        for (int i = 0; i < kScanSlots && s.ShaoBei[i].state != 0; ++i) {
+        for (int i = 0; i < kScanSlots && used(s.ShaoBei[i]); ++i) {
             if (a.ShaoBeiBitmaps[i]) continue;
             const int st = s.ShaoBei[i].state;
             Bitmap& b = fresh(a.ShaoBeiBitmaps[i], st == 1   ? a.ShaoBeiPictures[0]
@@ -204,7 +204,7 @@ void make_slot_objects(TForm1& f) {
         }
     }
     if (kind_present(s, kind::Cup)) {
-        for (int i = 0; i < kScanSlots && s.JiaoBei[i].state != 0; ++i) {
+        for (int i = 0; i < kScanSlots && used(s.JiaoBei[i]); ++i) {
             if (!a.JiaoBeiBitmaps[i]) a.JiaoBeiBitmaps[i].emplace();
             if (a.JiaoBeiPicture) a.JiaoBeiBitmaps[i]->assign(*a.JiaoBeiPicture);
         }

@@ -6,6 +6,7 @@
 
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
+#include "document/vessels.h"
 
 using namespace scene_file_internal;
 
@@ -88,12 +89,8 @@ void check_presence(const TableInfo& t, const Scene& s, Diagnostics& d) {
 
 // ml per pixel of a container kind, 0 for anything else.
 double ml_per_pixel(std::int32_t kindCode) {
-    switch (kindCode) {
-        case kind::Beaker: return 1.0;
-        case kind::Cup: return 2.0;
-        case kind::Cylinder: return 1.0 / 3.0;
-        default: return 0.0;
-    }
+    const VesselShape* v = vessel::of_kind(kindCode);
+    return v ? v->mlPerPixel : 0.0;
 }
 
 std::string container_name(std::int32_t kindCode) {
@@ -153,9 +150,9 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
     }
     auto containerUsed = [&](std::int32_t k) {
         for (int i = 0; i < kSlots; ++i) {
-            if (k == kind::Beaker && s.ShaoBei[std::size_t(i)].state != 0) return true;
-            if (k == kind::Cup && s.JiaoBei[std::size_t(i)].state != 0) return true;
-            if (k == kind::Cylinder && s.LiangTong[std::size_t(i)].state != 0) return true;
+            if (k == kind::Beaker && used(s.ShaoBei[std::size_t(i)])) return true;
+            if (k == kind::Cup && used(s.JiaoBei[std::size_t(i)])) return true;
+            if (k == kind::Cylinder && used(s.LiangTong[std::size_t(i)])) return true;
         }
         return false;
     };
@@ -174,23 +171,24 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
             }
             // Both ends of the link must name each other.
             const int ci = b.containerIndex;
-            if (ci < 0 || ci >= kSlots) {
+            if (!in_table(ci)) {
                 d.warnings.push_back(b.path + ".containerIndex: " + num(ci) + " is not a slot (0..11); the player "
                                      "reports the bad link and ignores it");
             } else {
-                std::int32_t ck = 0, cx = 0, cstate = 0;
+                std::int32_t ck = 0, cx = 0;
+                bool inUse = false;
                 if (b.containerKind == kind::Beaker) {
                     const auto& c = s.ShaoBei[std::size_t(ci)];
-                    ck = c.contentKind, cx = c.contentIndex, cstate = c.state;
+                    ck = c.contentKind, cx = c.contentIndex, inUse = used(c);
                 } else if (b.containerKind == kind::Cup) {
                     const auto& c = s.JiaoBei[std::size_t(ci)];
-                    ck = c.contentKind, cx = c.contentIndex, cstate = c.state;
+                    ck = c.contentKind, cx = c.contentIndex, inUse = used(c);
                 } else {
                     const auto& c = s.LiangTong[std::size_t(ci)];
-                    ck = c.contentKind, cx = c.contentIndex, cstate = c.state;
+                    ck = c.contentKind, cx = c.contentIndex, inUse = used(c);
                 }
                 const std::string cpath = slot_path(container_key(b.containerKind), ci);
-                if (cstate == 0)
+                if (!inUse)
                     d.warnings.push_back(b.path + ": lies in " + cpath + ", which is empty");
                 else if (ck != b.kindCode || cx != b.slot)
                     d.warnings.push_back(b.path + ": lies in " + cpath + ", but that " +
@@ -209,11 +207,11 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
         }
     }
     // Containers that claim a block which does not claim them back.
-    auto checkContainer = [&](const char* key, int i, std::int32_t state, std::int32_t ck, std::int32_t cx,
+    auto checkContainer = [&](const char* key, int i, bool inUse, std::int32_t ck, std::int32_t cx,
                               std::int32_t selfKind) {
-        if (state == 0 || (ck != kind::WoodBlock && ck != kind::StoneBlock)) return;
+        if (!inUse || (ck != kind::WoodBlock && ck != kind::StoneBlock)) return;
         const std::string path = slot_path(key, i);
-        if (cx < 0 || cx >= kSlots) {
+        if (!in_table(cx)) {
             d.warnings.push_back(path + ".contentIndex: " + num(cx) + " is not a slot (0..11)");
             return;
         }
@@ -228,11 +226,11 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
     };
     for (int i = 0; i < kSlots; ++i) {
         const auto& b = s.ShaoBei[std::size_t(i)];
-        checkContainer("beakers", i, b.state, b.contentKind, b.contentIndex, kind::Beaker);
+        checkContainer("beakers", i, used(b), b.contentKind, b.contentIndex, kind::Beaker);
         const auto& c = s.JiaoBei[std::size_t(i)];
-        checkContainer("cups", i, c.state, c.contentKind, c.contentIndex, kind::Cup);
+        checkContainer("cups", i, used(c), c.contentKind, c.contentIndex, kind::Cup);
         const auto& m = s.LiangTong[std::size_t(i)];
-        checkContainer("cylinders", i, m.state, m.contentKind, m.contentIndex, kind::Cylinder);
+        checkContainer("cylinders", i, used(m), m.contentKind, m.contentIndex, kind::Cylinder);
     }
 }
 
@@ -243,21 +241,21 @@ void check_divisors(const Scene& s, Diagnostics& d) {
     };
     for (int i = 0; i < kSlots; ++i) {
         const auto& b = s.ShaoBei[std::size_t(i)];
-        if (b.state != 0) {
+        if (used(b)) {
             warnZero(slot_path("beakers", i) + ".liquid.density", b.liquid.density, "the liquid's volume cannot be computed");
             if (b.liquidMass != 0)
                 warnZero(slot_path("beakers", i) + ".liquid.specificHeat", b.liquid.specificHeat,
                          "the beaker cannot be heated");
         }
         const auto& c = s.JiaoBei[std::size_t(i)];
-        if (c.state != 0)
+        if (used(c))
             warnZero(slot_path("cups", i) + ".liquid.density", c.liquid.density, "the liquid's volume cannot be computed");
         const auto& m = s.LiangTong[std::size_t(i)];
-        if (m.state != 0)
+        if (used(m))
             warnZero(slot_path("cylinders", i) + ".liquid.density", m.liquid.density,
                      "the liquid's volume cannot be computed");
         const auto& p = s.HuaLunZu[std::size_t(i)];
-        if (p.type != 0) {
+        if (used(p)) {
             warnZero(slot_path("pulleyBlocks", i) + ".ropeFactor", p.ropeFactor, "the pull force cannot be computed");
             warnZero(slot_path("pulleyBlocks", i) + ".efficiencyPct", p.efficiencyPct,
                      "the pull force cannot be computed (write 100 for an ideal pulley)");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/kinds.h"
+#include "document/slots.h"
 #include "document/records/annotations.h"
 #include "document/records/balance.h"
 #include "document/records/balloon.h"
@@ -119,4 +120,9 @@ int used_count(const T& table, Used used, int limit = kScanSlots) {
     int n = 0;
     while (n < limit && n < int(table.size()) && used(table[n])) ++n;
     return n;
+}
+// The same with the kind's own used() next to its record.
+template <class T>
+int used_count(const T& table, int limit = kScanSlots) {
+    return used_count(table, [](const auto& r) { return used(r); }, limit);
 }

@@ -8,14 +8,12 @@
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "render/bubbles.h"
-#include "heat/heating.h"
+#include "heat/boiling.h"
 #include "render/steam.h"
 #include "platform/bitmap.h"
 #include "platform/platform.h"
 
 namespace {
-
-bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
 
 constexpr Color kBubbleHighlight = 0x00808080;
 
@@ -43,7 +41,7 @@ enum class Steam { Hidden, Fading, Rising };
 Steam steam_phase(const Scene& s, const ShaoBeiRecord& b) {
     const double tb = effective_boiling_point(b.liquid, s.atmosphericPressure);
     const bool enough = b.liquidMass > 5.0f;
-    if (enough && b.temperature >= 0.98 * tb) return Steam::Rising;
+    if (enough && b.temperature >= kRollingBoilFrom * tb) return Steam::Rising;
     if (enough && b.temperature >= 0.80 * tb) return Steam::Fading;
     return Steam::Hidden;
 }
@@ -137,7 +135,7 @@ void advance_ShaoBei(VisualContext& v, int skip, int only) {
     if (only != -1) return;
     const Scene& s = v.scene;
     Assets& a = v.assets;
-    const int n = used_count(s.ShaoBei, beaker_used);
+    const int n = used_count(s.ShaoBei);
     for (int i = 0; i < n; ++i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
         if (i == skip || !drawn_upright(a, b, i)) continue;
@@ -165,7 +163,7 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
             if (b.state == 2) ctx.canvas.canvas().draw(b.x - 59, b.y - 51, *a.ShaoBeiBitmaps[only]);
         }
     } else {
-        const int n = used_count(s.ShaoBei, beaker_used);
+        const int n = used_count(s.ShaoBei);
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.ShaoBeiBitmaps[i]) continue;
             const ShaoBeiRecord& b = s.ShaoBei[i];

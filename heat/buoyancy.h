@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "document/kinds.h"
+#include "document/slots.h"
+#include "document/vessels.h"
 #include "document/records/stone_block.h"
 #include "heat/beaker.h"
 #include "heat/cylinder.h"
@@ -15,23 +17,12 @@ struct MuKuaiRecord;
 struct ShiKuaiRecord;
 
 // Shared by the container steps (cylinder, beaker, cup), the block steps and
-// pouring: every container is a vertical prism of k ml per pixel of height
-// above a fixed inner bottom line.
+// the drop rules: every container is a vertical prism of k ml per pixel of
+// height above a fixed inner bottom line (document/vessels.h).
 namespace buoyancy {
 
 constexpr int kStoneSize = stone_size::kSize;
 constexpr int kStoneHalf = stone_size::kHalf;
-
-struct Vessel {
-    double mlPerPixel;  // k
-    int stoneBottomDy;  // inner bottom line, below the container's y, seen by a stone
-    int woodBottomDy;   // the same for a wood block (the cup's differs by a pixel)
-    int brimLevel;      // above this the liquid spills ...
-    int brimKeep;       // ... and the level is set to this
-};
-constexpr Vessel kBeaker{1.0, 59, 59, 110, 112};
-constexpr Vessel kCup{2.0, 77, 76, 148, 148};
-constexpr Vessel kCylinder{1.0 / 3.0, 158, 158, 323, 323};
 
 // The block inside a container, as the level sees it.
 struct BlockInLiquid {
@@ -75,10 +66,12 @@ Content content_of(Scene& s, const ShaoBeiRecord& c, std::uint32_t faultKey, std
 
 // Sets `level` from `liquidVolume` and the block inside; keeps the previous
 // level when it is undefined or the volume is not a finite number.
-void update_level(const Scene& s, const Assets& a, LiangTongRecord& c, const Vessel& v, Content content);
-void update_level(const Scene& s, const Assets& a, ShaoBeiRecord& c, const Vessel& v, Content content);
+void update_level(const Scene& s, const Assets& a, LiangTongRecord& c, const VesselShape& v, Content content);
+void update_level(const Scene& s, const Assets& a, ShaoBeiRecord& c, const VesselShape& v, Content content);
 
 // Hold rules: keep a block within its container's walls and above its floor.
+// A dropped stone is only kept between the walls.
+void keep_stone_between_walls(ShiKuaiRecord& b, int containerX, const VesselShape& v);
 void hold_stone_in_beaker(ShiKuaiRecord& b, const ShaoBeiRecord& c);
 void hold_wood_in_beaker(MuKuaiRecord& b, const ShaoBeiRecord& c, Size sz);
 void hold_stone_in_cylinder(ShiKuaiRecord& b, const LiangTongRecord& c);
@@ -86,9 +79,6 @@ void hold_stone_in_cylinder(ShiKuaiRecord& b, const LiangTongRecord& c);
 void hold_wood_in_cylinder(MuKuaiRecord& b, const LiangTongRecord& c, Size sz, bool roundUpFloor);
 void hold_stone_in_cup(ShiKuaiRecord& b, const ShaoBeiRecord& c);
 void hold_wood_in_cup(MuKuaiRecord& b, const ShaoBeiRecord& c, Size sz);
-
-// A stored slot index names a record of a 12-slot table.
-constexpr bool in_table(int index) { return index >= 0 && index < kSlots; }
 
 }  // namespace buoyancy
 

@@ -6,14 +6,13 @@
 #include "render/blend.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "platform/bitmap.h"
 
 using namespace buoyancy;
 
 namespace {
-
-bool cup_used(const JiaoBeiRecord& r) { return r.state != 0; }
 
 // Copies size and pixels into a bitmap reused from frame to frame, so that
 // no frame allocates once the sizes have settled.
@@ -59,7 +58,7 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
         }
     } else if (a.JiaoBeiPicture && !a.JiaoBeiPicture->empty()) {
         // A picture that did not load leaves nothing to draw.
-        const int n = used_count(s.JiaoBei, cup_used);
+        const int n = used_count(s.JiaoBei);
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.JiaoBeiBitmaps[i] || a.JiaoBeiBitmaps[i]->empty() || s.JiaoBei[i].state != 1)
                 continue;
@@ -78,11 +77,11 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
     }
 }
 
-// Cup level step: 2 ml per pixel; the block inside is not moved here (the
-// block steps hold it). Liquid above the brim (148 px) is lost, a gram per
-// tick; the spout, lower at 100 px, is the pouring step's.
+// Cup level step (its geometry in document/vessels.h); the block inside is
+// not moved here (the block steps hold it). Liquid above the brim is lost, a
+// gram per tick; the spout, lower, is the pouring step's.
 void step_cups(Scene& s, const Assets& a) {
-    const int n = used_count(s.JiaoBei, cup_used);
+    const int n = used_count(s.JiaoBei);
     for (int i = 0; i < n; ++i) {
         JiaoBeiRecord& c = s.JiaoBei[i];
         const int oldLevel = to_px(c.level);
@@ -91,10 +90,10 @@ void step_cups(Scene& s, const Assets& a) {
             content_of(s, c, fault_key(fault_source::CupContent, i), link_message::Cup);
         if (!volume) continue;
         c.liquidVolume = *volume;
-        update_level(s, a, c, kCup, content);
-        if (c.level > kCup.brimLevel) {
-            c.level = float(kCup.brimKeep);
-            c.liquidMass -= 1.0f;
+        update_level(s, a, c, vessel::cup, content);
+        if (c.level > vessel::cup.brimLevel) {
+            c.level = float(vessel::cup.brimKeep);
+            c.liquidMass -= kBrimSpillPerTick;
         }
         if (const auto after = volume_of(c.liquidMass, c.liquid.density)) c.liquidVolume = *after;
         if (to_px(c.level) != oldLevel) s.sceneChanged = 1;

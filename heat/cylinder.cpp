@@ -6,14 +6,13 @@
 #include "render/blend.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "platform/bitmap.h"
 
 using namespace buoyancy;
 
 namespace {
-
-bool cylinder_used(const LiangTongRecord& r) { return r.state != 0; }
 
 // Copies size and pixels into a bitmap reused from frame to frame, so that
 // no frame allocates once the sizes have settled.
@@ -83,7 +82,7 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
             if (c.state == 2) ctx.canvas.canvas().draw(c.x - 170, c.y - 42, *a.LiangTongBitmaps[only]);
         }
     } else {
-        const int n = used_count(s.LiangTong, cylinder_used);
+        const int n = used_count(s.LiangTong);
         for (int i = 0; i < n; ++i) {
             if (i == skip || !a.LiangTongBitmaps[i] || a.LiangTongBitmaps[i]->empty()) continue;
             const LiangTongRecord& c = s.LiangTong[i];
@@ -106,10 +105,10 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
     }
 }
 
-// Cylinder level step: 3 pixels per millilitre above the inner bottom at
-// y + 158; liquid above the brim (323 px) runs over, a gram per tick.
+// Cylinder level step (its geometry in document/vessels.h): the level above
+// the inner bottom; liquid above the brim runs over, a gram per tick.
 void step_cylinders(Scene& s, const Assets& a) {
-    const int n = used_count(s.LiangTong, cylinder_used);
+    const int n = used_count(s.LiangTong);
     for (int i = 0; i < n; ++i) {
         LiangTongRecord& c = s.LiangTong[i];
         const int oldLevel = to_px(c.level);
@@ -124,10 +123,10 @@ void step_cylinders(Scene& s, const Assets& a) {
 
         // Without a density there is no volume to measure: the level stays.
         if (!volume) continue;
-        update_level(s, a, c, kCylinder, content);
-        if (c.level > kCylinder.brimLevel) {
-            c.level = float(kCylinder.brimKeep);
-            c.liquidMass -= 1.0f;
+        update_level(s, a, c, vessel::cylinder, content);
+        if (c.level > vessel::cylinder.brimLevel) {
+            c.level = float(vessel::cylinder.brimKeep);
+            c.liquidMass -= kBrimSpillPerTick;
         }
         if (const auto after = volume_of(c.liquidMass, c.liquid.density)) c.liquidVolume = *after;
         if (to_px(c.level) != oldLevel) s.sceneChanged = 1;

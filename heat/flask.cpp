@@ -9,7 +9,7 @@
 void draw_ShaoPing(DrawContext& ctx, int skip, int) {
     const Scene& s = ctx.scene;
     if (s.selKind == kind::Flask && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
-        s.ShaoPing[s.selIndex].state != 0) {
+        used(s.ShaoPing[s.selIndex])) {
         const ShaoPingRecord& f = s.ShaoPing[s.selIndex];
         Canvas& c = ctx.canvas.canvas();
         c.brushStyle = BrushStyle::Clear;

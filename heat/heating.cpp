@@ -4,27 +4,19 @@
 
 #include "render/assets.h"
 #include "document/scene.h"
+#include "document/vessels.h"
+#include "heat/boiling.h"
 #include "heat/levels.h"
 
 namespace {
-
-bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
-bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
 
 // A lit lamp gives this much heat per tick to a beaker above it.
 constexpr float kLampHeatPerTick = 25.0f;
 // Heat lost per tick per degree above the surroundings.
 constexpr double kLossPerDegree = 0.2;
-// Above this level the beaker spills over its brim.
-constexpr float kBrimLevel = 110.0f;
-constexpr float kBrimKeptLevel = 112.0f;
-constexpr float kSpillPerTick = 1.0f;
 
-// The lamp's wick 16 to 54 pixels under the beaker bottom, its body within
-// the window under the beaker.
 bool heats(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
-    const int d = (lamp.y - 24) - (b.y + 59);
-    return 15 < d && d < 55 && b.x - 80 < lamp.x - 51 && lamp.x - 51 < b.x - 15 && lamp.lit == 1;
+    return beaker_over_lamp(b, lamp) && lamp.lit == 1;
 }
 
 // A liquid without a density keeps the volume it had: dividing would put
@@ -35,8 +27,14 @@ void settle_volume(ShaoBeiRecord& b) {
 
 }  // namespace
 
-double effective_boiling_point(const LiquidProps& liquid, float pressure) {
-    return ((pressure - 76) * 0.00556 + 1) * liquid.boilingPoint;
+int wick_gap(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
+    return (lamp.y - kWickAbove) - (b.y + vessel::beaker.bottom);
+}
+
+bool beaker_over_lamp(const ShaoBeiRecord& b, const JiuJingDengRecord& lamp) {
+    const int body = lamp.x - kLampBodyLeft;
+    return presses_flame(wick_gap(b, lamp)) && b.x + vessel::beaker.lampLeft < body &&
+           body < b.x + vessel::beaker.lampRight;
 }
 
 // Beaker step, per beaker and tick (heat Q in J, mass m in g, specific heat c
@@ -47,8 +45,8 @@ double effective_boiling_point(const LiquidProps& liquid, float pressure) {
 // An empty or tilted beaker keeps its temperature. The bubble stage follows
 // T / Tb with a hysteresis between 70 % and 85 %.
 void step_beakers(Scene& s, const Assets& a) {
-    const int n = used_count(s.ShaoBei, beaker_used);
-    const int lamps = used_count(s.JiuJingDeng, lamp_used);
+    const int n = used_count(s.ShaoBei);
+    const int lamps = used_count(s.JiuJingDeng);
     for (int i = 0; i < n; ++i) {
         ShaoBeiRecord& b = s.ShaoBei[i];
         const int oldLevel = to_px(b.level);
@@ -78,33 +76,33 @@ void step_beakers(Scene& s, const Assets& a) {
         }
 
         const double t = b.temperature;
-        if (t < 0.7 * tb) {
+        if (t < kBubblesEndBelow * tb) {
             b.bubbleStage = 0;
             b.bubblesOn = 0;
             b.smallBubbles = 0;
         }
-        if (t >= 0.85 * tb) {
+        if (t >= kSmallBubblesFrom * tb) {
             b.bubbleStage = 1;
             b.bubblesOn = 1;
             b.smallBubbles = 1;
             s.sceneChanged = 1;
         }
-        if (t >= 0.9 * tb) {
+        if (t >= kLargeBubblesFrom * tb) {
             b.bubbleStage = 2;
             b.bubblesOn = 1;
             b.smallBubbles = 1;
             s.sceneChanged = 1;
         }
-        if (t >= 0.98 * tb) {
+        if (t >= kRollingBoilFrom * tb) {
             b.bubbleStage = 4;
             b.bubblesOn = 1;
             b.smallBubbles = 0;
             s.sceneChanged = 1;
         }
 
-        if (b.level > kBrimLevel) {
-            b.level = kBrimKeptLevel;
-            b.liquidMass -= kSpillPerTick;
+        if (b.level > vessel::beaker.brimLevel) {
+            b.level = float(vessel::beaker.brimKeep);
+            b.liquidMass -= kBrimSpillPerTick;
             if (b.liquidMass < 0) b.liquidMass = 0;
         }
 

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool stand_used(const TieJiaTaiRecord& r) { return r.state != 0; }
-
 // Pictures in the order start-up stores them: base, rod, ring, clamp.
 void draw_stand(DrawContext& ctx, const TieJiaTaiRecord& st) {
     Canvas& c = ctx.canvas.canvas();
@@ -23,17 +21,17 @@ void draw_stand(DrawContext& ctx, const TieJiaTaiRecord& st) {
 void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     if (only != -1) {
-        if (only >= 0 && only < kSlots && stand_used(s.TieJiaTai[only]))
+        if (only >= 0 && only < kSlots && used(s.TieJiaTai[only]))
             draw_stand(ctx, s.TieJiaTai[only]);
     } else {
-        const int n = used_count(s.TieJiaTai, stand_used);
+        const int n = used_count(s.TieJiaTai);
         for (int i = 0; i < n; ++i)
             if (i != skip) draw_stand(ctx, s.TieJiaTai[i]);
     }
 
     // The ring and the clamp (701, 702) are selected without a frame.
     if (s.selKind == kind::IronStand && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && stand_used(s.TieJiaTai[s.selIndex])) {
+        s.selIndex < kSlots && used(s.TieJiaTai[s.selIndex])) {
         const TieJiaTaiRecord& st = s.TieJiaTai[s.selIndex];
         Canvas& c = ctx.canvas.canvas();
         c.brushStyle = BrushStyle::Clear;

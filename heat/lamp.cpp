@@ -4,13 +4,12 @@
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/flame.h"
+#include "heat/heating.h"
 
 namespace {
 
 constexpr int kFlameWidth = 66;
 constexpr int kFreeFlameHeight = 66;
-// The wick lies this far above the lamp's y.
-constexpr int kWickAbove = 24;
 
 constexpr Color kCore = 0x000000FF;  // red
 constexpr Color kMid = 0x004080FF;   // orange
@@ -18,9 +17,6 @@ constexpr Color kTip = 0x0000FFFF;   // yellow
 constexpr Color kGlow = 0x00FFFFFF;  // white
 constexpr double kMix = 0.35;
 
-// Something 16 to 54 pixels above the wick presses the flame flat, and the
-// flame then reaches up to it: its height is twice the gap.
-bool presses_flame(int gap) { return 15 < gap && gap < 55; }
 
 struct FlameShape {
     int height = kFreeFlameHeight;
@@ -32,8 +28,8 @@ struct FlameShape {
 FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     FlameShape f;
     const int wick = lamp.y - kWickAbove;
-    const int body = lamp.x - 51;
-    const int stands = used_count(s.TieJiaTai, [](const TieJiaTaiRecord& r) { return r.state != 0; });
+    const int body = lamp.x - kLampBodyLeft;
+    const int stands = used_count(s.TieJiaTai);
     for (int i = 0; i < stands; ++i) {
         const TieJiaTaiRecord& st = s.TieJiaTai[i];
         if (st.ringShown != 1) continue;
@@ -43,13 +39,12 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
             f.height = 2 * d;
         }
     }
-    const int beakers = used_count(s.ShaoBei, [](const ShaoBeiRecord& r) { return r.state != 0; });
+    const int beakers = used_count(s.ShaoBei);
     for (int i = 0; i < beakers; ++i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
-        const int d = wick - (b.y + 59);
-        if (presses_flame(d) && b.x - 80 < body && body < b.x - 15) {
+        if (beaker_over_lamp(b, lamp)) {
             f.free = false;
-            f.height = 2 * d;
+            f.height = 2 * wick_gap(b, lamp);
         }
     }
     return f;
@@ -69,8 +64,6 @@ void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp, FlameFlicker fli
                kTip, kGlow, c, kMix, f.free, flicker);
 }
 
-bool lamp_used(const JiuJingDengRecord& r) { return r.state != 0; }
-
 }  // namespace
 
 // Every lit flame that draw_JiuJingDeng(skip, only) shows flickers anew, in
@@ -81,10 +74,10 @@ void advance_JiuJingDeng(VisualContext& v, int skip, int only) {
         if (s.JiuJingDeng[i].lit != 0) v.assets.JiuJingDengFlicker[i] = next_flicker(v.platform, kMix);
     };
     if (only != -1) {
-        if (only >= 0 && only < kSlots && lamp_used(s.JiuJingDeng[only])) flicker(only);
+        if (only >= 0 && only < kSlots && used(s.JiuJingDeng[only])) flicker(only);
         return;
     }
-    const int n = used_count(s.JiuJingDeng, lamp_used);
+    const int n = used_count(s.JiuJingDeng);
     for (int i = 0; i < n; ++i)
         if (i != skip) flicker(i);
 }
@@ -93,16 +86,16 @@ void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const auto& flicker = ctx.assets.JiuJingDengFlicker;
     if (only != -1) {
-        if (only >= 0 && only < kSlots && lamp_used(s.JiuJingDeng[only]))
+        if (only >= 0 && only < kSlots && used(s.JiuJingDeng[only]))
             draw_lamp(ctx, s.JiuJingDeng[only], flicker[only]);
     } else {
-        const int n = used_count(s.JiuJingDeng, lamp_used);
+        const int n = used_count(s.JiuJingDeng);
         for (int i = 0; i < n; ++i)
             if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
     }
 
     if (s.selKind == kind::Lamp && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
-        lamp_used(s.JiuJingDeng[s.selIndex])) {
+        used(s.JiuJingDeng[s.selIndex])) {
         const JiuJingDengRecord& l = s.JiuJingDeng[s.selIndex];
         Canvas& c = ctx.canvas.canvas();
         c.brushStyle = BrushStyle::Clear;

@@ -61,11 +61,11 @@ Content content_impl(Scene& s, const C& c, std::uint32_t faultKey, std::string_v
 }
 
 template <class C>
-void update_level_impl(const Scene& s, const Assets& a, C& c, const Vessel& v, Content content) {
+void update_level_impl(const Scene& s, const Assets& a, C& c, const VesselShape& v, Content content) {
     if (!std::isfinite(c.liquidVolume)) return;
     BlockInLiquid block{};
     const BlockInLiquid* inside = nullptr;
-    int bottomDy = v.stoneBottomDy;
+    int bottomDy = v.bottom;
     if (content.kind == kind::StoneBlock) {
         const ShiKuaiRecord& b = s.ShiKuai[content.index];
         block = {b.y, kStoneSize, b.volume};
@@ -74,7 +74,7 @@ void update_level_impl(const Scene& s, const Assets& a, C& c, const Vessel& v, C
         const MuKuaiRecord& b = s.MuKuai[content.index];
         block = {b.y, wood_size(a, content.index).h, b.volume};
         inside = &block;
-        bottomDy = v.woodBottomDy;
+        bottomDy = v.woodBottom;
     }
     const auto level = liquid_level(c.liquidVolume, v.mlPerPixel, double(c.y) + bottomDy, inside);
     if (level && std::isfinite(*level)) c.level = float(*level);
@@ -88,53 +88,79 @@ Content content_of(Scene& s, const LiangTongRecord& c, std::uint32_t faultKey, s
 Content content_of(Scene& s, const ShaoBeiRecord& c, std::uint32_t faultKey, std::string_view message) {
     return content_impl(s, c, faultKey, message);
 }
-void update_level(const Scene& s, const Assets& a, LiangTongRecord& c, const Vessel& v, Content content) {
+void update_level(const Scene& s, const Assets& a, LiangTongRecord& c, const VesselShape& v, Content content) {
     update_level_impl(s, a, c, v, content);
 }
-void update_level(const Scene& s, const Assets& a, ShaoBeiRecord& c, const Vessel& v, Content content) {
+void update_level(const Scene& s, const Assets& a, ShaoBeiRecord& c, const VesselShape& v, Content content) {
     update_level_impl(s, a, c, v, content);
 }
 
 // Hold rules. Positions are float centres; the halves of the wood picture
-// are whole pixels.
+// are whole pixels. The stone's half is folded into a wall offset first, so
+// that a document's x or y takes a single addition: near the int range a
+// second one could overflow where the single one does not.
+
+void keep_stone_between_walls(ShiKuaiRecord& b, int cx, const VesselShape& v) {
+    if (b.x - kStoneHalf < float(cx + v.wallLeft)) b.x = float(cx + (v.wallLeft + kStoneHalf));
+    if (b.x + kStoneHalf > float(cx + v.wallRight)) b.x = float(cx + (v.wallRight - kStoneHalf));
+}
+
+namespace {
+
+void keep_wood_between_walls(MuKuaiRecord& b, int cx, const VesselShape& v, Size sz) {
+    const int hw = sz.w / 2;
+    if (b.x - hw < float(cx + v.wallLeft)) b.x = float(cx + v.wallLeft + hw);
+    if (b.x + hw > float(cx + v.wallRight)) b.x = float(cx + v.wallRight - hw);
+}
+
+// A stone rests on the bottom; a wood block on the bottom with its lower half
+// taken rounded up.
+void rest_stone_on_bottom(ShiKuaiRecord& b, int cy, const VesselShape& v) {
+    if (b.y + kStoneHalf > float(cy + v.bottom)) b.y = float(cy + (v.bottom - kStoneHalf));
+}
+
+void rest_wood_on_bottom(MuKuaiRecord& b, int cy, const VesselShape& v, Size sz) {
+    if (b.y + sz.h / 2 > float(cy + v.woodBottom)) b.y = float(cy + v.woodBottom - (sz.h + 1) / 2);
+}
+
+}  // namespace
 
 void hold_stone_in_beaker(ShiKuaiRecord& b, const ShaoBeiRecord& c) {
-    if (b.x - kStoneHalf < float(c.x - 41)) b.x = float(c.x - 14);
-    if (b.x + kStoneHalf > float(c.x + 45)) b.x = float(c.x + 18);
-    if (b.y + kStoneHalf > float(c.y + 59)) b.y = float(c.y + 32);
+    keep_stone_between_walls(b, c.x, vessel::beaker);
+    rest_stone_on_bottom(b, c.y, vessel::beaker);
 }
 
 void hold_wood_in_beaker(MuKuaiRecord& b, const ShaoBeiRecord& c, Size sz) {
-    const int hw = sz.w / 2, hh = sz.h / 2;
-    if (b.x - hw < float(c.x - 41)) b.x = float(c.x - 41 + hw);
-    if (b.x + hw > float(c.x + 45)) b.x = float(c.x + 45 - hw);
-    if (b.y + hh > float(c.y + 59)) b.y = float(c.y + 59 - (sz.h + 1) / 2);
+    keep_wood_between_walls(b, c.x, vessel::beaker, sz);
+    rest_wood_on_bottom(b, c.y, vessel::beaker, sz);
 }
 
+// The cylinder holds a stone by its centre, not by its lower edge.
 void hold_stone_in_cylinder(ShiKuaiRecord& b, const LiangTongRecord& c) {
-    if (b.x - kStoneHalf < float(c.x - 29)) b.x = float(c.x - 2);
-    if (b.x + kStoneHalf > float(c.x + 27)) b.x = float(c.x);
-    if (b.y > float(c.y + 131)) b.y = float(c.y + 131);
+    const VesselShape& v = vessel::cylinder;
+    keep_stone_between_walls(b, c.x, v);
+    if (b.y > float(c.y + (v.bottom - kStoneHalf))) b.y = float(c.y + (v.bottom - kStoneHalf));
 }
 
 void hold_wood_in_cylinder(MuKuaiRecord& b, const LiangTongRecord& c, Size sz, bool roundUpFloor) {
-    const int hw = sz.w / 2, hh = sz.h / 2;
-    if (b.x - hw < float(c.x - 29)) b.x = float(c.x - 29 + hw);
-    if (b.x + hw > float(c.x + 27)) b.x = float(c.x + 27 - hw);
-    if (b.y + hh > float(c.y + 158)) b.y = float(c.y + 158 - (roundUpFloor ? (sz.h + 1) / 2 : hh));
+    const VesselShape& v = vessel::cylinder;
+    keep_wood_between_walls(b, c.x, v, sz);
+    if (roundUpFloor) {
+        rest_wood_on_bottom(b, c.y, v, sz);
+    } else {
+        const int hh = sz.h / 2;
+        if (b.y + hh > float(c.y + v.woodBottom)) b.y = float(c.y + v.woodBottom - hh);
+    }
 }
 
 void hold_stone_in_cup(ShiKuaiRecord& b, const ShaoBeiRecord& c) {
-    if (b.x - kStoneHalf < float(c.x - 73)) b.x = float(c.x - 46);
-    if (b.x + kStoneHalf > float(c.x + 34)) b.x = float(c.x + 7);
-    if (b.y + kStoneHalf > float(c.y + 77)) b.y = float(c.y + 50);
+    keep_stone_between_walls(b, c.x, vessel::cup);
+    rest_stone_on_bottom(b, c.y, vessel::cup);
 }
 
 void hold_wood_in_cup(MuKuaiRecord& b, const ShaoBeiRecord& c, Size sz) {
-    const int hw = sz.w / 2, hh = sz.h / 2;
-    if (b.x - hw < float(c.x - 73)) b.x = float(c.x - 73 + hw);
-    if (b.x + hw > float(c.x + 34)) b.x = float(c.x + 34 - hw);
-    if (b.y + hh > float(c.y + 76)) b.y = float(c.y + 76 - (sz.h + 1) / 2);
+    keep_wood_between_walls(b, c.x, vessel::cup, sz);
+    rest_wood_on_bottom(b, c.y, vessel::cup, sz);
 }
 
 }  // namespace buoyancy
@@ -151,7 +177,7 @@ void update_beaker_level(Scene& s, const Assets& a, int slot) {
     if (content.kind == kind::StoneBlock) hold_stone_in_beaker(s.ShiKuai[content.index], c);
     if (content.kind == kind::WoodBlock)
         hold_wood_in_beaker(s.MuKuai[content.index], c, wood_size(a, content.index));
-    update_level(s, a, c, kBeaker, content);
+    update_level(s, a, c, vessel::beaker, content);
 }
 
 namespace {
@@ -159,7 +185,7 @@ namespace {
 // The container a block's own fields name, with its geometry; null (and the
 // fault reported) when the link names nothing valid.
 struct Holder {
-    const Vessel* vessel = nullptr;
+    const VesselShape* vessel = nullptr;
     ShaoBeiRecord* beakerOrCup = nullptr;
     LiangTongRecord* cylinder = nullptr;
     float level = 0, liquidVolume = 0, density = 0;
@@ -173,24 +199,24 @@ Holder holder_of(Scene& s, int containerKind, int containerIndex, std::uint32_t 
     case kind::OnPan:
         return h;
     case kind::Beaker:
-        if (in_table(i) && s.ShaoBei[i].state != 0) {
-            h.vessel = &kBeaker;
+        if (in_table(i) && used(s.ShaoBei[i])) {
+            h.vessel = &vessel::beaker;
             h.beakerOrCup = &s.ShaoBei[i];
         } else {
             s.report_fault(faultKey, link_message::Beaker);
         }
         break;
     case kind::Cup:
-        if (in_table(i) && s.JiaoBei[i].state != 0) {
-            h.vessel = &kCup;
+        if (in_table(i) && used(s.JiaoBei[i])) {
+            h.vessel = &vessel::cup;
             h.beakerOrCup = &s.JiaoBei[i];
         } else {
             s.report_fault(faultKey, link_message::Cup);
         }
         break;
     case kind::Cylinder:
-        if (in_table(i) && s.LiangTong[i].state != 0) {
-            h.vessel = &kCylinder;
+        if (in_table(i) && used(s.LiangTong[i])) {
+            h.vessel = &vessel::cylinder;
             h.cylinder = &s.LiangTong[i];
         } else {
             s.report_fault(faultKey, link_message::Other);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/scene.h"
+#include "document/vessels.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ enum class Vk { Cylinder, Beaker, Cup };
 // share, reached through pointers (a cylinder has no temperature).
 struct Vessel {
     Vk vk;
+    const VesselShape* shape;
     int slot;
     std::int32_t state;
     int x, y;
@@ -24,33 +26,28 @@ struct Vessel {
 Vessel view(Scene& s, Vk vk, int i) {
     if (vk == Vk::Cylinder) {
         LiangTongRecord& r = s.LiangTong[i];
-        return {vk, i, r.state, r.x, r.y, &r.liquid, &r.liquidMass, &r.liquidVolume, nullptr};
+        return {vk, &vessel::cylinder, i, r.state, r.x, r.y, &r.liquid, &r.liquidMass, &r.liquidVolume, nullptr};
     }
-    ShaoBeiRecord& r = vk == Vk::Beaker ? s.ShaoBei[i] : s.JiaoBei[i];
-    return {vk, i, r.state, r.x, r.y, &r.liquid, &r.liquidMass, &r.liquidVolume, &r.temperature};
+    const bool beaker = vk == Vk::Beaker;
+    const VesselShape* shape = beaker ? &vessel::beaker : &vessel::cup;
+    ShaoBeiRecord& r = beaker ? s.ShaoBei[i] : s.JiaoBei[i];
+    return {vk, shape, i, r.state, r.x, r.y, &r.liquid, &r.liquidMass, &r.liquidVolume, &r.temperature};
 }
 
 int count_of(const Scene& s, Vk vk) {
-    auto inUse = [](const auto& r) { return r.state != 0; };
     switch (vk) {
-    case Vk::Cylinder: return used_count(s.LiangTong, inUse);
-    case Vk::Beaker: return used_count(s.ShaoBei, inUse);
-    case Vk::Cup: return used_count(s.JiaoBei, inUse);
+    case Vk::Cylinder: return used_count(s.LiangTong);
+    case Vk::Beaker: return used_count(s.ShaoBei);
+    case Vk::Cup: return used_count(s.JiaoBei);
     }
     return 0;
 }
 
-// Mouth windows (strict on every side) and capacities in ml.
+// The mouth window is strict on every side.
 bool mouth_hit(const Vessel& t, int px, int py) {
-    switch (t.vk) {
-    case Vk::Cylinder: return t.x - 28 < px && px < t.x + 28 && t.y - 215 < py && py < t.y - 162;
-    case Vk::Beaker: return t.x - 50 < px && px < t.x + 50 && t.y - 104 < py && py < t.y - 51;
-    case Vk::Cup: return t.x - 73 < px && px < t.x + 34 && t.y - 121 < py && py < t.y - 68;
-    }
-    return false;
+    const VesselBox& m = t.shape->mouth;
+    return t.x + m.left < px && px < t.x + m.right && t.y + m.top < py && py < t.y + m.bottom;
 }
-
-float capacity_of(Vk vk) { return vk == Vk::Cup ? 250.0f : 100.0f; }
 
 // Liquids are never mixed: a target takes only its own liquid, unless it is
 // practically empty.
@@ -106,18 +103,19 @@ void transfer(Scene& s, const Vessel& src, const Vessel& t) {
     }
 
     const float density = t.liquid->density;
-    const float capacity = capacity_of(t.vk);
+    const float capacity = t.shape->capacity;
     if (density != 0.0f && *t.mass / density > capacity) *t.mass = density * capacity;
 }
 
-// Tries each pouring source of one table in slot order; true after a transfer.
-template <class Pours, class Point>
-bool pour_from(Scene& s, Vk vk, Pours pours, Point point) {
+// Tries each pouring source of one table in slot order; true after a
+// transfer. The stream leaves a source at its pour point.
+template <class Pours>
+bool pour_from(Scene& s, Vk vk, Pours pours) {
     const int n = count_of(s, vk);
     for (int i = 0; i < n; ++i) {
         const Vessel src = view(s, vk, i);
         if (!pours(i)) continue;
-        const auto [px, py] = point(src);
+        const int px = src.x + src.shape->pourDx, py = src.y + src.shape->pourDy;
         Vessel t{};
         if (find_target(s, src, px, py, t)) {
             transfer(s, src, t);
@@ -127,23 +125,13 @@ bool pour_from(Scene& s, Vk vk, Pours pours, Point point) {
     return false;
 }
 
-struct Pt {
-    int x, y;
-};
-
 }  // namespace
 
 // Pouring: one tipped container (cylinders before beakers, the lowest slot
 // first) and one overflow spout move liquid per tick.
 void step_pouring(Scene& s) {
-    const bool cylinderPoured = pour_from(
-        s, Vk::Cylinder, [&](int i) { return s.LiangTong[i].state == 2; },
-        [](const Vessel& v) { return Pt{v.x - 165, v.y + 34}; });
-    if (!cylinderPoured)
-        pour_from(
-            s, Vk::Beaker, [&](int i) { return s.ShaoBei[i].state == 2; },
-            [](const Vessel& v) { return Pt{v.x - 55, v.y + 45}; });
-    pour_from(
-        s, Vk::Cup, [&](int i) { return s.JiaoBei[i].state == 1 && s.JiaoBei[i].level > 100.0f; },
-        [](const Vessel& v) { return Pt{v.x + 82, v.y - 28}; });
+    const bool cylinderPoured = pour_from(s, Vk::Cylinder, [&](int i) { return s.LiangTong[i].state == 2; });
+    if (!cylinderPoured) pour_from(s, Vk::Beaker, [&](int i) { return s.ShaoBei[i].state == 2; });
+    pour_from(s, Vk::Cup,
+              [&](int i) { return s.JiaoBei[i].state == 1 && s.JiaoBei[i].level > vessel::cup.spoutLevel; });
 }

@@ -7,11 +7,9 @@
 #include "render/draw_context.h"
 #include "document/number_format.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 
 namespace {
-
-bool thermometer_used(const WenDuJiRecord& r) { return r.state != 0; }
-bool beaker_used(const ShaoBeiRecord& r) { return r.state != 0; }
 
 // The reading closes this share of its gap to the true temperature per tick.
 constexpr double kFollow = 0.07;
@@ -19,8 +17,9 @@ constexpr double kFollow = 0.07;
 // The bulb is in a beaker's liquid when it lies inside the walls and between
 // the bottom line and a surface taken one pixel up per gram of liquid.
 bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
-    return b.state != 2 && b.x - 45 < x && x < b.x + 45 && b.y + 58 - b.liquidMass < bulbY &&
-           bulbY < b.y + 58;
+    const VesselShape& v = vessel::beaker;
+    return b.state != 2 && b.x + v.bulbLeft < x && x < b.x + v.bulbRight &&
+           b.y + v.bulbBottom - b.liquidMass < bulbY && bulbY < b.y + v.bulbBottom;
 }
 
 }  // namespace
@@ -29,8 +28,8 @@ bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
 // T being the temperature of the first upright beaker whose liquid holds the
 // bulb, or the ambient temperature.
 void step_thermometers(Scene& s) {
-    const int n = used_count(s.WenDuJi, thermometer_used);
-    const int beakers = used_count(s.ShaoBei, beaker_used);
+    const int n = used_count(s.WenDuJi);
+    const int beakers = used_count(s.ShaoBei);
     for (int i = 0; i < n; ++i) {
         WenDuJiRecord& t = s.WenDuJi[i];
         const float old = t.reading;
@@ -85,11 +84,11 @@ void draw_thermometer(DrawContext& ctx, const WenDuJiRecord& t, bool alone) {
 void advance_WenDuJi(VisualContext& v, int skip, int only) {
     Scene& s = v.scene;
     if (only != -1) {
-        if (only >= 0 && only < kSlots && thermometer_used(s.WenDuJi[only]))
+        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
             clamp_reading(s.WenDuJi[only], s.ambientTemperature, true);
         return;
     }
-    const int n = used_count(s.WenDuJi, thermometer_used);
+    const int n = used_count(s.WenDuJi);
     for (int i = 0; i < n; ++i)
         if (i != skip) clamp_reading(s.WenDuJi[i], s.ambientTemperature, false);
 }
@@ -97,16 +96,16 @@ void advance_WenDuJi(VisualContext& v, int skip, int only) {
 void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     if (only != -1) {
-        if (only >= 0 && only < kSlots && thermometer_used(s.WenDuJi[only]))
+        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
             draw_thermometer(ctx, s.WenDuJi[only], true);
     } else {
-        const int n = used_count(s.WenDuJi, thermometer_used);
+        const int n = used_count(s.WenDuJi);
         for (int i = 0; i < n; ++i)
             if (i != skip) draw_thermometer(ctx, s.WenDuJi[i], false);
     }
 
     if (s.selKind == kind::Thermometer && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && thermometer_used(s.WenDuJi[s.selIndex])) {
+        s.selIndex < kSlots && used(s.WenDuJi[s.selIndex])) {
         const WenDuJiRecord& t = s.WenDuJi[s.selIndex];
         Canvas& c = ctx.canvas.canvas();
         c.brushStyle = BrushStyle::Clear;

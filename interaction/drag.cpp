@@ -12,11 +12,6 @@
 
 namespace {
 
-template <class T>
-bool in_table(const T& table, int i) {
-    return i >= 0 && i < int(table.size());
-}
-
 template <class R>
 void move_to(R& r, int nx, int ny) {
     r.x = decltype(r.x)(nx);
@@ -33,8 +28,8 @@ void shift(R& r, int dX, int dY) {
 // or an index outside the block tables.
 template <class Fn>
 void with_content(Scene& s, int contentKind, int contentIndex, Fn fn) {
-    if (contentKind == kind::StoneBlock && in_table(s.ShiKuai, contentIndex)) fn(s.ShiKuai[contentIndex]);
-    if (contentKind == kind::WoodBlock && in_table(s.MuKuai, contentIndex)) fn(s.MuKuai[contentIndex]);
+    if (contentKind == kind::StoneBlock && in_table(contentIndex)) fn(s.ShiKuai[contentIndex]);
+    if (contentKind == kind::WoodBlock && in_table(contentIndex)) fn(s.MuKuai[contentIndex]);
 }
 
 // The rope-path code c(k) of a pulley block: the 32-bit field at offset
@@ -75,24 +70,24 @@ void carry_balance_load(Scene& s, int X, int Y) {
             if (entry.used == 0) continue;
             switch (entry.kind) {
                 case kind::Beaker:
-                    if (in_table(s.ShaoBei, entry.index)) {
+                    if (in_table(entry.index)) {
                         auto& b = s.ShaoBei[entry.index];
                         shift(b, dX, dY);
                         with_content(s, b.contentKind, b.contentIndex, [&](auto& blk) { shift(blk, dX, dY); });
                     }
                     break;
                 case kind::Cup:
-                    if (in_table(s.JiaoBei, entry.index)) {
+                    if (in_table(entry.index)) {
                         auto& c = s.JiaoBei[entry.index];
                         shift(c, dX, dY);
                         with_content(s, c.contentKind, c.contentIndex, [&](auto& blk) { shift(blk, dX, dY); });
                     }
                     break;
                 case kind::StoneBlock:
-                    if (in_table(s.ShiKuai, entry.index)) shift(s.ShiKuai[entry.index], dX, dY);
+                    if (in_table(entry.index)) shift(s.ShiKuai[entry.index], dX, dY);
                     break;
                 case kind::WoodBlock:
-                    if (in_table(s.MuKuai, entry.index)) shift(s.MuKuai[entry.index], dX, dY);
+                    if (in_table(entry.index)) shift(s.MuKuai[entry.index], dX, dY);
                     break;
                 default: break;  // weights moved above
             }
@@ -107,16 +102,16 @@ void take_off_hook(Scene& s, int slot) {
     const int pi = g.parentIndex;
     switch (g.parentKind) {
         case kind::SpringScale:
-            if (in_table(s.TanHuangCheng, pi)) s.TanHuangCheng[pi].loadKind = s.TanHuangCheng[pi].loadIndex = 0;
+            if (in_table(pi)) s.TanHuangCheng[pi].loadKind = s.TanHuangCheng[pi].loadIndex = 0;
             break;
         case kind::HookWeight:
-            if (in_table(s.GouMa, pi)) s.GouMa[pi].childKind = s.GouMa[pi].childIndex = 0;
+            if (in_table(pi)) s.GouMa[pi].childKind = s.GouMa[pi].childIndex = 0;
             break;
         case kind::Lever:
-            if (pi >= 0 && pi < int(std::size(s.GangGan.hooks))) s.GangGan.hooks[pi] = HookSlot{0, 0};
+            if (in_table(pi, int(std::size(s.GangGan.hooks)))) s.GangGan.hooks[pi] = HookSlot{0, 0};
             break;
         case kind::PulleyBlock:
-            if (in_table(s.HuaLunZu, pi)) s.HuaLunZu[pi].loadKind = s.HuaLunZu[pi].loadIndex = 0;
+            if (in_table(pi)) s.HuaLunZu[pi].loadKind = s.HuaLunZu[pi].loadIndex = 0;
             break;
         default: break;
     }

@@ -4,6 +4,8 @@
 
 #include "render/assets.h"
 #include "document/scene.h"
+#include "document/vessels.h"
+#include "heat/buoyancy.h"
 #include "interaction/selection.h"
 #include "interaction/windows.h"
 
@@ -20,16 +22,11 @@ void remove_pan_entries(PanEntry* list, int kindCode, int index) {
 
 namespace {
 
-template <class T>
-bool in_table(const T& table, int i) {
-    return i >= 0 && i < int(table.size());
-}
-
 // Scan of a container table: slots 0..9 up to the first not in use.
 template <class T, class Fn>
 bool first_accepting(T& table, Fn accept) {
     for (int i = 0; i < kScanSlots; ++i) {
-        if (table[i].state == 0) break;
+        if (!used(table[i])) break;
         if (accept(table[i], i)) return true;
     }
     return false;
@@ -48,13 +45,13 @@ void unlink_block(Scene& s, B& blk, int blockKind, int slot) {
     const int ci = blk.containerIndex;
     switch (blk.containerKind) {
         case kind::Beaker:
-            if (in_table(s.ShaoBei, ci)) s.ShaoBei[ci].contentKind = s.ShaoBei[ci].contentIndex = 0;
+            if (in_table(ci)) s.ShaoBei[ci].contentKind = s.ShaoBei[ci].contentIndex = 0;
             break;
         case kind::Cup:
-            if (in_table(s.JiaoBei, ci)) s.JiaoBei[ci].contentKind = s.JiaoBei[ci].contentIndex = 0;
+            if (in_table(ci)) s.JiaoBei[ci].contentKind = s.JiaoBei[ci].contentIndex = 0;
             break;
         case kind::Cylinder:
-            if (in_table(s.LiangTong, ci)) s.LiangTong[ci].contentKind = s.LiangTong[ci].contentIndex = 0;
+            if (in_table(ci)) s.LiangTong[ci].contentKind = s.LiangTong[ci].contentIndex = 0;
             break;
         default: break;
     }
@@ -100,34 +97,19 @@ Sounds drop_stone(Scene& s, int slot) {
     auto& st = s.ShiKuai[slot];
     unlink_block(s, st, kind::StoneBlock, slot);
     // The stone is 54 pixels square: kept between the container's inner walls.
+    auto into = [&](auto& c, int containerKind, int ci, const VesselShape& v) {
+        if (!vessel_window(c.x, c.y, v.stoneDrop).contains(st.x, st.y) || !takes(c, kind::StoneBlock, slot))
+            return false;
+        link_block(st, kind::StoneBlock, slot, c, containerKind, ci);
+        buoyancy::keep_stone_between_walls(st, c.x, v);
+        return true;
+    };
     const bool inContainer =
         first_accepting(s.ShaoBei,
-                        [&](ShaoBeiRecord& b, int bi) {
-                            if (!beaker_stone_window(b.x, b.y).contains(st.x, st.y) ||
-                                !takes(b, kind::StoneBlock, slot))
-                                return false;
-                            link_block(st, kind::StoneBlock, slot, b, kind::Beaker, bi);
-                            if (st.x - 27 < float(b.x - 41)) st.x = float(b.x - 14);
-                            if (float(b.x + 45) < st.x + 27) st.x = float(b.x + 18);
-                            return true;
-                        }) ||
-        first_accepting(s.JiaoBei,
-                        [&](JiaoBeiRecord& c, int ci) {
-                            if (!cup_stone_window(c.x, c.y).contains(st.x, st.y) || !takes(c, kind::StoneBlock, slot))
-                                return false;
-                            link_block(st, kind::StoneBlock, slot, c, kind::Cup, ci);
-                            if (st.x - 27 < float(c.x - 73)) st.x = float(c.x - 46);
-                            if (float(c.x + 34) < st.x + 27) st.x = float(c.x + 7);
-                            return true;
-                        }) ||
-        first_accepting(s.LiangTong, [&](LiangTongRecord& m, int mi) {
-            if (!cylinder_block_window(m.x, m.y).contains(st.x, st.y) || !takes(m, kind::StoneBlock, slot))
-                return false;
-            link_block(st, kind::StoneBlock, slot, m, kind::Cylinder, mi);
-            if (st.x - 27 < float(m.x - 29)) st.x = float(m.x - 2);
-            if (float(m.x + 27) < st.x + 27) st.x = float(m.x);
-            return true;
-        });
+                        [&](ShaoBeiRecord& b, int bi) { return into(b, kind::Beaker, bi, vessel::beaker); }) ||
+        first_accepting(s.JiaoBei, [&](JiaoBeiRecord& c, int ci) { return into(c, kind::Cup, ci, vessel::cup); }) ||
+        first_accepting(s.LiangTong,
+                        [&](LiangTongRecord& m, int mi) { return into(m, kind::Cylinder, mi, vessel::cylinder); });
     if (inContainer || !balance_in_use(s)) return sounds;
 
     const int bx = s.TianPing.x, by = s.TianPing.y;
@@ -149,39 +131,38 @@ Sounds drop_wood(Scene& s, const Assets& a, int slot) {
     Sounds sounds;
     auto& wd = s.MuKuai[slot];
     const PicSize z = wood_picture_size(a, slot);
-    const int w = half(z.w), h = half(z.h), hu = (z.h + 1) / 2;
+    const int w = half(z.w), h = half(z.h);
+    const buoyancy::Size size{z.w, z.h};
     unlink_block(s, wd, kind::WoodBlock, slot);
 
-    // Kept between the walls, and lifted when its bottom would go through the floor.
-    auto fit = [&](int wallL, int wallR, int floor) {
-        if (wd.x - w < float(wallL)) wd.x = float(wallL + w);
-        if (float(wallR) < wd.x + w) wd.x = float(wallR - w);
-        if (float(floor) < wd.y + h) wd.y = float(floor - hu);
-    };
+    // Kept between the walls, and lifted when its bottom would go through the
+    // floor: the hold rules of the container.
     const bool inContainer =
         first_accepting(s.ShaoBei,
                         [&](ShaoBeiRecord& b, int bi) {
-                            if (!beaker_stone_window(b.x, b.y).contains(wd.x, wd.y) || !takes(b, kind::WoodBlock, slot))
+                            if (!vessel_window(b.x, b.y, vessel::beaker.woodDrop).contains(wd.x, wd.y) ||
+                                !takes(b, kind::WoodBlock, slot))
                                 return false;
                             link_block(wd, kind::WoodBlock, slot, b, kind::Beaker, bi);
-                            fit(b.x - 41, b.x + 45, b.y + 59);
+                            buoyancy::hold_wood_in_beaker(wd, b, size);
                             return true;
                         }) ||
         first_accepting(s.JiaoBei,
                         [&](JiaoBeiRecord& c, int ci) {
-                            if (!cup_wood_window(c.x, c.y).contains(wd.x, wd.y) || !takes(c, kind::WoodBlock, slot))
+                            if (!vessel_window(c.x, c.y, vessel::cup.woodDrop).contains(wd.x, wd.y) ||
+                                !takes(c, kind::WoodBlock, slot))
                                 return false;
                             link_block(wd, kind::WoodBlock, slot, c, kind::Cup, ci);
-                            fit(c.x - 73, c.x + 34, c.y + 76);
+                            buoyancy::hold_wood_in_cup(wd, c, size);
                             return true;
                         }) ||
         first_accepting(s.LiangTong, [&](LiangTongRecord& m, int mi) {
             // Only a narrow block fits the cylinder.
-            if (!cylinder_block_window(m.x, m.y).contains(wd.x, wd.y) || !(wd.width <= 4.0f) ||
+            if (!vessel_window(m.x, m.y, vessel::cylinder.woodDrop).contains(wd.x, wd.y) || !(wd.width <= 4.0f) ||
                 !takes(m, kind::WoodBlock, slot))
                 return false;
             link_block(wd, kind::WoodBlock, slot, m, kind::Cylinder, mi);
-            fit(m.x - 29, m.x + 27, m.y + 158);
+            buoyancy::hold_wood_in_cylinder(wd, m, size, true);
             return true;
         });
     if (inContainer || !balance_in_use(s)) return sounds;
@@ -230,7 +211,7 @@ Sounds drop_beaker(Scene& s, int slot) {
     auto& b = s.ShaoBei[slot];
     return drop_container(s, b, kind::Beaker, slot, pan_beaker_window, [&](int bx, int by, Pan pan) {
         b.x = pan.side < 0 ? std::clamp(b.x, bx - 130, bx - 120) : std::clamp(b.x, bx + 120, bx + 130);
-        b.y = by + pan.d - 82;
+        b.y = by + pan.d + vessel::beaker.onPanDy;
     });
 }
 
@@ -238,7 +219,7 @@ Sounds drop_cup(Scene& s, int slot) {
     auto& c = s.JiaoBei[slot];
     return drop_container(s, c, kind::Cup, slot, pan_cup_window, [&](int bx, int by, Pan pan) {
         c.x = pan.side < 0 ? bx - 101 : bx + 143;
-        c.y = by + pan.d - 102;
+        c.y = by + pan.d + vessel::cup.onPanDy;
     });
 }
 

@@ -28,7 +28,7 @@ struct Point2 {
 using Step = Hit (*)(const Scene&, const Assets&, Point2);
 
 Hit rope_end(const Scene& s, const Assets&, Point2 p) {
-    return indexed(kind::RopeEnd, scan(s.HuaLunZu, kScanSlots, [](auto& r) { return r.type != 0; },
+    return indexed(kind::RopeEnd, scan(s.HuaLunZu, kScanSlots, [](auto& r) { return used(r); },
                                        [&](auto& r, int) { return rope_end_window(r).contains(p.X, p.Y); }));
 }
 
@@ -123,21 +123,21 @@ Hit spring_scale(const Scene& s, const Assets&, Point2 p) {
 Hit stand_ring(const Scene& s, const Assets&, Point2 p) {
     // Grasped where the ring would be, shown or not.
     return indexed(kind::StandRing,
-                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
                        return ring_window(r.x, r.y, r.ringHeight).contains(p.X, p.Y);
                    }));
 }
 
 Hit stand_clamp(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::StandClamp,
-                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
                        return ring_window(r.x, r.y, r.clampHeight).contains(p.X, p.Y);
                    }));
 }
 
 Hit pulley(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::PulleyBlock,
-                   scan(s.HuaLunZu, kScanSlots, [](auto& r) { return r.type != 0; },
+                   scan(s.HuaLunZu, kScanSlots, [](auto& r) { return used(r); },
                         [&](auto& r, int) { return pulley_window(r).contains(p.X, p.Y); }));
 }
 
@@ -151,7 +151,7 @@ Hit ruler(const Scene& s, const Assets&, Point2 p) {
 
 Hit thermometer(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Thermometer,
-                   scan(s.WenDuJi, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                   scan(s.WenDuJi, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
                        return OpenWindow{double(r.x - 4), double(r.y - 180), double(r.x + 5),
                                          double(r.y + 180)}.contains(p.X, p.Y);
                    }));
@@ -197,28 +197,27 @@ Hit moving_picture(const Scene& s, const Assets& a, Point2 p) {
 
 Hit cylinder(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Cylinder,
-                   scan(s.LiangTong, kScanSlots, [](auto& r) { return r.state != 0; },
+                   scan(s.LiangTong, kScanSlots, [](auto& r) { return used(r); },
                         [&](auto& r, int) { return cylinder_window(r).contains(p.X, p.Y); }));
 }
 
 Hit beaker(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Beaker,
-                   scan(s.ShaoBei, kScanSlots, [](auto& r) { return r.state != 0; },
+                   scan(s.ShaoBei, kScanSlots, [](auto& r) { return used(r); },
                         [&](auto& r, int) { return beaker_window(r).contains(p.X, p.Y); }));
 }
 
 Hit cup(const Scene& s, const Assets&, Point2 p) {
     // A tilted cup is scanned past but never grasped.
     return indexed(kind::Cup,
-                   scan(s.JiaoBei, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
-                       return r.state == 1 && OpenWindow{double(r.x - 83), double(r.y - 76), double(r.x + 84),
-                                                         double(r.y + 77)}.contains(p.X, p.Y);
+                   scan(s.JiaoBei, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
+                       return r.state == 1 && vessel_window(r.x, r.y, vessel::cup.picture).contains(p.X, p.Y);
                    }));
 }
 
 Hit flask(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Flask,
-                   scan(s.ShaoPing, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                   scan(s.ShaoPing, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
                        return OpenWindow{double(r.x - 60), double(r.y - 111), double(r.x + 61),
                                          double(r.y + 111)}.contains(p.X, p.Y);
                    }));
@@ -226,7 +225,7 @@ Hit flask(const Scene& s, const Assets&, Point2 p) {
 
 Hit lamp(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Lamp,
-                   scan(s.JiuJingDeng, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                   scan(s.JiuJingDeng, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
                        return OpenWindow{double(r.x - 51), double(r.y - 57), double(r.x + 51),
                                          double(r.y + 58)}.contains(p.X, p.Y);
                    }));
@@ -260,7 +259,7 @@ Hit balance(const Scene& s, const Assets&, Point2 p) {
 
 Hit iron_stand(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::IronStand,
-                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return r.state != 0; }, [&](auto& r, int) {
+                   scan(s.TieJiaTai, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
                        return OpenWindow{double(r.x - 87), double(r.y - 191), double(r.x + 87),
                                          double(r.y + 192)}.contains(p.X, p.Y);
                    }));

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool in_table(int i) { return i >= 0 && i < kSlots; }
-
 // A holder's end of a link: empty unless it names a hook weight.
 bool names(int holderKind, int holderIndex, int w) {
     return holderKind == kind::HookWeight && holderIndex == w;
@@ -88,7 +86,7 @@ struct Rule {
     }
 
     void pulley_blocks() {
-        for (int b = 0; b < kScanSlots && s.HuaLunZu[b].type != 0; ++b) {
+        for (int b = 0; b < kScanSlots && used(s.HuaLunZu[b]); ++b) {
             HuaLunZuRecord& p = s.HuaLunZu[b];
             if (p.builtinLoad != 0) continue;
             const double hx = weight().x, hy = weight().y;

@@ -17,17 +17,17 @@ OpenWindow centred_box(double cx, double cy, int w, int h) {
 }
 
 PicSize wood_picture_size(const Assets& a, int slot) {
-    if (slot < 0 || slot >= int(a.MuKuaiPictures.size()) || !a.MuKuaiPictures[slot]) return {};
+    if (!in_table(slot, int(a.MuKuaiPictures.size())) || !a.MuKuaiPictures[slot]) return {};
     return size_of(*a.MuKuaiPictures[slot]);
 }
 
 PicSize still_picture_size(const Assets& a, int slot) {
-    if (slot < 0 || slot >= int(a.picObjBitmaps.size())) return {};
+    if (!in_table(slot, int(a.picObjBitmaps.size()))) return {};
     return size_of(a.picObjBitmaps[slot]);
 }
 
 PicSize moving_picture_size(const Assets& a, int slot) {
-    if (slot < 0 || slot >= int(a.movingObjBitmaps.size())) return {};
+    if (!in_table(slot, int(a.movingObjBitmaps.size()))) return {};
     return size_of(a.movingObjBitmaps[slot]);
 }
 
@@ -85,14 +85,14 @@ OpenWindow pulley_window(const HuaLunZuRecord& p) {
 }
 
 OpenWindow cylinder_window(const LiangTongRecord& m) {
-    if (m.state == 1) return {double(m.x - 42), double(m.y - 170), double(m.x + 42), double(m.y + 171)};
-    if (m.state == 2) return {double(m.x - 170), double(m.y - 42), double(m.x + 171), double(m.y + 42)};
+    if (m.state == 1) return vessel_window(m.x, m.y, vessel::cylinder.picture);
+    if (m.state == 2) return vessel_window(m.x, m.y, vessel::cylinder.tipped);
     return {};
 }
 
 OpenWindow beaker_window(const ShaoBeiRecord& b) {
-    if (b.state == 1) return {double(b.x - 51), double(b.y - 59), double(b.x + 51), double(b.y + 59)};
-    if (b.state == 2) return {double(b.x - 59), double(b.y - 51), double(b.x + 59), double(b.y + 51)};
+    if (b.state == 1) return vessel_window(b.x, b.y, vessel::beaker.picture);
+    if (b.state == 2) return vessel_window(b.x, b.y, vessel::beaker.tipped);
     return {};
 }
 
@@ -110,22 +110,6 @@ bool balance_window(int x, int y, double X, double Y) {
 
 OpenWindow weight_box_window(int x, int y, bool tall) {
     return {double(x - 91), double(tall ? y - 92 : y - 49), double(x + 49), double(y + 50)};
-}
-
-OpenWindow beaker_stone_window(int bx, int by) {
-    return {double(bx - 41), double(by - 60), double(bx + 41), double(by + 49)};
-}
-
-OpenWindow cup_stone_window(int cx, int cy) {
-    return {double(cx - 73), double(cy - 76), double(cx + 34), double(cy + 77)};
-}
-
-OpenWindow cup_wood_window(int cx, int cy) {
-    return {double(cx - 73), double(cy - 66), double(cx + 34), double(cy + 66)};
-}
-
-OpenWindow cylinder_block_window(int mx, int my) {
-    return {double(mx - 20), double(my - 170), double(mx + 20), double(my + 155)};
 }
 
 namespace {

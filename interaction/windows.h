@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "document/kinds.h"
+#include "document/vessels.h"
 
 struct Scene;
 struct Assets;
@@ -26,6 +27,11 @@ struct OpenWindow {
 };
 
 constexpr bool open_between(double lo, double v, double hi) { return lo < v && v < hi; }
+
+// A container's box (document/vessels.h) around its (x, y).
+constexpr OpenWindow vessel_window(int x, int y, const VesselBox& b) {
+    return {double(x + b.left), double(y + b.top), double(x + b.right), double(y + b.bottom)};
+}
 
 // Halves of a picture size, truncated toward zero.
 constexpr int half(int v) { return v / 2; }
@@ -67,12 +73,8 @@ constexpr OpenWindow ring_window(int x, int y, int height) {
     return {double(x - 96), double(y + 181 - height), double(x + 81), double(y + 208 - height)};
 }
 
-// Drop windows: where a released block goes into a container and where
-// blocks, containers and weights land on a pan.
-OpenWindow beaker_stone_window(int bx, int by);    // also the wood block's
-OpenWindow cup_stone_window(int cx, int cy);
-OpenWindow cup_wood_window(int cx, int cy);
-OpenWindow cylinder_block_window(int mx, int my);  // stone and wood block
+// Drop windows: where blocks, containers and weights land on a pan (where a
+// released block goes into a container is the container's, in vessels.h).
 // side: -1 left pan, +1 right pan; panDy the pan's displacement.
 OpenWindow pan_stone_window(int bx, int by, int panDy, int side);
 // The wood block is judged by its bottom edge wy + h.

@@ -7,6 +7,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
+#include "document/vessels.h"
 #include "platform/bitmap.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr int kFaultPanIndex = 0x4D12;
 constexpr const char* kBeakerFault = "烧杯中关联数据错误!";
 constexpr const char* kCupFault = "溢水杯中关联数据错误!";
 constexpr const char* kIndexFault = "数据有错!";
-
-bool in_table(int i) { return i >= 0 && i < kSlots; }
 
 // Grams on one pan: containers with their liquid and the block inside,
 // blocks and weights lying on the pan.
@@ -136,8 +135,8 @@ void place_pan(Scene& s, const Assets* a, const PanEntry (&pan)[20], int d) {
     for (const PanEntry& en : pan) {
         if (en.used != 1 || !in_table(en.index)) continue;
         switch (en.kind) {
-        case kind::Beaker: s.ShaoBei[en.index].y = by + d - 82; break;
-        case kind::Cup: s.JiaoBei[en.index].y = by + d - 102; break;
+        case kind::Beaker: s.ShaoBei[en.index].y = by + d + vessel::beaker.onPanDy; break;
+        case kind::Cup: s.JiaoBei[en.index].y = by + d + vessel::cup.onPanDy; break;
         case kind::WoodBlock: {
             if (a == nullptr) break;
             const auto& pic = a->MuKuaiPictures[en.index];

@@ -13,8 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool in_table(int i) { return i >= 0 && i < kSlots; }
-
 // Fault slot used when a link names a slot outside its table.
 constexpr int kBadIndexSlot = 0xFE;
 

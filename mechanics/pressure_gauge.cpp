@@ -5,7 +5,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "document/scene.h"
-
+#include "document/vessels.h"
 
 namespace {
 
@@ -15,29 +15,33 @@ constexpr double kBeakerMax = 244;
 constexpr double kCylinderMax = 200;
 constexpr float kOverRange = 190;
 
-bool beaker_used(const ShaoBeiRecord& b) { return b.state != 0; }
-bool cylinder_used(const LiangTongRecord& c) { return c.state != 0; }
+// The probe at (px, py) is inside a container's gauge window.
+template <class C>
+bool probe_inside(const C& c, const VesselShape& v, int px, int py) {
+    const VesselBox& g = v.gauge;
+    return c.x + g.left < px && px < c.x + g.right && c.y + g.top < py && py < c.y + g.bottom;
+}
 
 // Reading of one gauge: the first upright container around the probe whose
 // liquid surface lies above it gives depth below the surface x density.
 float reading_at(const Scene& s, int px, int py) {
-    const int nb = used_count(s.ShaoBei, beaker_used);
+    const int nb = used_count(s.ShaoBei);
     for (int i = 0; i < nb; ++i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
-        if (!(b.x - 51 < px && px < b.x + 51 && b.y - 59 < py && py < b.y + 59 && b.state == 1)) continue;
-        const double surface = double(b.y) + 59 - b.level;
+        if (!(probe_inside(b, vessel::beaker, px, py) && b.state == 1)) continue;
+        const double surface = double(b.y) + vessel::beaker.bottom - b.level;
         if (py > surface) {
-            const double h = (double(b.level) + py - b.y - 59) * b.liquid.density;
+            const double h = (double(b.level) + py - b.y - vessel::beaker.bottom) * b.liquid.density;
             return float(std::min(h, kBeakerMax));
         }
     }
-    const int nc = used_count(s.LiangTong, cylinder_used);
+    const int nc = used_count(s.LiangTong);
     for (int i = 0; i < nc; ++i) {
         const LiangTongRecord& c = s.LiangTong[i];
-        if (!(c.x - 30 < px && px < c.x + 30 && c.y - 170 < py && py < c.y + 158 && c.state == 1)) continue;
-        const double surface = double(c.y) + 158 - c.level;
+        if (!(probe_inside(c, vessel::cylinder, px, py) && c.state == 1)) continue;
+        const double surface = double(c.y) + vessel::cylinder.bottom - c.level;
         if (py > surface) {
-            const double h = (double(c.level) + py - c.y - 158) * c.liquid.density;
+            const double h = (double(c.level) + py - c.y - vessel::cylinder.bottom) * c.liquid.density;
             return float(std::min(h, kCylinderMax));
         }
     }

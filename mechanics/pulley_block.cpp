@@ -21,8 +21,6 @@ namespace {
 // Fault sources of the load-hook chain walks: one per block slot.
 constexpr int kFaultPulley = 0x4D60;
 
-bool in_table(int i) { return i >= 0 && i < kSlots; }
-
 }  // namespace
 
 // Force at the rope end: the load's weight shared by the strands that carry
@@ -51,7 +49,7 @@ void step_pulley_block(Scene& s, int slot) {
 }
 
 void step_pulley_blocks(Scene& s) {
-    for (int i = 0; i < kScanSlots && s.HuaLunZu[i].type != 0; ++i) step_pulley_block(s, i);
+    for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i) step_pulley_block(s, i);
 }
 
 std::string pull_force_text(float pullForce) { return "大约" + format_3g(pullForce) + "牛顿"; }
@@ -182,7 +180,7 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
     if (only >= 0) {
         if (only < kSlots) draw_one(only);
     } else {
-        for (int i = 0; i < kScanSlots && s.HuaLunZu[i].type != 0; ++i)
+        for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i)
             if (i != skip) draw_one(i);
     }
     if (s.selKind != kind::PulleyBlock || s.selIndex == skip || !in_table(s.selIndex)) return;

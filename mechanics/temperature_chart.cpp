@@ -21,7 +21,7 @@ void advance_wen_du_card(VisualContext& v, int skip, int /*only*/) {
     if (k.startClock != 0 && card && k.durationMs != 0) {
         Canvas& cc = card->canvas();
         const double along = (double(k.nowClock) - k.startClock) / k.durationMs * 200 + 22;
-        for (int i = 0; i < kScanSlots && s.WenDuJi[i].state != 0; ++i) {
+        for (int i = 0; i < kScanSlots && used(s.WenDuJi[i]); ++i) {
             const int px = to_px(along);
             const int py = to_px(216 - 2 * double(s.WenDuJi[i].reading));
             cc.penColor = Color(k.traceColor[i]);

@@ -29,6 +29,9 @@ static_assert(offsetof(ShaoBeiRecord, level) == 72);
 static_assert(offsetof(ShaoBeiRecord, heatInput) == 88);
 static_assert(offsetof(ShaoBeiRecord, contentIndex) == 96);
 
+// A slot in use holds a beaker (or, for the cup table, a cup) in any state.
+inline bool used(const ShaoBeiRecord& r) { return r.state != 0; }
+
 // Reset leaves x and y alone.
 inline void reset_ShaoBei(ShaoBeiRecord& r) {
     r.state = 0;

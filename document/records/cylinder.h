@@ -22,6 +22,9 @@ static_assert(offsetof(LiangTongRecord, liquidMass) == 56);
 static_assert(offsetof(LiangTongRecord, level) == 68);
 static_assert(offsetof(LiangTongRecord, contentIndex) == 76);
 
+// A slot in use holds a cylinder, upright or laid down.
+inline bool used(const LiangTongRecord& r) { return r.state != 0; }
+
 inline void reset_LiangTong(LiangTongRecord& r) {
     r.state = 0;
     r.liquid = water_liquid();

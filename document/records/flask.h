@@ -12,3 +12,5 @@ struct ShaoPingRecord {
 };
 static_assert(sizeof(ShaoPingRecord) == 68);
 static_assert(offsetof(ShaoPingRecord, name) == 52);
+
+inline bool used(const ShaoPingRecord& r) { return r.state != 0; }

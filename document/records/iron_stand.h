@@ -16,6 +16,8 @@ struct TieJiaTaiRecord {
 static_assert(sizeof(TieJiaTaiRecord) == 48);
 static_assert(offsetof(TieJiaTaiRecord, clampHeight) == 28);
 
+inline bool used(const TieJiaTaiRecord& r) { return r.state != 0; }
+
 inline void reset_TieJiaTai(TieJiaTaiRecord& r) {
     r.state = 0;
     r.reserved = 0;

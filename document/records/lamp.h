@@ -16,6 +16,13 @@ static_assert(sizeof(JiuJingDengRecord) == 56);
 static_assert(offsetof(JiuJingDengRecord, lit) == 28);
 static_assert(offsetof(JiuJingDengRecord, reserved3) == 44);
 
+inline bool used(const JiuJingDengRecord& r) { return r.state != 0; }
+
+// The wick lies this far above the lamp's y; the body's left edge this far
+// left of its x.
+constexpr int kWickAbove = 24;
+constexpr int kLampBodyLeft = 51;
+
 inline void reset_JiuJingDeng(JiuJingDengRecord& r) {
     r.state = 0;
     r.lit = 0;

@@ -35,6 +35,9 @@ static_assert(offsetof(HuaLunZuRecord, loadDrop) == 260);
 static_assert(offsetof(HuaLunZuRecord, ropeFactor) == 284);
 static_assert(offsetof(HuaLunZuRecord, builtinLoad) == 304);
 
+// A pulley slot is in use when it has a type.
+inline bool used(const HuaLunZuRecord& r) { return r.type != 0; }
+
 inline void reset_HuaLunZu(HuaLunZuRecord& r) {
     r.type = 0;
     r.topBlockType = 0;

@@ -10,6 +10,8 @@ struct WenDuJiRecord {
 };
 static_assert(sizeof(WenDuJiRecord) == 20);
 
+inline bool used(const WenDuJiRecord& r) { return r.state != 0; }
+
 inline void reset_WenDuJi(WenDuJiRecord& r) {
     r.state = 0;
     r.reserved = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "heat/boiling.h"
 #include "heat/heating.h"
 #include "tests/heat/heat_rig.h"
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "document/vessels.h"
+#include "heat/levels.h"
 #include "interaction/hit_test.h"
+#include "mechanics/balance.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -406,6 +409,74 @@ TEST(DropContainer, TheBlockInsideIsNotMoved) {
     drop_beaker(s, 0);
     EXPECT_EQ(b.x, bx - 130);
     EXPECT_EQ(s.ShiKuai[0].x, float(bx - 140));
+}
+
+// ---- the drop and the steps read one container geometry -------------------
+
+void put_container(Scene& s, int containerKind, int x, int y) {
+    auto place = [&](auto& c) {
+        c.state = 1;
+        c.x = x;
+        c.y = y;
+    };
+    if (containerKind == kind::Beaker) place(s.ShaoBei[0]);
+    if (containerKind == kind::Cup) place(s.JiaoBei[0]);
+    if (containerKind == kind::Cylinder) place(s.LiangTong[0]);
+}
+
+// A block released just inside a container's drop window, past a wall, is
+// pushed in by the drop; the block step, which holds it on every tick, then
+// finds it already between the walls and leaves its x alone.
+TEST(DropAndHold, ABlockDroppedAgainstAWallStaysThereOnTheNextTick) {
+    for (const int containerKind : {kind::Beaker, kind::Cup, kind::Cylinder}) {
+        const VesselShape& v = *vessel::of_kind(containerKind);
+        for (const int blockKind : {kind::StoneBlock, kind::WoodBlock}) {
+            const VesselBox& window = blockKind == kind::StoneBlock ? v.stoneDrop : v.woodDrop;
+            for (const int dx : {window.left + 1, window.right - 1}) {
+                Scene s;
+                Assets a;
+                a.MuKuaiPictures[0] = plain_picture(31, 41);
+                put_container(s, containerKind, 400, 300);
+                const bool stone = blockKind == kind::StoneBlock;
+                float& x = stone ? s.ShiKuai[0].x : s.MuKuai[0].x;
+                float& y = stone ? s.ShiKuai[0].y : s.MuKuai[0].y;
+                (stone ? s.ShiKuai[0].used : s.MuKuai[0].used) = 1;
+                if (!stone) s.MuKuai[0].width = 3.0f;
+                x = float(400 + dx);
+                y = 300.0f;
+                if (stone)
+                    drop_stone(s, 0);
+                else
+                    drop_wood(s, a, 0);
+                const float dropped = x;
+                ASSERT_NE(dropped, float(400 + dx)) << containerKind << " " << blockKind << " " << dx;
+                s.sceneChanged = 0;
+                step_wood_blocks(s, a);
+                step_stones(s, a);
+                ASSERT_EQ(s.sceneChanged, 1);  // the step found the block in its container
+                EXPECT_EQ(x, dropped) << containerKind << " " << blockKind << " " << dx;
+            }
+        }
+    }
+}
+
+// A beaker or cup set onto a pan by the drop is where the balance step keeps
+// it while the pan stays put.
+TEST(DropAndHold, AContainerSetOnAPanStaysAtTheBalancesHeight) {
+    for (const int containerKind : {kind::Beaker, kind::Cup}) {
+        Scene s;
+        balance(s);
+        put_container(s, containerKind, bx - 125, by + dL - 100);
+        std::int32_t& y = containerKind == kind::Beaker ? s.ShaoBei[0].y : s.JiaoBei[0].y;
+        if (containerKind == kind::Beaker)
+            drop_beaker(s, 0);
+        else
+            drop_cup(s, 0);
+        ASSERT_EQ(s.TianPing.leftPan[0].kind, containerKind);
+        const std::int32_t dropped = y;
+        place_pan_contents(s);
+        EXPECT_EQ(y, dropped) << containerKind;
+    }
 }
 
 // ---- weight ---------------------------------------------------------------
