@@ -9,6 +9,17 @@
 static_assert(std::endian::native == std::endian::little,
               "records are stored as little-endian memory images");
 
+// std::bit_cast for trivially copyable values of one size; not every
+// standard library the core is built with has it (the browser build's lacks
+// it), and a memcpy of the bits is what it means.
+template <class To, class From>
+To bit_copy(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 // A bounded cursor over untrusted bytes. Every read checks the bytes left
 // before it touches anything (written as `n > size - off`, which cannot
 // overflow); a read that does not fit reads nothing, marks the cursor failed
@@ -57,7 +68,7 @@ public:
     bool read_f32(float& v) {
         std::uint32_t u;
         if (!read_u32(u)) return false;
-        v = std::bit_cast<float>(u);
+        v = bit_copy<float>(u);
         return true;
     }
     bool read_u8(std::uint8_t& v) { return read_bytes(&v, 1); }
@@ -87,7 +98,7 @@ public:
         put_bytes(b, 4);
     }
     void put_i32(std::int32_t v) { put_u32(std::uint32_t(v)); }
-    void put_f32(float v) { put_u32(std::bit_cast<std::uint32_t>(v)); }
+    void put_f32(float v) { put_u32(bit_copy<std::uint32_t>(v)); }
     void put_u8(std::uint8_t v) { out_.push_back(v); }
 
 private:

@@ -2,6 +2,12 @@
 # Installs the Debian packages that building, testing and the demo need.
 # Packages already installed are skipped; apt-get update runs at most once,
 # and only when something is missing.
+#
+#   scripts/install-deps.sh       what the Linux build and its tests need
+#   scripts/install-deps.sh web   that and the browser build's compiler
+#                                 (emscripten: about 110 MB to fetch, 840 MB
+#                                 installed, so only the scripts that build
+#                                 for the browser ask for it)
 set -euo pipefail
 
 packages=(
@@ -12,6 +18,12 @@ packages=(
     xvfb xauth x11-utils imagemagick            # whole-program test: display, windows, screenshots
     clang libclang-rt-14-dev                    # sanitizer and fuzzer builds
 )
+for extra in "$@"; do
+    case $extra in
+        web) packages+=(emscripten nodejs) ;;   # the browser build, run headless in Node
+        *) echo "install-deps: unknown extra '$extra' (known: web)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

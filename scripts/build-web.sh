@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The browser build of the core: the libraries below the Qt host (platform up
+# to the window logic) compiled with emscripten into build-web/, and the proof
+# that they behave as the native ones: every sample experiment is packed with
+# the native labkit and run headless for a few hundred ticks by
+# tests/web/headless_run.cpp twice, built with g++ and with em++ (in Node),
+# and the hashes of their canvases and tables must be the same.
+#
+#   scripts/build-web.sh [NATIVE_BUILD_DIR]
+#
+# NATIVE_BUILD_DIR (default: build) gives labkit and the native run; it is
+# configured when it does not exist yet, and only those two targets are built.
+#
+#   LAB_JOBS       parallel build jobs (default: the number of cores)
+#   LAB_WEB_TICKS  ticks of each experiment (default: 300)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh web
+
+jobs=${LAB_JOBS:-$(nproc)}
+ticks=${LAB_WEB_TICKS:-300}
+native=${1:-build}
+web=build-web
+# Debian's emscripten finds its Node modules (acorn for the optimizer) here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+start=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - start)) s)"; }
+
+stage "native labkit and headless run ($native)"
+if [[ ! -f $native/CMakeCache.txt ]]; then
+    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$native" -j "$jobs" --target labkit lab_headless_run
+
+stage "core libraries and headless run for the browser ($web)"
+emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DLAB_QT=OFF -DLAB_WERROR=ON >/dev/null
+cmake --build "$web" -j "$jobs"
+
+stage "every experiment, $ticks ticks, native and in Node"
+players=$web/players
+mkdir -p "$players"
+passed=0
+failed=0
+for scene in experiments/*.json; do
+    name=$(basename "$scene" .json)
+    # A bare payload: the run reads it as a player would read its own file.
+    if ! "$native/tools/labkit/labkit" pack "$scene" -o "$players/$name" --player /dev/null 2>"$players/$name.log"; then
+        cat "$players/$name.log"
+        failed=$((failed + 1))
+        continue
+    fi
+    ran=0
+    "$native/tests/web/lab_headless_run" --ticks "$ticks" "$players/$name" >"$players/$name.native.txt" || ran=1
+    # The browser build sees the host's files under /host.
+    node "$web/tests/web/lab_headless_run.js" --ticks "$ticks" "/host$PWD/$players/$name" \
+        >"$players/$name.web.txt" || ran=1
+    # Both runs whole (a line every 50 ticks, after the name and tick 0) and alike.
+    if ((ran == 0)) && (($(wc -l <"$players/$name.native.txt") == ticks / 50 + 2)) &&
+        cmp -s "$players/$name.native.txt" "$players/$name.web.txt"; then
+        passed=$((passed + 1))
+        echo "$name: the same canvas and tables at every checked tick"
+    else
+        failed=$((failed + 1))
+        echo "$name: the browser build differs (native, then browser):"
+        diff "$players/$name.native.txt" "$players/$name.web.txt" | head -n 6 || true
+    fi
+done
+echo "build-web: $((SECONDS - start)) s"
+echo "build-web: $passed passed, $failed failed"
+((failed == 0))
