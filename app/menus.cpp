@@ -71,6 +71,8 @@ void TForm1::PopupMenu_propertyClick() {
 
 void TForm1::N8Click() {
     scene.runAllowed = 0;
+    // The process ends at once, without destructors.
+    extractFolder.leave();
     host.exit_process(1);
 }
 

@@ -121,15 +121,12 @@ void write_extracted(TForm1& f, ExtractDir& dir, StartupNotes& n, std::string_vi
                                                                     : extract_msg::WriteFailed);
 }
 
-void extract_block(TForm1& f, ExtractDir& dir, StartupNotes& n, const BlockRef& b,
+void extract_block(TForm1& f, std::vector<ExtractFile>& files, StartupNotes& n, const BlockRef& b,
                    std::span<const std::uint8_t> bytes) {
     if (b.type == BlockRef::Type::Sound) {
-        // A sound that is not plain PCM is not handed to the sound player; an
-        // older file of that name must not play in its place either.
-        if (wav_ok(bytes))
-            write_extracted(f, dir, n, b.name, bytes);
-        else
-            dir.remove_file(b.name);
+        // A sound that is not plain PCM is not handed to the sound player;
+        // its folder holds no file of that name, so nothing plays instead.
+        if (wav_ok(bytes)) files.push_back({b.name, bytes});
         return;
     }
     Assets::Pic* target = picture_target(f.assets, b.name, b.index);
@@ -263,16 +260,12 @@ void TForm1::FormShow() {
     if (!haveRegion) open_error(*this, notes);
 
     ExtractDir dir = open_extract_dir();
-    tempDir = dir.ok() ? dir.path() : std::string();
-    documentTempPath = dir.ok() ? tempDir + "/" + kDocumentFile : std::string();
+    ExtractDir folder;
 
     const auto payload = haveRegion ? split_payload_region(region) : std::nullopt;
     if (haveRegion && !payload) open_error(*this, notes);
     if (payload) {
-        // The document is read from memory: another player may rename its own
-        // document over the shared file name at any moment.
-        write_extracted(*this, dir, notes, kDocumentFile, payload->document);
-        documentFileName = documentTempPath;
+        std::vector<ExtractFile> files{{kDocumentFile, payload->document}};
         load_document(*this, payload->document, notes);
 
         ByteReader blocks(payload->blocks);
@@ -282,9 +275,21 @@ void TForm1::FormShow() {
                 open_error(*this, notes);
                 break;
             }
-            extract_block(*this, dir, notes, b, bytes);
+            extract_block(*this, files, notes, b, bytes);
         }
+        // The folder named by exactly these files: a player whose files
+        // differ writes elsewhere, one whose files are the same writes the
+        // same bytes.
+        folder = ExtractDir::open_folder(dir, folder_name(files));
+        for (const ExtractFile& file : files) write_extracted(*this, folder, notes, file.name, file.bytes);
     }
+    // The folder of an earlier start-up is left only now, so that the same
+    // files are not removed and written again.
+    extractFolder = std::move(folder);
+    dir.remove_unused_folders();
+    tempDir = extractFolder.ok() ? extractFolder.path() : std::string();
+    documentTempPath = extractFolder.ok() ? tempDir + "/" + kDocumentFile : std::string();
+    if (payload) documentFileName = documentTempPath;
     make_slot_objects(*this);
     if (notes.badPicture) platform.message(kBadPictureMessage);
 

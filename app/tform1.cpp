@@ -29,6 +29,8 @@ void TForm1::FormResize(int w, int h) {
 
 void TForm1::FormClose() {
     scene.runAllowed = 0;
+    // The process ends at once, without destructors.
+    extractFolder.leave();
     host.exit_process(1);
 }
 

@@ -8,6 +8,7 @@
 #include "render/draw_plan.h"
 #include "document/scene.h"
 #include "platform/bitmap.h"
+#include "platform/extract_dir.h"
 #include "platform/platform.h"
 
 enum class MouseButton { Left, Right, Middle };
@@ -82,6 +83,9 @@ public:
     std::string documentFileName;
     std::string tempDir;
     std::string documentTempPath;
+    // The folder start-up extracted into (tempDir), held while the window
+    // runs so that no other player removes it.
+    ExtractDir extractFolder;
 
     Color backgroundColor = color::White;
     int imageWidth = 0;

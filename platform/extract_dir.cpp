@@ -1,6 +1,8 @@
 #include "platform/extract_dir.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
+#include <vector>
+
+#include "platform/sha256.h"
 
 namespace {
 
@@ -38,7 +44,75 @@ bool private_dir(const struct stat& st) {
 
 std::atomic<unsigned> g_serial{0};
 
+constexpr std::size_t kFolderNameLength = 32;
+
+// Only names that folder_name gives are ever removed as unused folders.
+bool is_folder_name(std::string_view name) {
+    if (name.size() != kFolderNameLength) return false;
+    for (char c : name)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// A holder's shared lock. An exclusive lock is only ever held for the
+// moment of removing a folder, so waiting is short; a bound keeps a lock
+// that someone holds forever from stopping start-up.
+bool lock_shared(int fd) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return false;
+        const timespec pause{0, 1000000};  // 1 ms
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// The entries of an open directory, without "." and "..".
+std::vector<std::string> entries(int dirFd) {
+    std::vector<std::string> names;
+    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return names;
+    DIR* d = ::fdopendir(copy);
+    if (!d) {
+        ::close(copy);
+        return names;
+    }
+    ::rewinddir(d);  // the copy shares the position of the original
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") names.emplace_back(n);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// Removes the folder `fd` (named `name` in `parentFd`) with its files; the
+// caller holds the exclusive lock, so no holder is left and none can come
+// in until the folder is gone (a newcomer then sees it removed and makes a
+// new one).
+void remove_folder(int parentFd, const std::string& name, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return;  // removed already
+    for (const auto& n : entries(fd)) ::unlinkat(fd, n.c_str(), 0);
+    ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+}
+
 }  // namespace
+
+std::string folder_name(std::span<const ExtractFile> files) {
+    Sha256 h;
+    for (const auto& f : files) {
+        // The name ends in a 0 byte, which no plain name holds.
+        std::uint8_t length[9] = {0};
+        for (int i = 0; i < 8; ++i) length[i + 1] = std::uint8_t(std::uint64_t(f.bytes.size()) >> (8 * i));
+        h.update(std::span(reinterpret_cast<const std::uint8_t*>(f.name.data()), f.name.size()));
+        h.update(std::span(length, 9));
+        h.update(f.bytes);
+    }
+    const auto digest = h.finish();
+    return hex(std::span(digest.data(), kFolderNameLength / 2));
+}
 
 std::string sound_path(std::string_view tempDir, std::string_view name) {
     if (tempDir.empty()) return {};
@@ -54,21 +128,36 @@ std::string sound_path(std::string_view tempDir, std::string_view name) {
     return path;
 }
 
-ExtractDir::~ExtractDir() {
-    if (fd_ >= 0) ::close(fd_);
-}
+ExtractDir::~ExtractDir() { leave(); }
 
 ExtractDir::ExtractDir(ExtractDir&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)), status_(o.status_), path_(std::move(o.path_)) {}
+    : fd_(std::exchange(o.fd_, -1)),
+      status_(o.status_),
+      path_(std::move(o.path_)),
+      parentFd_(std::exchange(o.parentFd_, -1)),
+      name_(std::move(o.name_)) {}
 
 ExtractDir& ExtractDir::operator=(ExtractDir&& o) noexcept {
     if (this != &o) {
-        if (fd_ >= 0) ::close(fd_);
+        leave();
         fd_ = std::exchange(o.fd_, -1);
         status_ = o.status_;
         path_ = std::move(o.path_);
+        parentFd_ = std::exchange(o.parentFd_, -1);
+        name_ = std::move(o.name_);
     }
     return *this;
+}
+
+void ExtractDir::leave() {
+    // Only a holder that gets the exclusive lock at once is the last one.
+    // Turning the shared lock into it may drop the shared lock first and
+    // let a newcomer in; the newcomer then keeps the folder.
+    if (fd_ >= 0 && parentFd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        remove_folder(parentFd_, name_, fd_);
+    if (fd_ >= 0) ::close(fd_);
+    if (parentFd_ >= 0) ::close(parentFd_);
+    fd_ = parentFd_ = -1;
 }
 
 ExtractDir ExtractDir::open(const std::string& path) {
@@ -92,6 +181,71 @@ ExtractDir ExtractDir::open(const std::string& path) {
     d.fd_ = fd;
     d.status_ = Status::Ok;
     return d;
+}
+
+ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view name) {
+    ExtractDir d;
+    d.path_ = parent.path_ + "/" + std::string(name);
+    d.status_ = parent.ok() ? Status::Failed : parent.status_;
+    if (!parent.ok() || !plain_name(name)) return d;
+    const std::string n(name);
+    // A folder can be removed by its last holder between our finding it and
+    // our lock; then it is made anew.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::mkdirat(parent.fd_, n.c_str(), 0700) != 0 && errno != EEXIST) return d;
+        const int fd = ::openat(parent.fd_, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) continue;
+            if (errno == ELOOP || errno == ENOTDIR) d.status_ = Status::Refused;
+            return d;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !private_dir(st)) {
+            ::close(fd);
+            d.status_ = Status::Refused;
+            return d;
+        }
+        if (!lock_shared(fd)) {
+            ::close(fd);
+            return d;
+        }
+        struct stat now {}, named {};
+        if (::fstat(fd, &now) != 0 || now.st_nlink == 0 ||
+            ::fstatat(parent.fd_, n.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != now.st_dev ||
+            named.st_ino != now.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        d.parentFd_ = ::fcntl(parent.fd_, F_DUPFD_CLOEXEC, 0);
+        if (d.parentFd_ < 0) {
+            ::close(fd);
+            return d;
+        }
+        d.fd_ = fd;
+        d.name_ = n;
+        d.status_ = Status::Ok;
+        return d;
+    }
+    return d;
+}
+
+void ExtractDir::remove_unused_folders() const {
+    if (fd_ < 0) return;
+    for (const auto& n : entries(fd_)) {
+        if (!is_folder_name(n)) continue;
+        const int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            // Something else under a folder's name would refuse that
+            // payload's folder for good; it is ours to remove (a link is
+            // removed itself, never followed).
+            if (errno == ELOOP || errno == ENOTDIR) ::unlinkat(fd_, n.c_str(), 0);
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            remove_folder(fd_, n, fd);
+        ::close(fd);
+    }
 }
 
 bool ExtractDir::write_file(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -122,11 +276,6 @@ bool ExtractDir::write_file(std::string_view name, std::span<const std::uint8_t>
     if (ok && ::renameat(fd_, tmp.c_str(), fd_, std::string(name).c_str()) == 0) return true;
     ::unlinkat(fd_, tmp.c_str(), 0);
     return false;
-}
-
-void ExtractDir::remove_file(std::string_view name) {
-    if (fd_ < 0 || !plain_name(name)) return;
-    ::unlinkat(fd_, std::string(name).c_str(), 0);
 }
 
 std::string extract_dir_path(const char* xdg, const char* tmpDir, unsigned uid) {

@@ -9,10 +9,18 @@
 // It is a directory of this user alone: $XDG_RUNTIME_DIR/labplayer when the
 // runtime directory is usable, else <temp dir>/labplayer-<uid>. A directory
 // that is a symbolic link, belongs to someone else or is open to the group
-// or others is refused. Files are written under a unique temporary name and
-// renamed into place, so two players running at once never see each other's
-// half-written files; the final names are the original ones (boil1.wav,
-// click.wav, switch.wav, enter.wav, Termdown.wav, jhkemap.tmp).
+// or others is refused.
+//
+// Inside it each payload has a folder of its own, named by a digest of the
+// files it holds (their names and bytes), so that a player started with
+// other sounds never replaces the files of one already running, and players
+// with the same files share one folder. Each player holds a shared lock on
+// its folder while it runs; the last one to leave removes the folder, and
+// start-up removes the folders that nobody holds (left by a player that was
+// killed). Files are written under a unique temporary name and renamed into
+// place, so nobody sees a half-written file; the final names are the
+// original ones (boil1.wav, click.wav, switch.wav, enter.wav, Termdown.wav,
+// jhkemap.tmp).
 
 // The path of a sound that a player asks for by its name ("Boil1.wav",
 // "Enter.wav", ...). The file system is case-sensitive, so the five sounds
@@ -41,6 +49,10 @@ public:
 
     // Opens the directory at path, creating it (0700) when it is missing.
     static ExtractDir open(const std::string& path);
+    // Opens the folder `name` inside `parent` under the same rules, creating
+    // it when it is missing, and takes a shared lock on it: the folder stays
+    // while this object holds it. A parent that is not open gives its status.
+    static ExtractDir open_folder(const ExtractDir& parent, std::string_view name);
 
     bool ok() const { return fd_ >= 0; }
     Status status() const { return status_; }
@@ -48,14 +60,31 @@ public:
 
     // Writes a file (mode 0600) under a plain name; false when it could not.
     bool write_file(std::string_view name, std::span<const std::uint8_t> bytes);
-    // Removes a file left from an earlier run, so that it is not played.
-    void remove_file(std::string_view name);
+    // Gives up a folder of open_folder: it is removed, with its files, when
+    // no other holder is left. Closes a directory of open(). Also done on
+    // destruction; the player calls it before ending the process at once.
+    void leave();
+
+    // Removes the payload folders in this directory that nobody holds.
+    void remove_unused_folders() const;
 
 private:
     int fd_ = -1;
     Status status_ = Status::Failed;
     std::string path_;
+    int parentFd_ = -1;  // folders only: the directory they are in
+    std::string name_;
 };
+
+// One file to extract: a plain name and its bytes.
+struct ExtractFile {
+    std::string_view name;
+    std::span<const std::uint8_t> bytes;
+};
+
+// The name of the folder that holds exactly these files (in this order): 32
+// hexadecimal digits of the SHA-256 of their names, lengths and bytes.
+std::string folder_name(std::span<const ExtractFile> files);
 
 // Where the directory goes, from the environment values given (either may be
 // null) and the user id. The runtime directory counts only when it is an

@@ -130,17 +130,25 @@ TEST(StartUp, LoadsDocumentPicturesSoundsAndSlotObjects) {
     EXPECT_EQ(f.assets.JiaoBeiPicture->pixelFormatBits, 24);
     EXPECT_FALSE(f.assets.ZhiChiPicture);  // no ruler
 
-    // Sounds and the document under their own names in the private directory.
-    EXPECT_EQ(f.tempDir, rig.extract_dir());
-    EXPECT_EQ(f.documentTempPath, rig.extract_dir() + "/jhkemap.tmp");
-    EXPECT_EQ(dir_names(rig.extract_dir()),
+    // Sounds and the document under their own names, in the folder of this
+    // payload's files inside the private directory.
+    const std::string folder = folder_name(std::vector<ExtractFile>{{"jhkemap.tmp", rig.docBytes},
+                                                                     {"boil1.wav", block_files::wav()},
+                                                                     {"click.wav", block_files::wav()},
+                                                                     {"Termdown.wav", block_files::wav()}});
+    EXPECT_EQ(f.tempDir, rig.extract_dir() + "/" + folder);
+    EXPECT_EQ(f.documentTempPath, f.tempDir + "/jhkemap.tmp");
+    EXPECT_EQ(dir_names(rig.extract_dir()), std::vector<std::string>{folder});
+    EXPECT_EQ(dir_names(f.tempDir),
               (std::vector<std::string>{"Termdown.wav", "boil1.wav", "click.wav", "jhkemap.tmp"}));
     EXPECT_EQ(read_bytes(sound_path(f.tempDir, "Boil1.wav")), block_files::wav());
     EXPECT_EQ(read_bytes(sound_path(f.tempDir, "Termdown.wav")), block_files::wav());
     EXPECT_EQ(read_bytes(f.documentTempPath), rig.docBytes);
     struct stat st {};
-    ASSERT_EQ(::stat(rig.extract_dir().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    for (const std::string& dir : {rig.extract_dir(), f.tempDir}) {
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
+    }
     ASSERT_EQ(::stat(sound_path(f.tempDir, "click.wav").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -205,7 +213,7 @@ TEST(StartUp, BalanceShowsTheSameBlockInWeightSlots2And3) {
     EXPECT_EQ(w[2]->width(), w[3]->width());
     EXPECT_NE(w[3]->width(), w[4]->width());
     EXPECT_TRUE(w[2]->transparent);
-    EXPECT_TRUE(read_bytes(rig.extract_dir() + "/switch.wav") == block_files::wav());
+    EXPECT_TRUE(read_bytes(rig.form.tempDir + "/switch.wav") == block_files::wav());
 }
 
 TEST(StartUp, BeakerSlotObjectsStopAtSlot9AndNeedAnUprightSlot0) {
@@ -361,34 +369,38 @@ TEST(StartUp, RefusedExtractionDirectoryWritesNothingAndKeepsPictures) {
     }
 }
 
-TEST(StartUp, LinksInTheDirectoryAreReplacedNotFollowed) {
+TEST(StartUp, LinksInTheFolderAreReplacedNotFollowed) {
     StartRig rig;
-    rig.tree.mkdir("run/labplayer");
-    const std::string outside = rig.tree.path("outside.wav");
-    write_bytes(outside, {'k', 'e', 'e', 'p'});
-    ASSERT_EQ(::symlink(outside.c_str(), (rig.extract_dir() + "/click.wav").c_str()), 0);
     rig.doc.Ting_Biao.used = 1;
     rig.pack();
     rig.start();
+    const std::string folder = rig.form.tempDir;
+    rig.form.extractFolder.leave();
+    ASSERT_TRUE(dir_names(rig.extract_dir()).empty());
+    // The folder made again by hand, with a link where a sound goes.
+    rig.tree.mkdir(folder.substr(rig.tree.root.size() + 1));
+    const std::string outside = rig.tree.path("outside.wav");
+    write_bytes(outside, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(::symlink(outside.c_str(), (folder + "/click.wav").c_str()), 0);
+    rig.start();
     EXPECT_TRUE(rig.platform.messages.empty());
+    EXPECT_EQ(rig.form.tempDir, folder);
     EXPECT_EQ(read_bytes(outside), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     struct stat st {};
-    ASSERT_EQ(::lstat((rig.extract_dir() + "/click.wav").c_str(), &st), 0);
+    ASSERT_EQ(::lstat((folder + "/click.wav").c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(read_bytes(rig.extract_dir() + "/click.wav"), block_files::wav());
+    EXPECT_EQ(read_bytes(folder + "/click.wav"), block_files::wav());
 }
 
 TEST(StartUp, SoundThatIsNotPlainPcmIsNotExtracted) {
     StartRig rig;
-    rig.tree.mkdir("run/labplayer");
-    write_bytes(rig.extract_dir() + "/Termdown.wav", block_files::wav(4));  // from an earlier run
     rig.doc.GouMa[0].used = 1;
     rig.pack([](auto& blocks) {
         blocks[0][20] = 3;  // IEEE float samples
     });
     rig.start();
     EXPECT_TRUE(rig.platform.messages.empty());
-    EXPECT_EQ(dir_names(rig.extract_dir()), std::vector<std::string>{"jhkemap.tmp"});
+    EXPECT_EQ(dir_names(rig.form.tempDir), std::vector<std::string>{"jhkemap.tmp"});
     EXPECT_TRUE(rig.form.assets.GouMaPicture);
 }
 

@@ -169,11 +169,19 @@ TEST_F(ExtractionSafety, DirectoryOfAnotherUserIsRefused) {
     EXPECT_EQ(st.st_uid, kNobody);  // left as it was found
 }
 
-// Inside our own directory, links planted at the names of the files the
-// player writes (the document's temporary file and the sounds) are replaced
-// by the extracted files; their targets keep their bytes.
+// Inside the player's own folder, links planted at the names of the files
+// the player writes (the document's temporary file and the sounds) are
+// replaced by the extracted files; their targets keep their bytes.
 TEST_F(ExtractionSafety, LinksInPlaceOfTheFilesAreReplacedNotFollowed) {
-    const std::string dir = tree.mkdir("run/labplayer", 0700);
+    std::string dir;
+    {
+        Start first;
+        first.run(exe);
+        dir = first.form.tempDir;
+    }  // the last holder gone: the folder with it
+    ASSERT_FALSE(dir.empty());
+    ASSERT_FALSE(exists(dir));
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     const std::vector<std::uint8_t> keep = {'k', 'e', 'e', 'p'};
     for (const char* name : {"jhkemap.tmp", "boil1.wav"}) {
         const std::string target = victim + "/" + name;
