@@ -100,6 +100,7 @@ TEST(DecodeBmp, AcceptsAnIndexedPictureWithItsPalette) {
 
 TEST(WavCheck, AcceptsPlainPcmOnly) {
     EXPECT_TRUE(wav_ok(block_files::wav()));
+    EXPECT_EQ(wav_problem(block_files::wav()), "");
     // Other chunks, an odd-sized one with its pad byte, are fine.
     {
         Bytes w = block_files::wav();
@@ -108,37 +109,47 @@ TEST(WavCheck, AcceptsPlainPcmOnly) {
         set32(w, 4, std::uint32_t(w.size() - 8));
         EXPECT_TRUE(wav_ok(w));
     }
+    // The verdict says why, in the words labkit shows.
     struct Case {
         const char* what;
         std::function<void(Bytes&)> spoil;
+        const char* verdict;
     };
     const Case cases[] = {
-        {"not RIFF", [](Bytes& b) { b[0] = 'X'; }},
-        {"not WAVE", [](Bytes& b) { b[8] = 'X'; }},
-        {"RIFF size past the end", [](Bytes& b) { set32(b, 4, std::uint32_t(b.size())); }},
-        {"RIFF size huge", [](Bytes& b) { set32(b, 4, 0xFFFFFFFFu); }},
-        {"float samples", [](Bytes& b) { set16(b, 20, 3); }},
-        {"extensible format", [](Bytes& b) { set16(b, 20, 0xFFFE); }},
-        {"no channels", [](Bytes& b) { set16(b, 22, 0); }},
-        {"rate 0", [](Bytes& b) { set32(b, 24, 0); }},
-        {"byte rate", [](Bytes& b) { set32(b, 28, 8000); }},
-        {"block align", [](Bytes& b) { set16(b, 32, 4); }},
-        {"bits", [](Bytes& b) { set16(b, 34, 12); }},
-        {"short fmt chunk", [](Bytes& b) { set32(b, 16, 14); }},
-        {"fmt chunk past the end", [](Bytes& b) { set32(b, 16, 0x7FFFFFFF); }},
-        {"data chunk past the end", [](Bytes& b) { set32(b, 40, 1000); }},
-        {"no data chunk", [](Bytes& b) { b[36] = 'X'; }},
-        {"truncated", [](Bytes& b) { b.resize(b.size() - 2); }},
+        {"not RIFF", [](Bytes& b) { b[0] = 'X'; }, "not a RIFF/WAVE file"},
+        {"not WAVE", [](Bytes& b) { b[8] = 'X'; }, "not a RIFF/WAVE file"},
+        {"RIFF size past the end", [](Bytes& b) { set32(b, 4, std::uint32_t(b.size())); },
+         "the RIFF size (76 bytes) does not fit the file (76 bytes)"},
+        {"RIFF size huge", [](Bytes& b) { set32(b, 4, 0xFFFFFFFFu); },
+         "the RIFF size is 0xFFFFFFFF (a streamed file)"},
+        {"float samples", [](Bytes& b) { set16(b, 20, 3); },
+         "the samples are IEEE float; the player plays plain integer PCM only"},
+        {"extensible format", [](Bytes& b) { set16(b, 20, 0xFFFE); },
+         "the samples are extensible; the player plays plain integer PCM only"},
+        {"mu-law", [](Bytes& b) { set16(b, 20, 7); }, "the samples are mu-law; the player plays plain integer PCM only"},
+        {"no channels", [](Bytes& b) { set16(b, 22, 0); }, "0 channels (1 to 8 play)"},
+        {"rate 0", [](Bytes& b) { set32(b, 24, 0); }, "a sample rate of 0 Hz (1 to 384000 play)"},
+        {"byte rate", [](Bytes& b) { set32(b, 28, 8000); }, "a byte rate of 8000 for 8000 Hz frames of 2 bytes"},
+        {"block align", [](Bytes& b) { set16(b, 32, 4); }, "a block alignment of 4 bytes for 1 channel of 16 bits"},
+        {"bits", [](Bytes& b) { set16(b, 34, 12); }, "12-bit integer PCM samples (8, 16, 24 or 32 bits play)"},
+        {"short fmt chunk", [](Bytes& b) { set32(b, 16, 14); }, "the fmt chunk is 14 bytes, shorter than 16"},
+        {"fmt chunk past the end", [](Bytes& b) { set32(b, 16, 0x7FFFFFFF); }, "a chunk runs past the end of the file"},
+        {"data chunk past the end", [](Bytes& b) { set32(b, 40, 1000); }, "a chunk runs past the end of the file"},
+        {"no data chunk", [](Bytes& b) { b[36] = 'X'; }, "no data chunk"},
+        {"truncated", [](Bytes& b) { b.resize(b.size() - 2); },
+         "the RIFF size (68 bytes) does not fit the file (74 bytes)"},
         {"no fmt before data",
          [](Bytes& b) {
              // Rename fmt so data comes without a format.
              b[12] = 'j';
-         }},
-        {"too short", [](Bytes& b) { b.resize(11); }},
+         },
+         "the data chunk comes before the fmt chunk"},
+        {"too short", [](Bytes& b) { b.resize(11); }, "not a RIFF/WAVE file"},
     };
     for (const auto& c : cases) {
         Bytes w = block_files::wav();
         c.spoil(w);
         EXPECT_FALSE(wav_ok(w)) << c.what;
+        EXPECT_EQ(wav_problem(w), c.verdict) << c.what;
     }
 }
