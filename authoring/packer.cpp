@@ -86,7 +86,8 @@ std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
     std::vector<std::vector<std::uint8_t>> blocks;
     for (const BlockRef& b : select_blocks(sf.scene)) {
         if (b.type == BlockRef::Type::Sound) {
-            blocks.push_back(sound_kit::sound(b.name));
+            auto it = sf.sounds.find(std::string(b.name));
+            blocks.push_back(it != sf.sounds.end() ? it->second : sound_kit::sound(b.name));
             continue;
         }
         auto it = sf.pictures.find(block_key(b));
@@ -151,8 +152,9 @@ ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& s
         if (b.type == BlockRef::Type::Sound) {
             const auto kit = sound_kit::sound(b.name);
             if (!std::equal(block.begin(), block.end(), kit.begin(), kit.end()))
-                r.messages.push_back("sound " + std::string(b.name) +
-                                     " differs from the sound kit's; packing uses the kit's own");
+                sf.sounds[std::string(b.name)] = std::vector<std::uint8_t>(block.begin(), block.end());
+            if (const std::string why = wav_problem(block); !why.empty())
+                r.messages.push_back("sound " + std::string(b.name) + " will not play: " + why);
             continue;
         }
         const auto kit = encode_bmp(kit_picture(b.name, b.index, sf.scene));

@@ -27,8 +27,9 @@ std::string block_key(const BlockRef& b);
 // The experiment document of a scene file.
 std::vector<std::uint8_t> scene_document(const SceneFile& sf);
 
-// The blocks after the document, in payload order: the sound kit's sounds,
-// and for each picture the scene's replacement or the picture kit's drawing.
+// The blocks after the document, in payload order: for each sound the
+// scene's replacement or the sound kit's, and for each picture the scene's
+// replacement or the picture kit's drawing.
 std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
 
 // Player bytes + payload (document, blocks, trailer).
@@ -46,8 +47,9 @@ struct Unpacked {
 std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes);
 
 // Reads a packed player or a bare document into `sf` (freshly made). Picture
-// blocks that differ from the picture kit's own become replacements in
-// sf.pictures. `messages` receives the document reader's reports.
+// and sound blocks that differ from the kits' own become replacements in
+// sf.pictures and sf.sounds. `messages` receives the document reader's
+// reports and names each sound that the player would not play.
 struct ReadExperiment {
     bool packed = false;
     bool complete = true;

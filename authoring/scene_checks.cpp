@@ -6,6 +6,7 @@
 
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
+#include "document/picture_check.h"
 #include "document/vessels.h"
 
 using namespace scene_file_internal;
@@ -276,6 +277,20 @@ void check_pictures(const SceneFile& sf, Diagnostics& d) {
             d.warnings.push_back("pictures." + key + ": the scene does not load this picture, so it is not packed");
 }
 
+// What pack writes for a sound is what the player plays: the player's own
+// verdict on each replacement it loads.
+void check_sounds(const SceneFile& sf, Diagnostics& d) {
+    std::vector<std::string> packed;
+    for (const auto& b : select_blocks(sf.scene))
+        if (b.type == BlockRef::Type::Sound) packed.emplace_back(b.name);
+    for (const auto& [name, bytes] : sf.sounds) {
+        if (std::find(packed.begin(), packed.end(), name) == packed.end())
+            d.warnings.push_back("sounds." + name + ": the scene does not load this sound, so it is not packed");
+        else if (const std::string why = wav_problem(bytes); !why.empty())
+            d.errors.push_back("sounds." + name + ": sound " + name + " will not play: " + why);
+    }
+}
+
 }  // namespace
 
 void check_scene(const SceneFile& sf, Diagnostics& d) {
@@ -297,4 +312,5 @@ void check_scene(const SceneFile& sf, Diagnostics& d) {
     check_blocks(sf, d);
     check_divisors(sf.scene, d);
     check_pictures(sf, d);
+    check_sounds(sf, d);
 }

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <type_traits>
 
+#include "authoring/sound_kit.h"
+
 // ---------------------------------------------------------------------------
 // Descriptors. Field names are the records' own; the meanings are what the
 // reference page prints.
@@ -576,10 +578,24 @@ constexpr KitPictureInfo kKitPictures[] = {
     {"WenDuCardPicture", 0, "the temperature chart card with its axes"},
 };
 
+constexpr KitSoundInfo kKitSounds[] = {
+    {"boil1.wav", "a beaker boiling (with the beakers)"},
+    {"click.wav", "a stopwatch button pressed (with the stopwatch)"},
+    {"switch.wav", "something put on a balance pan (with the balance)"},
+    {"enter.wav", "the pulleys' rope end moved (with the pulleys)"},
+    {"Termdown.wav", "a hook weight hung on a hook (with the hook weights)"},
+};
+
 // Every declared entry is written out.
 static_assert(std::all_of(std::begin(kTables), std::end(kTables), [](const TableInfo& t) { return t.layout; }));
 static_assert(std::all_of(std::begin(kKitPictures), std::end(kKitPictures),
                           [](const KitPictureInfo& k) { return !k.table.empty(); }));
+// The sounds by the names the payload's sound blocks have.
+static_assert([] {
+    for (std::size_t i = 0; i < sound_kit::kNames.size(); ++i)
+        if (kKitSounds[i].name != sound_kit::kNames[i]) return false;
+    return true;
+}());
 
 }  // namespace scene_file_internal
 
@@ -596,6 +612,8 @@ const TableInfo* find_table(std::string_view key) {
 const RecordLayout& liquid_layout() { return kLiquidLayout; }
 
 std::span<const KitPictureInfo> kit_picture_names() { return kKitPictures; }
+
+std::span<const KitSoundInfo> kit_sound_names() { return kKitSounds; }
 
 const Scene& default_scene() {
     static const Scene s;

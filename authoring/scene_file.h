@@ -92,13 +92,23 @@ struct KitPictureInfo {
 };
 std::span<const KitPictureInfo> kit_picture_names();
 
+// A sound of the start-up block table that a scene may replace, by the name
+// of its block ("boil1.wav").
+struct KitSoundInfo {
+    std::string_view name;
+    std::string_view meaning;
+};
+std::span<const KitSoundInfo> kit_sound_names();
+
 // An experiment as the authoring kit holds it: the tables, the document's
-// own files (header, BMPs of the picture lists) and the BMP files that
-// replace kit pictures, by name ("ShaoBeiPictures[0]", "ShiKuaiPicture").
+// own files (header, BMPs of the picture lists), the BMP files that replace
+// kit pictures, by name ("ShaoBeiPictures[0]", "ShiKuaiPicture"), and the
+// WAV files that replace kit sounds, by name ("boil1.wav").
 struct SceneFile {
     Scene scene;
     DocumentFiles files;
     std::map<std::string, std::vector<std::uint8_t>> pictures;
+    std::map<std::string, std::vector<std::uint8_t>> sounds;
 };
 
 // What reading or checking found: errors stop a pack; warnings do not.
@@ -124,9 +134,10 @@ void check_scene(const SceneFile& sf, Diagnostics& d);
 Diagnostics load_scene_file(const std::string& path, SceneFile& out);
 
 struct JsonOptions {
-    // Picture files of the picture tables and kit-picture replacements, as
-    // data: URIs. Without them the picture tables are written as plain
-    // records (state files are for looking at, not for packing).
+    // Picture files of the picture tables, kit-picture and kit-sound
+    // replacements, as data: URIs. Without them the picture tables are
+    // written as plain records (state files are for looking at, not for
+    // packing).
     bool pictures = true;
     // Receives what could not be written exactly (texts that are not GBK,
     // header bytes after the text).

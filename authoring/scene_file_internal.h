@@ -21,6 +21,7 @@ extern const RecordLayout kHookSlotLayout;
 extern const RecordLayout kRopePointLayout;
 extern const TableInfo kTables[25];
 extern const KitPictureInfo kKitPictures[22];
+extern const KitSoundInfo kKitSounds[5];
 
 // ---------------------------------------------------------------------------
 // Shared helpers.

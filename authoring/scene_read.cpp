@@ -20,6 +20,7 @@
 #include "authoring/gbk.h"
 #include "platform/color.h"
 #include "authoring/packer.h"
+#include "authoring/sound_file.h"
 
 using namespace scene_file_internal;
 
@@ -86,7 +87,7 @@ std::string describe(const QJsonValue& v) {
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 constexpr std::string_view kTopKeys[] = {"comment", "header", "gridOn", "dynamicMode", "constants",
-                                         "annotations", "pictures"};
+                                         "annotations", "pictures", "sounds"};
 
 class Reader {
 public:
@@ -114,6 +115,16 @@ private:
     void read_constants(const QJsonValue& v);
     void read_pictures(const QJsonValue& v);
     bool load_picture(const QJsonValue& v, const std::string& path, std::vector<std::uint8_t>& bmp);
+    void read_sounds(const QJsonValue& v);
+    // The bytes of a file named relative to the scene file or given as a
+    // data: URI; `shown` is how messages name it.
+    struct FileKind {
+        const char* what;     // "picture"
+        const char* formats;  // "BMP or PNG"
+        const char* mime;     // "image/bmp"
+    };
+    bool load_file(const QJsonValue& v, const std::string& path, const FileKind& kind, QByteArray& bytes,
+                   std::string& shown);
     // Slots named by a table value: an array by slot or an object keyed by
     // slot number. Calls fn(slot, value, path) for each.
     template <class Fn>
@@ -533,18 +544,18 @@ void Reader::read_pictures(const QJsonValue& v) {
     }
 }
 
-bool Reader::load_picture(const QJsonValue& v, const std::string& path, std::vector<std::uint8_t>& bmp) {
+bool Reader::load_file(const QJsonValue& v, const std::string& path, const FileKind& kind, QByteArray& bytes,
+                       std::string& shown) {
     if (!v.isString()) {
-        error(path, "expected a picture file name (BMP or PNG, relative to the scene file), found " + describe(v));
+        error(path, std::string("expected a ") + kind.what + " file name (" + kind.formats +
+                        ", relative to the scene file), found " + describe(v));
         return false;
     }
     const QString s = v.toString();
-    QByteArray bytes;
-    std::string shown;
     if (s.startsWith("data:")) {
         const auto comma = s.indexOf(";base64,");
         if (comma < 0) {
-            error(path, "a data: URI must be base64 (data:image/bmp;base64,...)");
+            error(path, std::string("a data: URI must be base64 (data:") + kind.mime + ";base64,...)");
             return false;
         }
         auto decoded = QByteArray::fromBase64Encoding(s.mid(comma + 8).toLatin1(),
@@ -560,16 +571,23 @@ bool Reader::load_picture(const QJsonValue& v, const std::string& path, std::vec
         shown = "\"" + utf8(s) + "\"";
         QFileInfo fi(file);
         if (!fi.exists() || !fi.isFile()) {
-            error(path, "picture file " + shown + " not found (names are relative to the scene file)");
+            error(path, std::string(kind.what) + " file " + shown + " not found (names are relative to the scene file)");
             return false;
         }
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) {
-            error(path, "cannot read picture file " + shown);
+            error(path, std::string("cannot read ") + kind.what + " file " + shown);
             return false;
         }
         bytes = f.readAll();
     }
+    return true;
+}
+
+bool Reader::load_picture(const QJsonValue& v, const std::string& path, std::vector<std::uint8_t>& bmp) {
+    QByteArray bytes;
+    std::string shown;
+    if (!load_file(v, path, {"picture", "BMP or PNG", "image/bmp"}, bytes, shown)) return false;
     PictureFile pic;
     std::string problem;
     if (!picture_to_bmp(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())),
@@ -579,6 +597,38 @@ bool Reader::load_picture(const QJsonValue& v, const std::string& path, std::vec
     }
     bmp = std::move(pic.bmp);
     return true;
+}
+
+// Sounds are WAV files; what the player would not play is converted to
+// what it plays, and a file that cannot be is an error.
+void Reader::read_sounds(const QJsonValue& v) {
+    if (!v.isObject()) {
+        error("sounds", "expected an object of sound names and files, found " + describe(v));
+        return;
+    }
+    const QJsonObject o = v.toObject();
+    std::vector<std::string> names;
+    for (const auto& k : kKitSounds) names.emplace_back(k.name);
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const std::string key = utf8(it.key());
+        const std::string path = "sounds." + key;
+        if (key == "comment") continue;
+        if (std::find(names.begin(), names.end(), key) == names.end()) {
+            error(path, "unknown sound" + suggestion(key, names));
+            continue;
+        }
+        QByteArray bytes;
+        std::string shown;
+        if (!load_file(it.value(), path, {"sound", "WAV", "audio/wav"}, bytes, shown)) continue;
+        std::vector<std::uint8_t> wav;
+        std::string problem;
+        if (!sound_to_wav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())),
+                          wav, problem)) {
+            error(path, "sound " + key + " will not play: " + shown + ": " + problem);
+            continue;
+        }
+        sf_.sounds[key] = std::move(wav);
+    }
 }
 
 void Reader::read_top(const QJsonObject& top) {
@@ -614,6 +664,8 @@ void Reader::read_top(const QJsonObject& top) {
             read_annotations(v);
         } else if (key == "pictures") {
             read_pictures(v);
+        } else if (key == "sounds") {
+            read_sounds(v);
         } else if (const TableInfo* t = find_table(key)) {
             read_table(*t, v);
         } else {

@@ -89,6 +89,7 @@ std::string scene_reference_markdown() {
     }
     out += "| `annotations` | slots 0..101 | | texts on the scene, below |\n";
     out += "| `pictures` | object | | replacements for the picture kit's pictures, below |\n";
+    out += "| `sounds` | object | | replacements for the sound kit's sounds, below |\n";
     out += "| `comment` | any | | ignored (also allowed inside any record) |\n\n";
 
     out += "### constants\n\n| key | type | default | meaning |\n|---|---|---|---|\n";
@@ -140,5 +141,11 @@ std::string scene_reference_markdown() {
     for (const auto& k : kKitPictures)
         out += "| `" + std::string(k.table) + (k.count ? "[0.." + num(k.count - 1) + "]" : std::string()) + "` | " +
                std::string(k.meaning) + " |\n";
+
+    out += "\n### sounds\n\nEach key names a sound of the sound kit; the value is a WAV file (relative to the scene "
+           "file) or a data: URI. A sound is packed only when the scene loads the apparatus in brackets, as its pictures "
+           "are.\n\n";
+    out += "| name | plays when |\n|---|---|\n";
+    for (const auto& k : kKitSounds) out += "| `" + std::string(k.name) + "` | " + std::string(k.meaning) + " |\n";
     return out;
 }

@@ -177,9 +177,9 @@ JNode element_node(const FieldInfo& f, const std::uint8_t* at, const std::uint8_
     return JNode::text("0");
 }
 
-std::string data_uri(const std::vector<std::uint8_t>& bmp) {
-    const QByteArray b(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size()));
-    return "data:image/bmp;base64," + b.toBase64().toStdString();
+std::string data_uri(const std::vector<std::uint8_t>& bytes, const char* mime = "image/bmp") {
+    const QByteArray b(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    return std::string("data:") + mime + ";base64," + b.toBase64().toStdString();
 }
 
 // GBK bytes as UTF-8; bytes that are not GBK become U+FFFD.
@@ -311,6 +311,11 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
         JNode p = JNode::object();
         for (const auto& [key, bmp] : sf.pictures) p.add(key, JNode::text(quote(data_uri(bmp))));
         top.add("pictures", std::move(p));
+    }
+    if (opt.pictures && !sf.sounds.empty()) {
+        JNode p = JNode::object();
+        for (const auto& [key, wav] : sf.sounds) p.add(key, JNode::text(quote(data_uri(wav, "audio/wav"))));
+        top.add("sounds", std::move(p));
     }
     std::string out;
     print(top, 0, out);

@@ -46,7 +46,6 @@ std::string format_name(std::uint32_t format) {
         case 7: return "mu-law";
         case 0x11: return "IMA ADPCM";
         case 0x55: return "MP3";
-        case 0xFFFE: return "extensible";
         default: return "format " + std::to_string(format);
     }
 }
@@ -73,8 +72,8 @@ std::string read_format(std::span<const std::uint8_t> f, std::size_t body, std::
         info.extensible = true;
     }
     if (format != 1 && !(format == 3 && !strict))
-        return "the samples are " + format_name(format) + "; the player plays " +
-               (strict ? "plain integer PCM only" : "integer PCM and IEEE float");
+        return (format == 0xFFFE ? std::string("an extensible header") : "the samples are " + format_name(format)) +
+               (strict ? ", not plain integer PCM" : ", not integer PCM or float");
     if (channels < 1 || channels > 8) return std::to_string(channels) + " channels (1 to 8 play)";
     if (rate < 1 || rate > 384000) return "a sample rate of " + std::to_string(rate) + " Hz (1 to 384000 play)";
     const bool bitsOk = format == 1 ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : (bits == 32 || bits == 64);

@@ -14,6 +14,7 @@
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "tests/authoring/authoring_fixtures.h"
+#include "tests/authoring/wav_files.h"
 
 namespace {
 
@@ -137,6 +138,27 @@ TEST_F(Labkit, DumpGivesBackTheSceneFile) {
     const Outcome j = labkit({"dump", junk});
     EXPECT_EQ(j.status, 1);
     EXPECT_NE(j.err.find("neither a packed player nor a complete document"), std::string::npos) << j.err;
+}
+
+// A scene's own sounds: one the kit converts checks clean, one that would
+// not play is an error that says so.
+TEST_F(Labkit, CheckSaysWhichSoundWillNotPlayAndWhy) {
+    for (const auto& [name, bytes] : {std::pair{"deep.wav", wav_files::extensible(1, 24, wav_files::ints({1}, 3)).bytes()},
+                                      std::pair{"ulaw.wav", wav_files::wav(7, 8, {0xFF}).bytes()}})
+        std::ofstream(file(name).toStdString(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const QString good = file("good.json"), bad = file("bad.json");
+    std::ofstream(good.toStdString()) << R"({"beakers": [{"state": 1}], "sounds": {"boil1.wav": "deep.wav"}})";
+    std::ofstream(bad.toStdString()) << R"({"beakers": [{"state": 1}], "sounds": {"boil1.wav": "ulaw.wav"}})";
+    const Outcome ok = labkit({"check", good});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.err, "");
+    const Outcome r = labkit({"check", bad});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(bad.toStdString() + ": error: sounds.boil1.wav: sound boil1.wav will not play: \"ulaw.wav\": "
+                                             "the samples are mu-law, not integer PCM or float\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(Labkit, RenderWritesAFrameAndState) {

@@ -7,7 +7,9 @@
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
 #include "authoring/sound_kit.h"
+#include "document/picture_check.h"
 #include "tests/authoring/authoring_fixtures.h"
+#include "tests/authoring/wav_files.h"
 
 namespace {
 
@@ -149,6 +151,38 @@ TEST(Packer, APackedPlayerReadsBackAsItsSceneWithItsOwnPictures) {
     ASSERT_EQ(back.pictures.count("ShiKuaiPicture"), 1u);
     // The ruler's picture is the kit's own, so it is no replacement.
     EXPECT_EQ(back.pictures.count("ZhiChiPicture"), 0u);
+}
+
+// A player whose sounds are not the kit's dumps them as the scene's own, so
+// that dump and pack round-trip; a sound block the player would not play is
+// named with the player's verdict, and packing the dump converts it.
+TEST(Packer, APackedPlayersOwnSoundsReadBackAsTheScenesSounds) {
+    using namespace wav_files;
+    const SceneFile sf = scene_of(R"({"beakers": [{"state": 1}], "stopwatch": {"used": 1}})");
+    auto blocks = scene_blocks(sf);
+    const Bytes own = pcm16(1, 8000, {7, 8, 9});
+    const Bytes unplayable = wav(3, 32, floats({0.25}, 4)).bytes();
+    blocks[0] = unplayable;  // boil1.wav
+    blocks[1] = own;         // click.wav
+    const auto packed = build_payload(fake_player(30), scene_document(sf), blocks);
+
+    SceneFile back;
+    const ReadExperiment r = read_experiment(packed, back);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.messages, std::vector<std::string>{"sound boil1.wav will not play: the samples are IEEE float, not "
+                                                   "plain integer PCM"});
+    EXPECT_EQ(back.sounds, (std::map<std::string, Bytes>{{"boil1.wav", unplayable}, {"click.wav", own}}));
+
+    SceneFile again = scene_of(scene_to_json(back));
+    EXPECT_EQ(again.sounds.at("click.wav"), own);
+    EXPECT_EQ(again.sounds.at("boil1.wav"), pcm16(1, 8000, {8192}));
+    const auto repacked = split(pack_scene(fake_player(30), again));
+    EXPECT_EQ(repacked.blocks[0], pcm16(1, 8000, {8192}));
+    EXPECT_EQ(repacked.blocks[1], own);
+    // The kit's own sounds are no replacements.
+    SceneFile kit;
+    EXPECT_TRUE(read_experiment(pack_scene(fake_player(30), sf), kit).messages.empty());
+    EXPECT_TRUE(kit.sounds.empty());
 }
 
 TEST(Packer, ABareDocumentIsReadAsIs) {

@@ -9,6 +9,7 @@
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "tests/authoring/authoring_fixtures.h"
+#include "tests/authoring/wav_files.h"
 #include "tools/labkit/render.h"
 
 namespace {
@@ -174,6 +175,38 @@ TEST_F(Render, AScriptReplaysMouseAndMenusAndWritesItsFrames) {
     const SceneFile s = state_of(path("s.json"));
     EXPECT_EQ(s.scene.JiuJingDeng[0].lit, 0);
     EXPECT_NEAR(s.scene.ShaoBei[0].temperature, h.t, 1e-4);
+}
+
+// The preview says what the player does with a sound: a sound block that
+// the player refuses is named with its verdict where the player would have
+// played it, a playable one is played.
+TEST_F(Render, ASoundThePlayerRefusesIsNamedWithWhy) {
+    SceneFile sf;
+    ASSERT_TRUE(parse_scene(R"({"beakers": [{"state": 1, "x": 300, "y": 300, "liquidMass": 50,
+        "temperature": 100}], "constants": {"ambientTemperature": 100}})", ".", sf).ok());
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> boil;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the kit's", scene_blocks(sf)[0], "sound: boil1.wav\n"},
+        {"float samples", wav_files::wav(3, 32, wav_files::floats({0.5}, 4)).bytes(),
+         "sound boil1.wav will not play: the samples are IEEE float, not plain integer PCM\n"},
+        {"not a WAV", {'I', 'D', '3', 0}, "sound boil1.wav will not play: not a RIFF/WAVE file\n"},
+    };
+    for (const auto& c : cases) {
+        auto blocks = scene_blocks(sf);
+        blocks[0] = c.boil;
+        RenderRequest req;
+        req.packed = build_payload({}, scene_document(sf), blocks);
+        req.ticks = 20;  // the boiling sound starts 800 ms after start-up
+        req.statePath = path("s.json");
+        std::ostringstream log;
+        std::string error;
+        ASSERT_TRUE(render(req, log, error)) << error;
+        EXPECT_EQ(log.str(), c.line) << c.what;
+    }
 }
 
 struct ScriptError {

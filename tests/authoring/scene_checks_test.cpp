@@ -6,6 +6,7 @@
 
 #include "authoring/scene_file.h"
 #include "tests/authoring/authoring_fixtures.h"
+#include "tests/authoring/wav_files.h"
 
 namespace {
 
@@ -75,6 +76,21 @@ std::vector<ErrorCase> error_cases() {
          "pictures.ShiKuaiPicture: picture file \"stone.png\" not found (names are relative to the scene file)"},
         {"bad data URI", R"({"pictures": {"ShiKuaiPicture": "data:image/bmp,xyz"}})",
          "pictures.ShiKuaiPicture: a data: URI must be base64 (data:image/bmp;base64,...)"},
+        {"unknown sound", R"({"sounds": {"Boil1.wav": "ok.wav"}})",
+         "sounds.Boil1.wav: unknown sound (did you mean \"boil1.wav\"?)"},
+        {"sounds that are not an object", R"({"sounds": ["ok.wav"]})",
+         "sounds: expected an object of sound names and files, found an array"},
+        {"sound that is not a file name", R"({"sounds": {"click.wav": 3}})",
+         "sounds.click.wav: expected a sound file name (WAV, relative to the scene file), found 3"},
+        {"missing sound file", R"({"sounds": {"click.wav": "nope.wav"}})",
+         "sounds.click.wav: sound file \"nope.wav\" not found (names are relative to the scene file)"},
+        {"bad sound data URI", R"({"sounds": {"enter.wav": "data:audio/wav,xyz"}})",
+         "sounds.enter.wav: a data: URI must be base64 (data:audio/wav;base64,...)"},
+        {"file that is not a sound", R"({"sounds": {"boil1.wav": "notes.txt"}})",
+         "sounds.boil1.wav: sound boil1.wav will not play: \"notes.txt\": not a RIFF/WAVE file"},
+        {"compressed sound", R"({"sounds": {"Termdown.wav": "adpcm.wav"}})",
+         "sounds.Termdown.wav: sound Termdown.wav will not play: \"adpcm.wav\": the samples are Microsoft ADPCM, "
+         "not integer PCM or float"},
         {"header that is not ASCII", R"({"header": "实验"})",
          "header: expected a printable ASCII text of at most 99 characters"},
         {"top level that is not an object", R"([1, 2])", "(top): a scene file is one JSON object { ... }"},
@@ -87,6 +103,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         write_picture(dir, "ok.bmp", 4, 4, "BMP");
         std::ofstream(dir.path().toStdString() + "/notes.txt") << "not a picture";
+        const auto adpcm = wav_files::wav(2, 4, {1, 2}).bytes();
+        std::ofstream(dir.path().toStdString() + "/adpcm.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(adpcm.data()), std::streamsize(adpcm.size()));
     }
     QTemporaryDir dir;
 };
@@ -224,6 +243,25 @@ TEST(SceneChecks, AWellFormedSceneHasNoWarnings) {
                                    sf);
     EXPECT_TRUE(d.errors.empty());
     EXPECT_TRUE(d.warnings.empty()) << d.warnings.front();
+}
+
+// What pack would write for a sound is checked with the player's own
+// verdict; a sound for apparatus the scene does not have is not packed.
+TEST(SceneChecks, SoundsArePackedOnlyWhenLoadedAndOnlyWhenThePlayerPlaysThem) {
+    using namespace wav_files;
+    SceneFile sf;
+    ASSERT_TRUE(parse_ok(R"({"beakers": [{"state": 1}]})", sf).ok());
+    sf.sounds["click.wav"] = pcm16(1, 8000, {1});
+    Diagnostics d;
+    check_scene(sf, d);
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_EQ(d.warnings, std::vector<std::string>{
+                              "sounds.click.wav: the scene does not load this sound, so it is not packed"});
+    sf.sounds["boil1.wav"] = wav(3, 32, floats({0.5}, 4)).bytes();
+    d = {};
+    check_scene(sf, d);
+    EXPECT_EQ(d.errors, std::vector<std::string>{"sounds.boil1.wav: sound boil1.wav will not play: the samples are "
+                                                 "IEEE float, not plain integer PCM"});
 }
 
 }  // namespace

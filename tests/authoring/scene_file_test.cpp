@@ -11,7 +11,9 @@
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
 #include "document/document_io.h"
+#include "document/picture_check.h"
 #include "tests/authoring/authoring_fixtures.h"
+#include "tests/authoring/wav_files.h"
 
 namespace {
 
@@ -318,6 +320,53 @@ TEST(SceneFile, PngPicturesBecomeBmpFiles) {
     const QImage back = QImage::fromData(file.data(), int(file.size()), "BMP");
     ASSERT_EQ(back.size(), QSize(7, 3));
     EXPECT_EQ(QColor(back.pixel(3, 1)), QColor(200, 10, 10));
+}
+
+// A scene names its own sounds like its pictures: files relative to the
+// scene file or data: URIs. A file that every host plays is kept as it is,
+// another becomes 16-bit PCM; the dump writes them inline, and reading the
+// dump back gives the same sounds, packed in the sound blocks.
+TEST(SceneFile, SoundFilesReplaceKitSoundsAndRoundTrip) {
+    using namespace wav_files;
+    QTemporaryDir dir;
+    const Bytes plain = pcm16(1, 11025, {0, 100, -100});
+    const Bytes deep = extensible(1, 24, ints({0x123456, -0x123456}, 3), 1).bytes();
+    const Bytes inlined = wav(1, 8, {1, 2, 3}).bytes();
+    for (const auto& [name, bytes] : {std::pair{"plain.wav", &plain}, std::pair{"deep.wav", &deep}})
+        std::ofstream(dir.path().toStdString() + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(inlined.data()), qsizetype(inlined.size())).toBase64();
+    const std::string json = R"({"beakers": [{"state": 1}], "stopwatch": {"used": 1}, "balance": {"used": 1},
+        "sounds": {"boil1.wav": "plain.wav", "click.wav": "deep.wav", "switch.wav": "data:audio/wav;base64,)" +
+                             b64.toStdString() + R"("}})";
+    SceneFile sf;
+    const Diagnostics d = parse_ok(json, sf, dir.path().toStdString());
+    ASSERT_TRUE(d.ok()) << d.errors.front();
+    EXPECT_TRUE(d.warnings.empty()) << d.warnings.front();
+    ASSERT_EQ(sf.sounds.size(), 3u);
+    EXPECT_EQ(sf.sounds["boil1.wav"], plain);
+    EXPECT_EQ(sf.sounds["click.wav"], pcm16(1, 8000, {0x1234, -0x1234}));
+    EXPECT_EQ(sf.sounds["switch.wav"], inlined);
+
+    const std::string dumped = scene_to_json(sf);
+    EXPECT_NE(dumped.find("\"sounds\": {"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("\"switch.wav\": \"data:audio/wav;base64," + b64.toStdString() + "\""), std::string::npos);
+    SceneFile back;
+    ASSERT_TRUE(parse_ok(dumped, back).ok());
+    EXPECT_EQ(back.sounds, sf.sounds);
+    EXPECT_EQ(pack_scene({}, back), pack_scene({}, sf));
+
+    // In payload order: boil1.wav, click.wav, switch.wav first.
+    const auto blocks = scene_blocks(sf);
+    ASSERT_GE(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0], plain);
+    EXPECT_EQ(blocks[1], sf.sounds["click.wav"]);
+    EXPECT_EQ(blocks[2], inlined);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(wav_ok(blocks[std::size_t(i)])) << i;
+    // State files leave them out, as they leave out pictures.
+    JsonOptions opt;
+    opt.pictures = false;
+    EXPECT_EQ(scene_to_json(sf, opt).find("sounds"), std::string::npos);
 }
 
 }  // namespace

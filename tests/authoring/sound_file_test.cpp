@@ -8,117 +8,11 @@
 
 #include "authoring/sound_file.h"
 #include "document/picture_check.h"
+#include "tests/authoring/wav_files.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put(Bytes& b, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-void put_tag(Bytes& b, const char* four) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(four[i]));
-}
-
-// A WAVE file as the programs out there write them: a format tag (0xFFFE
-// for the extensible header, with `sub` as its subformat), the header
-// fields, the samples, and the two sizes that a streamed file leaves at
-// 0xFFFFFFFF.
-struct Wav {
-    int format = 1;
-    int channels = 1;
-    std::uint32_t rate = 8000;
-    int bits = 16;
-    int sub = 1;
-    int validBits = 0;  // extensible: the bits that carry the sample (0: all)
-    Bytes samples;
-    bool streamed = false;
-    bool listChunk = false;  // a LIST chunk before the data
-
-    Bytes bytes() const {
-        Bytes fmt;
-        const int align = channels * bits / 8;
-        put(fmt, std::uint64_t(format), 2);
-        put(fmt, std::uint64_t(channels), 2);
-        put(fmt, rate, 4);
-        put(fmt, rate * std::uint32_t(align), 4);
-        put(fmt, std::uint64_t(align), 2);
-        put(fmt, std::uint64_t(bits), 2);
-        if (format == 0xFFFE) {
-            put(fmt, 22, 2);
-            put(fmt, std::uint64_t(validBits ? validBits : bits), 2);
-            put(fmt, 0x3F, 4);  // the channel mask
-            put(fmt, std::uint64_t(sub), 4);
-            for (std::uint8_t c : {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
-                fmt.push_back(c);
-        } else if (format == 3) {
-            put(fmt, 0, 2);  // cbSize, as float writers add it
-        }
-        Bytes b;
-        put_tag(b, "RIFF");
-        put(b, 0, 4);
-        put_tag(b, "WAVE");
-        put_tag(b, "fmt ");
-        put(b, fmt.size(), 4);
-        b.insert(b.end(), fmt.begin(), fmt.end());
-        if (listChunk) {
-            put_tag(b, "LIST");
-            put(b, 4, 4);
-            put_tag(b, "INFO");
-        }
-        put_tag(b, "data");
-        put(b, streamed ? 0xFFFFFFFFu : samples.size(), 4);
-        b.insert(b.end(), samples.begin(), samples.end());
-        const std::uint32_t riff = streamed ? 0xFFFFFFFFu : std::uint32_t(b.size() - 8);
-        for (int i = 0; i < 4; ++i) b[std::size_t(4 + i)] = std::uint8_t(riff >> (8 * i));
-        return b;
-    }
-};
-
-Bytes ints(std::initializer_list<std::int64_t> values, int bytes) {
-    Bytes b;
-    for (auto v : values) put(b, std::uint64_t(v), bytes);
-    return b;
-}
-Bytes floats(std::initializer_list<double> values, int bytes) {
-    Bytes b;
-    for (double v : values) {
-        if (bytes == 4) {
-            const float f = float(v);
-            std::uint32_t u;
-            std::memcpy(&u, &f, 4);
-            put(b, u, 4);
-        } else {
-            std::uint64_t u;
-            std::memcpy(&u, &v, 8);
-            put(b, u, 8);
-        }
-    }
-    return b;
-}
-
-// The 16-bit PCM file the kit writes: the 44-byte header and the samples.
-Bytes pcm16(int channels, std::uint32_t rate, std::initializer_list<std::int64_t> samples) {
-    Wav w;
-    w.channels = channels;
-    w.rate = rate;
-    w.samples = ints(samples, 2);
-    return w.bytes();
-}
-
-Wav wav(int format, int bits, Bytes samples, int channels = 1) {
-    Wav w;
-    w.format = format;
-    w.bits = bits;
-    w.samples = std::move(samples);
-    w.channels = channels;
-    return w;
-}
-Wav extensible(int sub, int bits, Bytes samples, int channels = 1) {
-    Wav w = wav(0xFFFE, bits, std::move(samples), channels);
-    w.sub = sub;
-    return w;
-}
+using namespace wav_files;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -166,26 +60,26 @@ TEST(SoundFile, WhatThePlayerSaysAndWhatTheKitPacks) {
         // The player refuses these; the kit converts them.
         {"32-bit float",
          wav(3, 32, floats({0.0, 1.0, -1.0, 0.5, 2.0, -3.0, kNaN, 1.0 / 32767}, 4)).bytes(),
-         "the samples are IEEE float; the player plays plain integer PCM only", Case::Converted,
+         "the samples are IEEE float, not plain integer PCM", Case::Converted,
          pcm16(1, 8000, {0, 32767, -32767, 16384, 32767, -32767, 0, 1}), ""},
         {"64-bit float", wav(3, 64, floats({0.25, -0.25}, 8)).bytes(),
-         "the samples are IEEE float; the player plays plain integer PCM only", Case::Converted,
+         "the samples are IEEE float, not plain integer PCM", Case::Converted,
          pcm16(1, 8000, {8192, -8192}), ""},
         {"extensible 16-bit stereo", extensible(1, 16, ints({100, -100, 200, -200}, 2), 2).bytes(),
-         "the samples are extensible; the player plays plain integer PCM only", Case::Converted,
+         "an extensible header, not plain integer PCM", Case::Converted,
          pcm16(2, 8000, {100, -100, 200, -200}), ""},
         {"extensible 24-bit", extensible(1, 24, ints({0x123456}, 3)).bytes(),
-         "the samples are extensible; the player plays plain integer PCM only", Case::Converted,
+         "an extensible header, not plain integer PCM", Case::Converted,
          pcm16(1, 8000, {0x1234}), ""},
         {"extensible 24 bits in 32", padded.bytes(),
-         "the samples are extensible; the player plays plain integer PCM only", Case::Converted,
+         "an extensible header, not plain integer PCM", Case::Converted,
          pcm16(1, 8000, {32767, -32768}), ""},
         {"extensible float", extensible(3, 32, floats({-0.5}, 4)).bytes(),
-         "the samples are extensible; the player plays plain integer PCM only", Case::Converted,
+         "an extensible header, not plain integer PCM", Case::Converted,
          pcm16(1, 8000, {-16384}), ""},
         {"extensible, six channels",
          extensible(1, 16, ints({600, 600, 600, 600, 600, 601, -1, -2, -3, -4, -5, -6}, 2), 6).bytes(),
-         "the samples are extensible; the player plays plain integer PCM only", Case::Converted,
+         "an extensible header, not plain integer PCM", Case::Converted,
          pcm16(1, 8000, {600, -4}), ""},
         {"streamed", streamed.bytes(), "the RIFF size is 0xFFFFFFFF (a streamed file)", Case::Converted,
          pcm16(1, 8000, {5, -5, 7}), ""},
@@ -196,13 +90,13 @@ TEST(SoundFile, WhatThePlayerSaysAndWhatTheKitPacks) {
         {"a byte rate that does not match", wrongRateFile, "a byte rate of 15873 for 8000 Hz frames of 2 bytes",
          Case::Converted, pcm16(1, 8000, {3, 4}), ""},
         // Neither plays these.
-        {"ADPCM", wav(2, 4, {1, 2}).bytes(), "the samples are Microsoft ADPCM; the player plays plain integer PCM only",
-         Case::Refused, {}, "the samples are Microsoft ADPCM; the player plays integer PCM and IEEE float"},
+        {"ADPCM", wav(2, 4, {1, 2}).bytes(), "the samples are Microsoft ADPCM, not plain integer PCM",
+         Case::Refused, {}, "the samples are Microsoft ADPCM, not integer PCM or float"},
         {"extensible A-law", extensible(6, 8, {1}).bytes(),
-         "the samples are extensible; the player plays plain integer PCM only", Case::Refused, {},
+         "an extensible header, not plain integer PCM", Case::Refused, {},
          "the extensible header's samples are neither PCM nor float"},
         {"16-bit float", wav(3, 16, {0, 0}).bytes(),
-         "the samples are IEEE float; the player plays plain integer PCM only", Case::Refused, {},
+         "the samples are IEEE float, not plain integer PCM", Case::Refused, {},
          "16-bit IEEE float samples (32 or 64 bits play)"},
         {"12-bit PCM", wav(1, 12, {0, 0}).bytes(), "12-bit integer PCM samples (8, 16, 24 or 32 bits play)",
          Case::Refused, {}, "12-bit integer PCM samples (8, 16, 24 or 32 bits play)"},

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -16,7 +17,9 @@
 
 #include "app/qt/qt_image.h"
 #include "app/tform1.h"
+#include "authoring/packer.h"
 #include "authoring/scene_file.h"
+#include "document/picture_check.h"
 
 namespace {
 
@@ -34,7 +37,19 @@ public:
     void message_ok_cancel(std::string_view text, std::string_view) override {
         log_ << "message: " << text << "\n";
     }
-    void play_sound(const std::string& path) override { log_ << "sound: " << base_name(path) << "\n"; }
+    // A sound that start-up did not extract is one the player drops: said so,
+    // with the player's verdict on its block.
+    void play_sound(const std::string& path) override {
+        const std::string name = base_name(path);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            log_ << "sound: " << name << "\n";
+            return;
+        }
+        const auto why = unplayable.find(name);
+        log_ << "sound " << name << " will not play: "
+             << (why != unplayable.end() ? why->second : std::string("the player has no such file")) << "\n";
+    }
     std::int32_t clock_ms() override { return now; }
     // mt19937 is the same everywhere; the scaling is ours (the standard
     // distributions are not), so a seed gives the same frames on any build.
@@ -46,6 +61,8 @@ public:
     // Start-up takes a moment in the player; a clock of 0 would read as
     // "stopped" to the stopwatch and the chart.
     std::int32_t now = 100;
+    // The payload's sounds that the player refuses, by name, with why.
+    std::map<std::string, std::string> unplayable;
 
 private:
     std::mt19937 rng_;
@@ -204,6 +221,11 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
     }
 
     RenderPlatform platform(req.seed, log);
+    if (const auto u = unpack_player(req.packed))
+        for (std::size_t i = 0; i < u->refs.size(); ++i)
+            if (u->refs[i].type == BlockRef::Type::Sound)
+                if (std::string why = wav_problem(u->blocks[i]); !why.empty())
+                    platform.unplayable[std::string(u->refs[i].name)] = std::move(why);
     RenderHost host(log);
     TForm1 form(platform, host);
     host.form = &form;
