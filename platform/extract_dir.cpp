@@ -111,7 +111,7 @@ std::string folder_name(std::span<const ExtractFile> files) {
         h.update(f.bytes);
     }
     const auto digest = h.finish();
-    return hex(std::span(digest.data(), kFolderNameLength / 2));
+    return to_hex(std::span(digest.data(), kFolderNameLength / 2));
 }
 
 std::string sound_path(std::string_view tempDir, std::string_view name) {

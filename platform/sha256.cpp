@@ -84,7 +84,7 @@ std::array<std::uint8_t, 32> Sha256::finish() {
     return out;
 }
 
-std::string hex(std::span<const std::uint8_t> bytes) {
+std::string to_hex(std::span<const std::uint8_t> bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string s;
     s.reserve(bytes.size() * 2);

@@ -22,4 +22,4 @@ private:
 };
 
 // Lower-case hexadecimal of bytes.
-std::string hex(std::span<const std::uint8_t> bytes);
+std::string to_hex(std::span<const std::uint8_t> bytes);

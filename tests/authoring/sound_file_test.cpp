@@ -30,17 +30,17 @@ TEST(SoundFile, WhatThePlayerSaysAndWhatTheKitPacks) {
         Bytes converted;      // Converted: the bytes packed
         const char* problem;  // Refused: why
     };
-    Wav listed = wav(1, 16, ints({1, 2}, 2));
+    WavFile listed = wav(1, 16, ints({1, 2}, 2));
     listed.listChunk = true;
-    Wav streamed = wav(1, 16, ints({5, -5, 7}, 2), 1);
+    WavFile streamed = wav(1, 16, ints({5, -5, 7}, 2), 1);
     streamed.streamed = true;
-    Wav streamedCut = streamed;
+    WavFile streamedCut = streamed;
     streamedCut.samples.push_back(9);  // half a sample at the end
-    Wav streamedFloat = wav(3, 32, floats({0.5, -0.5}, 4));
+    WavFile streamedFloat = wav(3, 32, floats({0.5, -0.5}, 4));
     streamedFloat.streamed = true;
-    Wav padded = extensible(1, 32, ints({0x7FFFFF00, -0x80000000LL}, 4));
+    WavFile padded = extensible(1, 32, ints({0x7FFFFF00, -0x80000000LL}, 4));
     padded.validBits = 24;  // 24-bit samples in 32-bit words, as sox writes
-    Wav wrongRate = wav(1, 16, ints({3, 4}, 2));
+    WavFile wrongRate = wav(1, 16, ints({3, 4}, 2));
     Bytes wrongRateFile = wrongRate.bytes();
     wrongRateFile[28] = 1;  // byte rate
 

@@ -20,7 +20,7 @@ inline void put_tag(Bytes& b, const char* four) {
 // for the extensible header, with `sub` as its subformat), the header
 // fields, the samples, and the two sizes that a streamed file leaves at
 // 0xFFFFFFFF.
-struct Wav {
+struct WavFile {
     int format = 1;
     int channels = 1;
     std::uint32_t rate = 8000;
@@ -95,23 +95,23 @@ inline Bytes floats(std::initializer_list<double> values, int bytes) {
 
 // The 16-bit PCM file the kit writes: the 44-byte header and the samples.
 inline Bytes pcm16(int channels, std::uint32_t rate, std::initializer_list<std::int64_t> samples) {
-    Wav w;
+    WavFile w;
     w.channels = channels;
     w.rate = rate;
     w.samples = ints(samples, 2);
     return w.bytes();
 }
 
-inline Wav wav(int format, int bits, Bytes samples, int channels = 1) {
-    Wav w;
+inline WavFile wav(int format, int bits, Bytes samples, int channels = 1) {
+    WavFile w;
     w.format = format;
     w.bits = bits;
     w.samples = std::move(samples);
     w.channels = channels;
     return w;
 }
-inline Wav extensible(int sub, int bits, Bytes samples, int channels = 1) {
-    Wav w = wav(0xFFFE, bits, std::move(samples), channels);
+inline WavFile extensible(int sub, int bits, Bytes samples, int channels = 1) {
+    WavFile w = wav(0xFFFE, bits, std::move(samples), channels);
     w.sub = sub;
     return w;
 }

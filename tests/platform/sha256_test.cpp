@@ -12,7 +12,7 @@ std::string sha256_hex(const std::string& text, std::size_t piece) {
     for (std::size_t at = 0; at < text.size(); at += piece)
         h.update(std::span(reinterpret_cast<const std::uint8_t*>(text.data()) + at, std::min(piece, text.size() - at)));
     const auto d = h.finish();
-    return hex(d);
+    return to_hex(d);
 }
 
 }  // namespace
