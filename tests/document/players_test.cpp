@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -105,6 +106,23 @@ TEST_F(Players, SameSoundsShareAFolderOtherSoundsGetTheirOwn) {
     b->form.N8Click();  // ended from the menu
     EXPECT_TRUE(dir_names(extract_dir()).empty());
     EXPECT_TRUE(b->play_boiling().empty());
+}
+
+// A player that was killed could not remove its folder; the next player to
+// start removes it, whatever its own files are, and keeps what is not a
+// player's folder.
+TEST_F(Players, StartUpRemovesTheFoldersOfPlayersThatAreGone) {
+    const std::string stale = extract_dir() + "/" + folder_name({});
+    tree.mkdir("run/labplayer");
+    tree.mkdir(stale.substr(tree.root.size() + 1));
+    write_bytes(stale + "/boil1.wav", block_files::wav(5));
+    tree.mkdir("run/labplayer/notes");
+    Player p(player_file("a", block_files::wav(6)));
+    p.start();
+    EXPECT_TRUE(p.platform.messages.empty());
+    std::vector<std::string> left = {"notes", p.form.tempDir.substr(extract_dir().size() + 1)};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(dir_names(extract_dir()), left);
 }
 
 // Separate processes started at the same moment, round after round: two
