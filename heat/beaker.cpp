@@ -6,6 +6,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/bubbles.h"
 #include "heat/boiling.h"
@@ -172,13 +173,12 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
         }
     }
 
-    if (s.selKind == kind::Beaker && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ShaoBeiRecord& b = s.ShaoBei[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        if (b.state == 1) c.rectangle(b.x - 51, b.y - 59, b.x + 51, b.y + 59);
-        if (b.state == 2) c.rectangle(b.x - 59, b.y - 51, b.x + 59, b.y + 51);
+    if (const int i = framed_slot(s, kind::Beaker, skip); i >= 0) {
+        // A beaker neither upright nor tilted has no box: the pen is set, nothing drawn.
+        const ShaoBeiRecord& b = s.ShaoBei[i];
+        Rect box{};
+        if (b.state == 1) box = Rect{b.x - 51, b.y - 59, b.x + 51, b.y + 59};
+        if (b.state == 2) box = Rect{b.x - 59, b.y - 51, b.x + 59, b.y + 51};
+        draw_selection_frame(ctx, box, FramePen::Thin);
     }
 }

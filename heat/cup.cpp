@@ -5,6 +5,7 @@
 #include "render/assets.h"
 #include "render/blend.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
@@ -66,14 +67,9 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
         }
     }
 
-    if (s.selKind == kind::Cup && s.selIndex != skip && in_table(s.selIndex) &&
-        s.JiaoBei[s.selIndex].state == 1) {
-        const JiaoBeiRecord& c = s.JiaoBei[s.selIndex];
-        Canvas& cv = ctx.canvas.canvas();
-        cv.brushStyle = BrushStyle::Clear;
-        cv.penColor = color::Red;
-        cv.penWidth = 1;
-        cv.rectangle(c.x - 83, c.y - 76, c.x + 84, c.y + 77);
+    if (const int i = framed_slot(s, kind::Cup, skip); i >= 0 && s.JiaoBei[i].state == 1) {
+        const JiaoBeiRecord& c = s.JiaoBei[i];
+        draw_selection_frame(ctx, Rect{c.x - 83, c.y - 76, c.x + 84, c.y + 77}, FramePen::Thin);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "render/assets.h"
 #include "render/blend.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
@@ -94,14 +95,13 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
         }
     }
 
-    if (s.selKind == kind::Cylinder && s.selIndex != skip && in_table(s.selIndex)) {
-        const LiangTongRecord& c = s.LiangTong[s.selIndex];
-        Canvas& cv = ctx.canvas.canvas();
-        cv.brushStyle = BrushStyle::Clear;
-        cv.penColor = color::Red;
-        cv.penWidth = 1;
-        if (c.state == 1) cv.rectangle(c.x - 42, c.y - 170, c.x + 42, c.y + 171);
-        if (c.state == 2) cv.rectangle(c.x - 170, c.y - 42, c.x + 170, c.y + 42);
+    if (const int i = framed_slot(s, kind::Cylinder, skip); i >= 0) {
+        // A cylinder neither upright nor laid down has no box: the pen is set, nothing drawn.
+        const LiangTongRecord& c = s.LiangTong[i];
+        Rect box{};
+        if (c.state == 1) box = Rect{c.x - 42, c.y - 170, c.x + 42, c.y + 171};
+        if (c.state == 2) box = Rect{c.x - 170, c.y - 42, c.x + 170, c.y + 42};
+        draw_selection_frame(ctx, box, FramePen::Thin);
     }
 }
 

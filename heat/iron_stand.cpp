@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 namespace {
@@ -30,13 +31,8 @@ void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
     }
 
     // The ring and the clamp (701, 702) are selected without a frame.
-    if (s.selKind == kind::IronStand && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && used(s.TieJiaTai[s.selIndex])) {
-        const TieJiaTaiRecord& st = s.TieJiaTai[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(st.x - 97, st.y - 192, st.x + 87, st.y + 191);
+    if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i])) {
+        const TieJiaTaiRecord& st = s.TieJiaTai[i];
+        draw_selection_frame(ctx, Rect{st.x - 97, st.y - 192, st.x + 87, st.y + 191}, FramePen::Thin);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "heat/flame.h"
 #include "heat/heating.h"
@@ -94,14 +95,9 @@ void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
             if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
     }
 
-    if (s.selKind == kind::Lamp && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
-        used(s.JiuJingDeng[s.selIndex])) {
-        const JiuJingDengRecord& l = s.JiuJingDeng[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(l.x - 51, l.y - 57, l.x + 51, l.y + 58);
+    if (const int i = framed_slot(s, kind::Lamp, skip); i >= 0 && used(s.JiuJingDeng[i])) {
+        const JiuJingDengRecord& l = s.JiuJingDeng[i];
+        draw_selection_frame(ctx, Rect{l.x - 51, l.y - 57, l.x + 51, l.y + 58}, FramePen::Thin);
     }
 }
 

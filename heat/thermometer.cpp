@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 #include "document/vessels.h"
@@ -104,13 +105,8 @@ void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
             if (i != skip) draw_thermometer(ctx, s.WenDuJi[i], false);
     }
 
-    if (s.selKind == kind::Thermometer && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && used(s.WenDuJi[s.selIndex])) {
-        const WenDuJiRecord& t = s.WenDuJi[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(t.x - 4, t.y - 180, t.x + 5, t.y + 180);
+    if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i])) {
+        const WenDuJiRecord& t = s.WenDuJi[i];
+        draw_selection_frame(ctx, Rect{t.x - 4, t.y - 180, t.x + 5, t.y + 180}, FramePen::Thin);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 
@@ -54,10 +55,9 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
         draw_balloon(s.ReQiQiu[only]);
     }
 
-    if (s.selKind == kind::Balloon && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ReQiQiuRecord& b = s.ReQiQiu[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(to_px(b.x - 41), to_px(b.y - 55), to_px(b.x + 41), to_px(b.y + 55));
+    if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0) {
+        const ReQiQiuRecord& b = s.ReQiQiu[i];
+        draw_selection_frame(ctx, Rect{to_px(b.x - 41), to_px(b.y - 55), to_px(b.x + 41), to_px(b.y + 55)},
+                             FramePen::AsLeft);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 
@@ -31,9 +32,6 @@ void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
         c.text_out(b.x + 5, top, format_3g(b.columnCm) + "cm");
     }
 
-    if (s.selKind == kind::Barometer && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(b.x - 33, b.y - 112, b.x + 34, b.y + 112);
-    }
+    if (is_framed(s, kind::Barometer, skip))
+        draw_selection_frame(ctx, Rect{b.x - 33, b.y - 112, b.x + 34, b.y + 112}, FramePen::AsLeft);
 }

@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "platform/bitmap.h"
@@ -170,10 +171,8 @@ void draw_GouMa(DrawContext& ctx, int skip, int only) {
             ++drawn;
         }
     }
-    if (drawn > 0 && s.selKind == kind::HookWeight && s.selIndex != skip && in_table(s.selIndex)) {
-        const GouMaRecord& w = s.GouMa[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::rgb(255, 0, 0);
-        c.rectangle(w.x - 20, w.y - 20, w.x + 20, w.y + 21);
+    if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0) {
+        const GouMaRecord& w = s.GouMa[i];
+        draw_selection_frame(ctx, Rect{w.x - 20, w.y - 20, w.x + 20, w.y + 21}, FramePen::AsLeft);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 
@@ -127,12 +128,9 @@ void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
         draw_gauge(ctx, s.LianTongQi[only]);
     }
 
-    if (s.selKind == kind::Gauge && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const LianTongQiRecord& g = s.LianTongQi[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(g.x - 19, g.y - 114, g.x + 20, g.y + 115);
-        c.penWidth = 1;
+    if (const int i = framed_slot(s, kind::Gauge, skip); i >= 0) {
+        const LianTongQiRecord& g = s.LianTongQi[i];
+        draw_selection_frame(ctx, Rect{g.x - 19, g.y - 114, g.x + 20, g.y + 115}, FramePen::AsLeft);
+        ctx.canvas.canvas().penWidth = 1;  // thin only after the frame
     }
 }

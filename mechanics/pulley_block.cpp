@@ -10,6 +10,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
@@ -183,8 +184,9 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
         for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i)
             if (i != skip) draw_one(i);
     }
-    if (s.selKind != kind::PulleyBlock || s.selIndex == skip || !in_table(s.selIndex)) return;
-    const HuaLunZuRecord& p = s.HuaLunZu[s.selIndex];
+    const int framed = framed_slot(s, kind::PulleyBlock, skip);
+    if (framed < 0) return;
+    const HuaLunZuRecord& p = s.HuaLunZu[framed];
     const double d = p.loadDrop;
     double bottom;
     if (p.type == 1)
@@ -197,7 +199,5 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
         bottom = p.y + d + 20;
     else
         return;
-    c.brushStyle = BrushStyle::Clear;
-    c.penColor = color::rgb(255, 0, 0);
-    c.rectangle(p.x - 38, p.y - 81, p.x + 39, to_px(bottom));
+    draw_selection_frame(ctx, Rect{p.x - 38, p.y - 81, p.x + 39, to_px(bottom)}, FramePen::AsLeft);
 }

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
@@ -18,10 +19,8 @@ void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
         draw_ruler(s.ZhiChi[only]);
     }
 
-    if (s.selKind == kind::Ruler && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ZhiChiRecord& r = s.ZhiChi[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(r.x - 240, r.y - 30, r.x + 240, r.y + 30);
+    if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0) {
+        const ZhiChiRecord& r = s.ZhiChi[i];
+        draw_selection_frame(ctx, Rect{r.x - 240, r.y - 30, r.x + 240, r.y + 30}, FramePen::AsLeft);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "platform/bitmap.h"
@@ -70,11 +71,8 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
         }
     }
     // The frame goes over the last scale drawn.
-    if (drawn > 0 && s.selKind == kind::SpringScale && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots) {
-        const TanHuangChengRecord& sc = s.TanHuangCheng[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::rgb(255, 0, 0);
-        c.rectangle(sc.x - 24, sc.y - 75, sc.x + 24, sc.y + 77);
+    if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0) {
+        const TanHuangChengRecord& sc = s.TanHuangCheng[i];
+        draw_selection_frame(ctx, Rect{sc.x - 24, sc.y - 75, sc.x + 24, sc.y + 77}, FramePen::AsLeft);
     }
 }

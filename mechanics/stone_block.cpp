@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 
@@ -38,12 +39,10 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
         draw_block(only);
     }
 
-    if (s.selKind == kind::StoneBlock && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ShiKuaiRecord& b = s.ShiKuai[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(to_px(b.x - kHalf), to_px(b.y - kHalf), to_px(b.x + kHalf + 1),
-                    to_px(b.y + kHalf));
+    if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0) {
+        const ShiKuaiRecord& b = s.ShiKuai[i];
+        draw_selection_frame(ctx,
+                             Rect{to_px(b.x - kHalf), to_px(b.y - kHalf), to_px(b.x + kHalf + 1), to_px(b.y + kHalf)},
+                             FramePen::Thin);
     }
 }

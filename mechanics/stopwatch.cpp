@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/smooth_line.h"
 #include "platform/platform.h"
@@ -63,9 +64,6 @@ void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
     draw_smooth_line(c, float(sx), float(sy), float(to_px(25 * std::cos(B) + sx)),
                      float(to_px(25 * std::sin(B) + sy)), color::Black);
 
-    if (s.selKind == kind::Stopwatch && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(x - 107, y - 121, x + 107, y + 122);
-    }
+    if (is_framed(s, kind::Stopwatch, skip))
+        draw_selection_frame(ctx, Rect{x - 107, y - 121, x + 107, y + 122}, FramePen::AsLeft);
 }

@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/blend.h"
 
@@ -100,9 +101,6 @@ void draw_QianShuiTing(DrawContext& ctx, int skip, int only) {
         if (sub) c.draw(q.x + q.subDx - 171, q.y + q.subDy - 113, *sub);
     }
 
-    if (s.selKind == kind::SubmarineTank && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(q.x - 171, q.y - 113, q.x + 172, q.y + 113);
-    }
+    if (is_framed(s, kind::SubmarineTank, skip))
+        draw_selection_frame(ctx, Rect{q.x - 171, q.y - 113, q.x + 172, q.y + 113}, FramePen::AsLeft);
 }

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "platform/platform.h"
 
@@ -41,9 +42,6 @@ void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
     Canvas& c = ctx.canvas.canvas();
     if (card) c.draw(k.x - 120, k.y - 120, *card);
 
-    if (s.selKind == kind::Chart && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(k.x - 120, k.y - 120, k.x + 120, k.y + 120);
-    }
+    if (is_framed(s, kind::Chart, skip))
+        draw_selection_frame(ctx, Rect{k.x - 120, k.y - 120, k.x + 120, k.y + 120}, FramePen::AsLeft);
 }

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 
@@ -37,15 +38,12 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
         draw_block(only);
     }
 
-    if (s.selKind == kind::WoodBlock && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const auto& pic = ctx.assets.MuKuaiPictures[s.selIndex];
-        if (!pic) return;
-        const MuKuaiRecord& b = s.MuKuai[s.selIndex];
-        const int w = pic->width(), h = pic->height();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(to_px(b.x - w / 2), to_px(b.y - h / 2), to_px(b.x + (w + 1) / 2),
-                    to_px(b.y + (h + 1) / 2));
+    if (const int i = framed_slot(s, kind::WoodBlock, skip); i >= 0 && ctx.assets.MuKuaiPictures[i]) {
+        const MuKuaiRecord& b = s.MuKuai[i];
+        const int w = ctx.assets.MuKuaiPictures[i]->width(), h = ctx.assets.MuKuaiPictures[i]->height();
+        draw_selection_frame(ctx,
+                             Rect{to_px(b.x - w / 2), to_px(b.y - h / 2), to_px(b.x + (w + 1) / 2),
+                                  to_px(b.y + (h + 1) / 2)},
+                             FramePen::Thin);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 namespace {
@@ -49,13 +50,11 @@ void draw_pic_obj(DrawContext& ctx, int skip, int only) {
         draw_one(only);
     }
 
-    if (s.selKind == kind::StillPicture && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kStillSlots) {
-        const PicObjRecord& p = s.pic_obj[std::size_t(s.selIndex)];
-        const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(s.selIndex)];
+    if (const int i = framed_slot(s, kind::StillPicture, skip, kStillSlots); i >= 0) {
+        const PicObjRecord& p = s.pic_obj[std::size_t(i)];
+        const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
         const int hw = bmp.width() / 2, hh = bmp.height() / 2;
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(p.x - hw, p.y - hh, p.x + hw, p.y + hh);
+        draw_selection_frame(ctx, Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh}, FramePen::AsLeft);
     }
 }
 
@@ -94,14 +93,12 @@ void draw_moving_obj(DrawContext& ctx, int skip, int only) {
         draw_one(only);
     }
 
-    if (s.selKind == kind::MovingPicture && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kMovingSlots) {
-        const MovingObjRecord& m = s.moving_obj[std::size_t(s.selIndex)];
-        const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(s.selIndex)];
+    if (const int i = framed_slot(s, kind::MovingPicture, skip, kMovingSlots); i >= 0) {
+        const MovingObjRecord& m = s.moving_obj[std::size_t(i)];
+        const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
         const int hw = bmp.width() / 2, hh = bmp.height() / 2;
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(to_px(m.x - hw), to_px(m.y - hh), to_px(m.x + hw), to_px(m.y + hh));
+        draw_selection_frame(ctx, Rect{to_px(m.x - hw), to_px(m.y - hh), to_px(m.x + hw), to_px(m.y + hh)},
+                             FramePen::AsLeft);
     }
 }
 
