@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 
@@ -21,14 +22,10 @@ void draw_stand(DrawContext& ctx, const TieJiaTaiRecord& st) {
 
 void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.TieJiaTai[only]))
-            draw_stand(ctx, s.TieJiaTai[only]);
-    } else {
-        const int n = used_count(s.TieJiaTai);
-        for (int i = 0; i < n; ++i)
-            if (i != skip) draw_stand(ctx, s.TieJiaTai[i]);
-    }
+    // A stand named by `only` is drawn only while in use.
+    for_drawn_slots(s.TieJiaTai, skip, only, [&](int i) {
+        if (used(s.TieJiaTai[i])) draw_stand(ctx, s.TieJiaTai[i]);
+    });
 
     // The ring and the clamp (701, 702) are selected without a frame.
     if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i])) {

@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
@@ -84,26 +85,17 @@ void draw_thermometer(DrawContext& ctx, const WenDuJiRecord& t, bool alone) {
 
 void advance_WenDuJi(VisualContext& v, int skip, int only) {
     Scene& s = v.scene;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
-            clamp_reading(s.WenDuJi[only], s.ambientTemperature, true);
-        return;
-    }
-    const int n = used_count(s.WenDuJi);
-    for (int i = 0; i < n; ++i)
-        if (i != skip) clamp_reading(s.WenDuJi[i], s.ambientTemperature, false);
+    // A thermometer named by `only` is carried (its own scale) and shown only while in use.
+    for_drawn_slots(s.WenDuJi, skip, only, [&](int i) {
+        if (used(s.WenDuJi[i])) clamp_reading(s.WenDuJi[i], s.ambientTemperature, only != -1);
+    });
 }
 
 void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
-            draw_thermometer(ctx, s.WenDuJi[only], true);
-    } else {
-        const int n = used_count(s.WenDuJi);
-        for (int i = 0; i < n; ++i)
-            if (i != skip) draw_thermometer(ctx, s.WenDuJi[i], false);
-    }
+    for_drawn_slots(s.WenDuJi, skip, only, [&](int i) {
+        if (used(s.WenDuJi[i])) draw_thermometer(ctx, s.WenDuJi[i], only != -1);
+    });
 
     if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i])) {
         const WenDuJiRecord& t = s.WenDuJi[i];

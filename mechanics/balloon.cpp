@@ -4,9 +4,15 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 
+namespace {
+
+bool balloon_used(const ReQiQiuRecord& b) { return b.used != 0; }
+
+}  // namespace
 
 // Buoyancy of the envelope's volume of outside air less the weight of the
 // hot air inside and of balloon and basket, per unit of mass: one third of
@@ -33,12 +39,7 @@ void advance_ReQiQiu(VisualContext& v, int skip, int only) {
         if (b.y - 55 < 0) b.y = 55;
         if (b.y + 55 > v.viewHeight) b.y = float(v.viewHeight - 55);
     };
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
-            if (i != skip) hold(s.ReQiQiu[i]);
-    } else if (only >= 0 && only < kSlots) {
-        hold(s.ReQiQiu[only]);
-    }
+    for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) { hold(s.ReQiQiu[i]); });
 }
 
 void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
@@ -48,12 +49,7 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
         if (ctx.assets.ReQiQiuPicture)
             c.draw(to_px(b.x - 41), to_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
     };
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
-            if (i != skip) draw_balloon(s.ReQiQiu[i]);
-    } else if (only >= 0 && only < kSlots) {
-        draw_balloon(s.ReQiQiu[only]);
-    }
+    for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) { draw_balloon(s.ReQiQiu[i]); });
 
     if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0) {
         const ReQiQiuRecord& b = s.ReQiQiu[i];

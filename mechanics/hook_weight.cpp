@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
@@ -159,18 +160,12 @@ void draw_GouMa(DrawContext& ctx, int skip, int only) {
         if (pic) c.draw(w.x - 20, w.y - 20, *pic);
     };
     int drawn = 0;
-    if (only >= 0) {
-        if (only < kSlots) {
-            draw_one(only);
-            ++drawn;
-        }
-    } else {
-        for (int i = 0; i < kScanSlots && s.GouMa[i].used != 0; ++i) {
-            if (i == skip) continue;
-            draw_one(i);
-            ++drawn;
-        }
-    }
+    // Any negative `only` draws the table, not just -1.
+    for_drawn_slots(s.GouMa, [](const GouMaRecord& r) { return r.used != 0; }, skip, only < 0 ? -1 : only,
+                    [&](int i) {
+                        draw_one(i);
+                        ++drawn;
+                    });
     if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0) {
         const GouMaRecord& w = s.GouMa[i];
         draw_selection_frame(ctx, Rect{w.x - 20, w.y - 20, w.x + 20, w.y + 21}, FramePen::AsLeft);

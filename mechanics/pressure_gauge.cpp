@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
@@ -121,12 +122,8 @@ void step_pressure_gauges(Scene& s) {
 
 void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.LianTongQi[i].used != 0; ++i)
-            if (i != skip) draw_gauge(ctx, s.LianTongQi[i]);
-    } else if (only >= 0 && only < kSlots) {
-        draw_gauge(ctx, s.LianTongQi[only]);
-    }
+    for_drawn_slots(s.LianTongQi, [](const LianTongQiRecord& g) { return g.used != 0; }, skip, only,
+                    [&](int i) { draw_gauge(ctx, s.LianTongQi[i]); });
 
     if (const int i = framed_slot(s, kind::Gauge, skip); i >= 0) {
         const LianTongQiRecord& g = s.LianTongQi[i];

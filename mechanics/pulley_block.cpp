@@ -10,6 +10,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
@@ -178,12 +179,8 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
         }
         draw_handle_and_force(c, p);
     };
-    if (only >= 0) {
-        if (only < kSlots) draw_one(only);
-    } else {
-        for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i)
-            if (i != skip) draw_one(i);
-    }
+    // Any negative `only` draws the table, not just -1.
+    for_drawn_slots(s.HuaLunZu, skip, only < 0 ? -1 : only, draw_one);
     const int framed = framed_slot(s, kind::PulleyBlock, skip);
     if (framed < 0) return;
     const HuaLunZuRecord& p = s.HuaLunZu[framed];

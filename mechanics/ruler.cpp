@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 
@@ -12,12 +13,8 @@ void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
     auto draw_ruler = [&](const ZhiChiRecord& r) {
         if (pic) c.draw(r.x - 240, r.y - 30, *pic);
     };
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ZhiChi[i].used != 0; ++i)
-            if (i != skip) draw_ruler(s.ZhiChi[i]);
-    } else if (only >= 0 && only < kSlots) {
-        draw_ruler(s.ZhiChi[only]);
-    }
+    for_drawn_slots(s.ZhiChi, [](const ZhiChiRecord& r) { return r.used != 0; }, skip, only,
+                    [&](int i) { draw_ruler(s.ZhiChi[i]); });
 
     if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0) {
         const ZhiChiRecord& r = s.ZhiChi[i];

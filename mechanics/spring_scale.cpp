@@ -6,6 +6,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
@@ -58,18 +59,12 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
         if (pics[1]) c.draw(sc.x - 9, to_px(sc.y - 46 + 20 * r), *pics[1]);
     };
     int drawn = 0;
-    if (only >= 0) {
-        if (only < kSlots) {
-            draw_one(only);
-            ++drawn;
-        }
-    } else {
-        for (int i = 0; i < kScanSlots && s.TanHuangCheng[i].used != 0; ++i) {
-            if (i == skip) continue;
-            draw_one(i);
-            ++drawn;
-        }
-    }
+    // Any negative `only` draws the table, not just -1.
+    for_drawn_slots(s.TanHuangCheng, [](const TanHuangChengRecord& r) { return r.used != 0; }, skip,
+                    only < 0 ? -1 : only, [&](int i) {
+                        draw_one(i);
+                        ++drawn;
+                    });
     // The frame goes over the last scale drawn.
     if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0) {
         const TanHuangChengRecord& sc = s.TanHuangCheng[i];

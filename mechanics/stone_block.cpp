@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 
@@ -30,14 +31,10 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
         c.draw(to_px(b.x - kHalf), to_px(b.y - kHalf), *pic);
     };
 
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ShiKuai[i].used != 0; ++i) {
-            if (i == skip || carried_by_drag(s, s.ShiKuai[i])) continue;
-            draw_block(i);
-        }
-    } else if (only >= 0 && only < kSlots) {
-        draw_block(only);
-    }
+    for_drawn_slots(s.ShiKuai, [](const ShiKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
+        if (only == -1 && carried_by_drag(s, s.ShiKuai[i])) return;
+        draw_block(i);
+    });
 
     if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0) {
         const ShiKuaiRecord& b = s.ShiKuai[i];

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "render/selection_frame.h"
 #include "document/scene.h"
 
@@ -29,14 +30,10 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
         c.draw(to_px(b.x - pic->width() / 2), to_px(b.y - pic->height() / 2), *pic);
     };
 
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.MuKuai[i].used != 0; ++i) {
-            if (i == skip || carried_by_drag(s, s.MuKuai[i])) continue;
-            draw_block(i);
-        }
-    } else if (only >= 0 && only < kSlots) {
-        draw_block(only);
-    }
+    for_drawn_slots(s.MuKuai, [](const MuKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
+        if (only == -1 && carried_by_drag(s, s.MuKuai[i])) return;
+        draw_block(i);
+    });
 
     if (const int i = framed_slot(s, kind::WoodBlock, skip); i >= 0 && ctx.assets.MuKuaiPictures[i]) {
         const MuKuaiRecord& b = s.MuKuai[i];
