@@ -9,8 +9,6 @@
 // frame; it can still be picked up and carried.
 void draw_ShaoPing(DrawContext& ctx, int skip, int) {
     const Scene& s = ctx.scene;
-    if (const int i = framed_slot(s, kind::Flask, skip); i >= 0 && used(s.ShaoPing[i])) {
-        const ShaoPingRecord& f = s.ShaoPing[i];
-        draw_selection_frame(ctx, Rect{f.x - 60, f.y - 111, f.x + 61, f.y + 111}, FramePen::Thin);
-    }
+    if (const int i = framed_slot(s, kind::Flask, skip); i >= 0 && used(s.ShaoPing[i]))
+        draw_selection_frame(ctx, bounds(s.ShaoPing[i]), FramePen::Thin);
 }

@@ -28,8 +28,6 @@ void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
     });
 
     // The ring and the clamp (701, 702) are selected without a frame.
-    if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i])) {
-        const TieJiaTaiRecord& st = s.TieJiaTai[i];
-        draw_selection_frame(ctx, Rect{st.x - 97, st.y - 192, st.x + 87, st.y + 191}, FramePen::Thin);
-    }
+    if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i]))
+        draw_selection_frame(ctx, bounds(s.TieJiaTai[i]), FramePen::Thin);
 }

@@ -89,10 +89,8 @@ void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
         if (used(s.JiuJingDeng[i])) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
     });
 
-    if (const int i = framed_slot(s, kind::Lamp, skip); i >= 0 && used(s.JiuJingDeng[i])) {
-        const JiuJingDengRecord& l = s.JiuJingDeng[i];
-        draw_selection_frame(ctx, Rect{l.x - 51, l.y - 57, l.x + 51, l.y + 58}, FramePen::Thin);
-    }
+    if (const int i = framed_slot(s, kind::Lamp, skip); i >= 0 && used(s.JiuJingDeng[i]))
+        draw_selection_frame(ctx, bounds(s.JiuJingDeng[i]), FramePen::Thin);
 }
 
 void draw_flame(DrawContext& ctx, int x, int y, int flatten, FlameFlicker flicker) {

@@ -63,7 +63,7 @@ void clamp_reading(WenDuJiRecord& t, float ambient, bool alone) {
 // The frame step has clamped the reading to the scale drawn here.
 void draw_thermometer(DrawContext& ctx, const WenDuJiRecord& t, bool alone) {
     Canvas& c = ctx.canvas.canvas();
-    if (ctx.assets.WenDuJiPicture) c.draw(t.x - 4, t.y - 180, *ctx.assets.WenDuJiPicture);
+    if (ctx.assets.WenDuJiPicture) c.draw(bounds(t).left, bounds(t).top, *ctx.assets.WenDuJiPicture);
 
     const int labelRow = to_px(t.y + 77 - (t.reading * 2 - 0.5));
     const int columnTop = alone ? to_px(t.y + 77 - t.reading * 2) : labelRow;
@@ -97,8 +97,6 @@ void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
         if (used(s.WenDuJi[i])) draw_thermometer(ctx, s.WenDuJi[i], only != -1);
     });
 
-    if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i])) {
-        const WenDuJiRecord& t = s.WenDuJi[i];
-        draw_selection_frame(ctx, Rect{t.x - 4, t.y - 180, t.x + 5, t.y + 180}, FramePen::Thin);
-    }
+    if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i]))
+        draw_selection_frame(ctx, bounds(s.WenDuJi[i]), FramePen::Thin);
 }

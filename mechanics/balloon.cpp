@@ -47,13 +47,10 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     auto draw_balloon = [&](const ReQiQiuRecord& b) {
         if (ctx.assets.ReQiQiuPicture)
-            c.draw(to_px(b.x - 41), to_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
+            c.draw(to_px(bounds(b)).left, to_px(bounds(b)).top, *ctx.assets.ReQiQiuPicture);
     };
     for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) { draw_balloon(s.ReQiQiu[i]); });
 
-    if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0) {
-        const ReQiQiuRecord& b = s.ReQiQiu[i];
-        draw_selection_frame(ctx, Rect{to_px(b.x - 41), to_px(b.y - 55), to_px(b.x + 41), to_px(b.y + 55)},
-                             FramePen::AsLeft);
-    }
+    if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0)
+        draw_selection_frame(ctx, to_px(bounds(s.ReQiQiu[i])), FramePen::AsLeft);
 }

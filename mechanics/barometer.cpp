@@ -21,7 +21,7 @@ void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
         const int top = to_px(b.y - double(b.columnCm));
         const auto& pics = ctx.assets.QiYaJiPictures;
         if (pics[1]) c.draw(b.x - 3, top, *pics[1]);
-        if (pics[0]) c.draw(b.x - 33, b.y - 112, *pics[0]);
+        if (pics[0]) c.draw(bounds(b).left, bounds(b).top, *pics[0]);
 
         c.brushColor = color::rgb(230, 230, 230);
         c.brushStyle = BrushStyle::Solid;
@@ -32,6 +32,5 @@ void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
         c.text_out(b.x + 5, top, format_3g(b.columnCm) + "cm");
     }
 
-    if (is_framed(s, kind::Barometer, skip))
-        draw_selection_frame(ctx, Rect{b.x - 33, b.y - 112, b.x + 34, b.y + 112}, FramePen::AsLeft);
+    if (is_framed(s, kind::Barometer, skip)) draw_selection_frame(ctx, bounds(b), FramePen::AsLeft);
 }

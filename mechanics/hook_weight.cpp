@@ -157,7 +157,7 @@ void draw_GouMa(DrawContext& ctx, int skip, int only) {
     const auto& pic = ctx.assets.GouMaPicture;
     auto draw_one = [&](int i) {
         const GouMaRecord& w = s.GouMa[i];
-        if (pic) c.draw(w.x - 20, w.y - 20, *pic);
+        if (pic) c.draw(bounds(w).left, bounds(w).top, *pic);
     };
     int drawn = 0;
     // Any negative `only` draws the table, not just -1.
@@ -166,8 +166,6 @@ void draw_GouMa(DrawContext& ctx, int skip, int only) {
                         draw_one(i);
                         ++drawn;
                     });
-    if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0) {
-        const GouMaRecord& w = s.GouMa[i];
-        draw_selection_frame(ctx, Rect{w.x - 20, w.y - 20, w.x + 20, w.y + 21}, FramePen::AsLeft);
-    }
+    if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0)
+        draw_selection_frame(ctx, bounds(s.GouMa[i]), FramePen::AsLeft);
 }

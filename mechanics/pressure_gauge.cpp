@@ -63,7 +63,7 @@ void draw_gauge(DrawContext& ctx, const LianTongQiRecord& g) {
     if (h < kOverRange) c.rectangle(x - 17, to_px(y - 8 + h * 0.5), x - 11, y + 85);
     c.rectangle(x + 18, to_px(y - 8 - h * 0.5), x + 12, y + 85);
 
-    if (ctx.assets.LianTongQiPicture) c.draw(x - 19, y - 114, *ctx.assets.LianTongQiPicture);
+    if (ctx.assets.LianTongQiPicture) c.draw(bounds(g).left, bounds(g).top, *ctx.assets.LianTongQiPicture);
 
     if (h > kOverRange) {
         c.brushColor = color::rgb(230, 230, 230);
@@ -126,8 +126,7 @@ void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
                     [&](int i) { draw_gauge(ctx, s.LianTongQi[i]); });
 
     if (const int i = framed_slot(s, kind::Gauge, skip); i >= 0) {
-        const LianTongQiRecord& g = s.LianTongQi[i];
-        draw_selection_frame(ctx, Rect{g.x - 19, g.y - 114, g.x + 20, g.y + 115}, FramePen::AsLeft);
+        draw_selection_frame(ctx, bounds(s.LianTongQi[i]), FramePen::AsLeft);
         ctx.canvas.canvas().penWidth = 1;  // thin only after the frame
     }
 }

@@ -181,20 +181,8 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
     };
     // Any negative `only` draws the table, not just -1.
     for_drawn_slots(s.HuaLunZu, skip, only < 0 ? -1 : only, draw_one);
-    const int framed = framed_slot(s, kind::PulleyBlock, skip);
-    if (framed < 0) return;
-    const HuaLunZuRecord& p = s.HuaLunZu[framed];
-    const double d = p.loadDrop;
-    double bottom;
-    if (p.type == 1)
-        bottom = p.y + d - 80;
-    else if (p.type == 2)
-        bottom = p.y + d - 90;
-    else if (p.type == 3 && p.subType == 1)
-        bottom = p.y + d - 18;
-    else if (p.type == 3 && p.subType == 2)
-        bottom = p.y + d + 20;
-    else
-        return;
-    draw_selection_frame(ctx, Rect{p.x - 38, p.y - 81, p.x + 39, to_px(bottom)}, FramePen::AsLeft);
+    if (const int i = framed_slot(s, kind::PulleyBlock, skip); i >= 0) {
+        // An unknown type has no box and leaves the pen alone.
+        if (const std::optional<Rect> box = bounds(s.HuaLunZu[i])) draw_selection_frame(ctx, *box, FramePen::AsLeft);
+    }
 }

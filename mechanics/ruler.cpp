@@ -11,13 +11,11 @@ void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     const auto& pic = ctx.assets.ZhiChiPicture;
     auto draw_ruler = [&](const ZhiChiRecord& r) {
-        if (pic) c.draw(r.x - 240, r.y - 30, *pic);
+        if (pic) c.draw(bounds(r).left, bounds(r).top, *pic);
     };
     for_drawn_slots(s.ZhiChi, [](const ZhiChiRecord& r) { return r.used != 0; }, skip, only,
                     [&](int i) { draw_ruler(s.ZhiChi[i]); });
 
-    if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0) {
-        const ZhiChiRecord& r = s.ZhiChi[i];
-        draw_selection_frame(ctx, Rect{r.x - 240, r.y - 30, r.x + 240, r.y + 30}, FramePen::AsLeft);
-    }
+    if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0)
+        draw_selection_frame(ctx, bounds(s.ZhiChi[i]), FramePen::AsLeft);
 }

@@ -55,7 +55,7 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
         const TanHuangChengRecord& sc = s.TanHuangCheng[i];
         const double r = sc.reading;
         if (pics[2]) c.draw(sc.x - 7, to_px(sc.y - 65 + 20 * r), *pics[2]);
-        if (pics[0]) c.draw(sc.x - 24, sc.y - 75, *pics[0]);
+        if (pics[0]) c.draw(bounds(sc).left, bounds(sc).top, *pics[0]);
         if (pics[1]) c.draw(sc.x - 9, to_px(sc.y - 46 + 20 * r), *pics[1]);
     };
     int drawn = 0;
@@ -66,8 +66,6 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
                         ++drawn;
                     });
     // The frame goes over the last scale drawn.
-    if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0) {
-        const TanHuangChengRecord& sc = s.TanHuangCheng[i];
-        draw_selection_frame(ctx, Rect{sc.x - 24, sc.y - 75, sc.x + 24, sc.y + 77}, FramePen::AsLeft);
-    }
+    if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0)
+        draw_selection_frame(ctx, bounds(s.TanHuangCheng[i]), FramePen::AsLeft);
 }

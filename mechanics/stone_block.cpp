@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kHalf = stone_size::kHalf;
-
 // A block lying in the container being dragged is drawn by the drag code,
 // together with its container.
 bool carried_by_drag(const Scene& s, const ShiKuaiRecord& b) {
@@ -27,8 +25,8 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
     const auto& pic = ctx.assets.ShiKuaiPicture;
     auto draw_block = [&](int i) {
         if (!pic) return;
-        const ShiKuaiRecord& b = s.ShiKuai[i];
-        c.draw(to_px(b.x - kHalf), to_px(b.y - kHalf), *pic);
+        const Rect box = to_px(bounds(s.ShiKuai[i]));
+        c.draw(box.left, box.top, *pic);
     };
 
     for_drawn_slots(s.ShiKuai, [](const ShiKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
@@ -36,10 +34,6 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
         draw_block(i);
     });
 
-    if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0) {
-        const ShiKuaiRecord& b = s.ShiKuai[i];
-        draw_selection_frame(ctx,
-                             Rect{to_px(b.x - kHalf), to_px(b.y - kHalf), to_px(b.x + kHalf + 1), to_px(b.y + kHalf)},
-                             FramePen::Thin);
-    }
+    if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0)
+        draw_selection_frame(ctx, to_px(bounds(s.ShiKuai[i])), FramePen::Thin);
 }

@@ -40,8 +40,7 @@ void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
     const auto& card = ctx.assets.WenDuCardPicture;
 
     Canvas& c = ctx.canvas.canvas();
-    if (card) c.draw(k.x - 120, k.y - 120, *card);
+    if (card) c.draw(bounds(k).left, bounds(k).top, *card);
 
-    if (is_framed(s, kind::Chart, skip))
-        draw_selection_frame(ctx, Rect{k.x - 120, k.y - 120, k.x + 120, k.y + 120}, FramePen::AsLeft);
+    if (is_framed(s, kind::Chart, skip)) draw_selection_frame(ctx, bounds(k), FramePen::AsLeft);
 }

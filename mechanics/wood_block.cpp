@@ -26,8 +26,8 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
     auto draw_block = [&](int i) {
         const auto& pic = ctx.assets.MuKuaiPictures[i];
         if (!pic) return;
-        const MuKuaiRecord& b = s.MuKuai[i];
-        c.draw(to_px(b.x - pic->width() / 2), to_px(b.y - pic->height() / 2), *pic);
+        const Rect box = to_px(bounds(s.MuKuai[i], pic->width(), pic->height()));
+        c.draw(box.left, box.top, *pic);
     };
 
     for_drawn_slots(s.MuKuai, [](const MuKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
@@ -36,11 +36,7 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
     });
 
     if (const int i = framed_slot(s, kind::WoodBlock, skip); i >= 0 && ctx.assets.MuKuaiPictures[i]) {
-        const MuKuaiRecord& b = s.MuKuai[i];
-        const int w = ctx.assets.MuKuaiPictures[i]->width(), h = ctx.assets.MuKuaiPictures[i]->height();
-        draw_selection_frame(ctx,
-                             Rect{to_px(b.x - w / 2), to_px(b.y - h / 2), to_px(b.x + (w + 1) / 2),
-                                  to_px(b.y + (h + 1) / 2)},
-                             FramePen::Thin);
+        const Bitmap& pic = *ctx.assets.MuKuaiPictures[i];
+        draw_selection_frame(ctx, to_px(bounds(s.MuKuai[i], pic.width(), pic.height())), FramePen::Thin);
     }
 }

@@ -59,6 +59,6 @@ void Draw_zhu_shi_s(DrawContext& ctx) {
             const double dy = std::fabs(double(z.fontHeight) * 1.1 * double(j));
             c.text_out(z.x, to_px(dy + z.y), d.lines[j]);
         }
-        if (i == framed) draw_selection_frame(ctx, Rect{z.x, z.y, z.x + z.width, z.y + z.height}, FramePen::Thin);
+        if (i == framed) draw_selection_frame(ctx, bounds(z), FramePen::Thin);
     }
 }

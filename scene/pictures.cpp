@@ -43,16 +43,14 @@ void draw_pic_obj(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     auto draw_one = [&](int i) {
         const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
-        const PicObjRecord& p = s.pic_obj[std::size_t(i)];
-        c.draw(p.x - bmp.width() / 2, p.y - bmp.height() / 2, bmp);
+        const Rect box = bounds(s.pic_obj[std::size_t(i)], bmp.width(), bmp.height());
+        c.draw(box.left, box.top, bmp);
     };
     for_drawn_slots(s.pic_obj, still_used, skip, only, draw_one, kStillScan);
 
     if (const int i = framed_slot(s, kind::StillPicture, skip, kStillSlots); i >= 0) {
-        const PicObjRecord& p = s.pic_obj[std::size_t(i)];
         const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
-        const int hw = bmp.width() / 2, hh = bmp.height() / 2;
-        draw_selection_frame(ctx, Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh}, FramePen::AsLeft);
+        draw_selection_frame(ctx, bounds(s.pic_obj[std::size_t(i)], bmp.width(), bmp.height()), FramePen::AsLeft);
     }
 }
 
@@ -76,16 +74,14 @@ void draw_moving_obj(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     auto draw_one = [&](int i) {
         const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
-        const MovingObjRecord& m = s.moving_obj[std::size_t(i)];
-        c.draw(to_px(m.x - bmp.width() / 2), to_px(m.y - bmp.height() / 2), bmp);
+        const Rect box = to_px(bounds(s.moving_obj[std::size_t(i)], bmp.width(), bmp.height()));
+        c.draw(box.left, box.top, bmp);
     };
     for_drawn_slots(s.moving_obj, moving_used, skip, only, draw_one, kMovingScan);
 
     if (const int i = framed_slot(s, kind::MovingPicture, skip, kMovingSlots); i >= 0) {
-        const MovingObjRecord& m = s.moving_obj[std::size_t(i)];
         const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
-        const int hw = bmp.width() / 2, hh = bmp.height() / 2;
-        draw_selection_frame(ctx, Rect{to_px(m.x - hw), to_px(m.y - hh), to_px(m.x + hw), to_px(m.y + hh)},
+        draw_selection_frame(ctx, to_px(bounds(s.moving_obj[std::size_t(i)], bmp.width(), bmp.height())),
                              FramePen::AsLeft);
     }
 }

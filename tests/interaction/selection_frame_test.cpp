@@ -31,7 +31,7 @@ void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 // Puts a record at (x, y), whole or real.
 template <class R>
-R& at(R& rec, int x, int y) {
+R& placed_at(R& rec, int x, int y) {
     rec.x = decltype(rec.x)(x);
     rec.y = decltype(rec.y)(y);
     return rec;
@@ -42,66 +42,66 @@ std::vector<FrameCase> frame_cases() {
     using R = SceneRig;
     return {
         {"chart", kind::Chart, Chart, true, true,
-         [](R& r, int, int x, int y) { at(r.scene.wen_du_card, x, y).used = 1; }, {-120, -120, 120, 120}},
+         [](R& r, int, int x, int y) { placed_at(r.scene.wen_du_card, x, y).used = 1; }, {-120, -120, 120, 120}},
         {"stopwatch", kind::Stopwatch, Stopwatch, true, true,
-         [](R& r, int, int x, int y) { at(r.scene.Ting_Biao, x, y).used = 1; }, {-107, -121, 107, 122}},
+         [](R& r, int, int x, int y) { placed_at(r.scene.Ting_Biao, x, y).used = 1; }, {-107, -121, 107, 122}},
         {"barometer", kind::Barometer, Barometer, true, true,
-         [](R& r, int, int x, int y) { at(r.scene.QiYaJi, x, y).used = 1; }, {-33, -112, 34, 112}},
+         [](R& r, int, int x, int y) { placed_at(r.scene.QiYaJi, x, y).used = 1; }, {-33, -112, 34, 112}},
         {"tank", kind::SubmarineTank, Submarine, true, true,
-         [](R& r, int, int x, int y) { at(r.scene.QianShuiTing, x, y).used = 1; }, {-171, -113, 172, 113}},
+         [](R& r, int, int x, int y) { placed_at(r.scene.QianShuiTing, x, y).used = 1; }, {-171, -113, 172, 113}},
         {"still_picture", kind::StillPicture, StillPictures, false, true,
          [](R& r, int i, int x, int y) {
-             at(r.scene.pic_obj[i], x, y).used = 1;
+             placed_at(r.scene.pic_obj[i], x, y).used = 1;
              r.assets.picObjBitmaps[i] = Bitmap(20, 10, 0x00C0C0C0);
          },
          {-10, -5, 10, 5}},
         {"moving_picture", kind::MovingPicture, MovingPictures, false, true,
          [](R& r, int i, int x, int y) {
-             at(r.scene.moving_obj[i], x, y).used = 1;
+             placed_at(r.scene.moving_obj[i], x, y).used = 1;
              r.assets.movingObjBitmaps[i] = Bitmap(20, 10, 0x00C0C0C0);
          },
          {-10, -5, 10, 5}},
         {"ruler", kind::Ruler, Rulers, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.ZhiChi[i], x, y).used = 1; }, {-240, -30, 240, 30}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.ZhiChi[i], x, y).used = 1; }, {-240, -30, 240, 30}},
         {"thermometer", kind::Thermometer, Thermometers, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.WenDuJi[i], x, y).state = 1; }, {-4, -180, 5, 180}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.WenDuJi[i], x, y).state = 1; }, {-4, -180, 5, 180}},
         {"balloon", kind::Balloon, Balloons, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.ReQiQiu[i], x, y).used = 1; }, {-41, -55, 41, 55}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.ReQiQiu[i], x, y).used = 1; }, {-41, -55, 41, 55}},
         {"wood", kind::WoodBlock, WoodBlocks, false, true,
          [](R& r, int i, int x, int y) {
-             at(r.scene.MuKuai[i], x, y).used = 1;
+             placed_at(r.scene.MuKuai[i], x, y).used = 1;
              r.assets.MuKuaiPictures[i] = Bitmap(41, 31, 0x00306090);
          },
          {-20, -15, 21, 16}},
         {"stone", kind::StoneBlock, Stones, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.ShiKuai[i], x, y).used = 1; }, {-27, -27, 28, 27}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.ShiKuai[i], x, y).used = 1; }, {-27, -27, 28, 27}},
         {"hook_weight", kind::HookWeight, HookWeights, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.GouMa[i], x, y).used = 1; }, {-20, -20, 20, 21}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.GouMa[i], x, y).used = 1; }, {-20, -20, 20, 21}},
         {"spring_scale", kind::SpringScale, SpringScales, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.TanHuangCheng[i], x, y).used = 1; }, {-24, -75, 24, 77}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.TanHuangCheng[i], x, y).used = 1; }, {-24, -75, 24, 77}},
         {"gauge", kind::Gauge, Gauges, false, true,
          [](R& r, int i, int x, int y) {
-             LianTongQiRecord& g = at(r.scene.LianTongQi[i], x, y);
+             LianTongQiRecord& g = placed_at(r.scene.LianTongQi[i], x, y);
              g.used = 1;
              g.probeX = x;
              g.probeY = y;
          },
          {-19, -114, 20, 115}},
         {"cylinder", kind::Cylinder, Cylinders, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.LiangTong[i], x, y).state = 1; }, {-42, -170, 42, 171}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.LiangTong[i], x, y).state = 1; }, {-42, -170, 42, 171}},
         {"cup", kind::Cup, Cups, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.JiaoBei[i], x, y).state = 1; }, {-83, -76, 84, 77}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.JiaoBei[i], x, y).state = 1; }, {-83, -76, 84, 77}},
         {"beaker", kind::Beaker, Beakers, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.ShaoBei[i], x, y).state = 1; }, {-51, -59, 51, 59}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.ShaoBei[i], x, y).state = 1; }, {-51, -59, 51, 59}},
         {"flask", kind::Flask, Flasks, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.ShaoPing[i], x, y).state = 1; }, {-60, -111, 61, 111}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.ShaoPing[i], x, y).state = 1; }, {-60, -111, 61, 111}},
         {"lamp", kind::Lamp, Lamps, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.JiuJingDeng[i], x, y).state = 1; }, {-51, -57, 51, 58}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.JiuJingDeng[i], x, y).state = 1; }, {-51, -57, 51, 58}},
         {"iron_stand", kind::IronStand, IronStands, false, true,
-         [](R& r, int i, int x, int y) { at(r.scene.TieJiaTai[i], x, y).state = 1; }, {-97, -192, 87, 191}},
+         [](R& r, int i, int x, int y) { placed_at(r.scene.TieJiaTai[i], x, y).state = 1; }, {-97, -192, 87, 191}},
         {"pulley_block", kind::PulleyBlock, Pulleys, false, true,
          [](R& r, int i, int x, int y) {
-             HuaLunZuRecord& p = at(r.scene.HuaLunZu[i], x, y);
+             HuaLunZuRecord& p = placed_at(r.scene.HuaLunZu[i], x, y);
              p.type = 3;
              p.subType = 2;
              p.loadDrop = 0;
@@ -110,7 +110,7 @@ std::vector<FrameCase> frame_cases() {
         // Annotations are left out of the still scene whole: no skip.
         {"annotation", kind::Annotation, Annotations, false, false,
          [](R& r, int i, int x, int y) {
-             ZhuShiRecord& z = at(r.scene.zhu_shi[i], x, y);
+             ZhuShiRecord& z = placed_at(r.scene.zhu_shi[i], x, y);
              z.used = 1;
              z.width = 50;
              z.height = 20;
