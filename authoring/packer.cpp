@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 #include "document/picture_check.h"
 #include "authoring/picture_kit.h"
@@ -16,6 +17,7 @@
 #include "authoring/sound_kit.h"
 #include "document/document_io.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_decode.h"
 
 namespace {
 
@@ -24,48 +26,91 @@ std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
            (std::uint32_t(b[at + 3]) << 24);
 }
 
+// The player's pictures have no alpha: see-through parts become white, the
+// see-through colour of nearly every picture. PNGs and BMPs with alpha take
+// the same path, so that one drawing saved either way packs the same.
+QImage flattened_on_white(const QImage& img) {
+    QImage flat(img.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter p(&flat);
+    p.drawImage(0, 0, img);
+    p.end();
+    return flat;
+}
+
+std::string too_large(int width, int height) {
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+           " px, larger than the player accepts (" + std::to_string(kMaxPictureSide) + " px a side)";
+}
+
+// BMPs are read with the player's own decoder, never with a toolkit that
+// fills in what a damaged file lacks: a file is taken whole or not at all.
+bool bmp_to_bmp(std::span<const std::uint8_t> file, PictureFile& out, std::string& problem) {
+    const bmp::Options kit{.runLength = true, .alpha = true};
+    std::string why;
+    const auto pic = bmp::decode(file, kMaxPictureSide, kit, &why);
+    if (!pic) {
+        problem = why;
+        return false;
+    }
+    out.width = pic->width;
+    out.height = pic->height;
+    // Kept byte for byte when the player takes it as it is, so that a dumped
+    // and re-packed experiment does not change.
+    if (!pic->alpha && bmp_header_ok(file)) {
+        out.bmp.assign(file.begin(), file.end());
+        return true;
+    }
+    Bitmap b(pic->width, pic->height);
+    if (b.width() != pic->width || b.height() != pic->height) {
+        problem = "the picture could not be held in memory";
+        return false;
+    }
+    const std::size_t w = std::size_t(pic->width);
+    for (int y = 0; y < pic->height; ++y)
+        std::memcpy(b.row(y), pic->pixels.data() + std::size_t(y) * w, w * sizeof(std::uint32_t));
+    if (pic->alpha) {
+        // Our pixel words are QImage's non-premultiplied ARGB32.
+        const QImage argb(reinterpret_cast<const uchar*>(pic->pixels.data()), pic->width, pic->height,
+                          qsizetype(w * sizeof(std::uint32_t)), QImage::Format_ARGB32);
+        b = bitmap_from(flattened_on_white(argb));
+    }
+    out.bmp = encode_bmp(b);
+    if (out.bmp.empty()) {
+        problem = "the picture could not be encoded as BMP";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool picture_to_bmp(std::span<const std::uint8_t> file, PictureFile& out, std::string& problem) {
+    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') return bmp_to_bmp(file, out, problem);
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    if (format != "bmp" && format != "png") {
+    if (reader.format().toLower() != "png") {
         problem = "not a BMP or PNG picture";
         return false;
     }
     reader.setAutoTransform(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        problem = "the picture is larger than the player accepts (" + std::to_string(kMaxPictureSide) + " px a side)";
+        problem = too_large(size.width(), size.height());
         return false;
     }
+    // Qt's PNG reader gives no image at all for a cut or damaged file (the
+    // checksums and the compressed stream are checked), never part of one.
     QImage img = reader.read();
     if (img.isNull()) {
-        problem = "the " + format.toUpper().toStdString() + " file cannot be decoded (" +
-                  reader.errorString().toStdString() + ")";
+        problem = "the PNG file cannot be decoded (" + reader.errorString().toStdString() + ")";
         return false;
     }
     out.width = img.width();
     out.height = img.height();
-    // Kept as it is when the player's own check takes it (compressed BMPs,
-    // for one, it does not).
-    if (format == "bmp" && bmp_header_ok(file)) {
-        out.bmp.assign(file.begin(), file.end());
-        return true;
-    }
-    // The player's pictures have no alpha: see-through parts of a PNG become
-    // white, the see-through colour of nearly every picture.
-    if (img.hasAlphaChannel()) {
-        QImage flat(img.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, img);
-        p.end();
-        img = flat;
-    }
+    if (img.hasAlphaChannel()) img = flattened_on_white(img);
     out.bmp = encode_bmp(bitmap_from(img));
     if (out.bmp.empty()) {
         problem = "the picture could not be encoded as BMP";

@@ -11,8 +11,14 @@
 struct SceneFile;
 
 // A picture file ready for a payload or a document: always a complete BMP
-// file. A BMP that Qt reads is kept byte for byte (so that a dumped and
-// re-packed experiment does not change); a PNG is decoded and re-encoded.
+// file that the player takes. A BMP is read with the player's own decoder
+// (platform/bmp_decode.h), which also takes run-length rows here and refuses
+// a file with any row or code missing or wrong; one that the player takes as
+// it is is kept byte for byte (so that a dumped and re-packed experiment does
+// not change). Run-length BMPs, BMPs whose alpha mask makes parts
+// see-through, and PNGs (read with Qt) are decoded, flattened onto white
+// where they have alpha, and written as 24-bit BMPs. `problem` says why a
+// file is refused.
 struct PictureFile {
     std::vector<std::uint8_t> bmp;
     int width = 0;

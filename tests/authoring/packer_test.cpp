@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "document/payload.h"
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
@@ -170,6 +172,24 @@ TEST(Packer, UnpackRefusesBytesWithoutAPayload) {
     auto packed = pack_scene(fake_player(20), scene_of(R"({"rulers": [{"used": 1}]})"));
     packed.insert(packed.end() - 4, 0x55);  // one byte too many before the trailer
     EXPECT_FALSE(unpack_player(packed));
+}
+
+TEST(Packer, EverySampleExperimentPacksToTheSameBytesTwice) {
+    const std::filesystem::path dir = std::filesystem::path(LAB_SOURCE_DIR) / "experiments";
+    int samples = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        ++samples;
+        std::vector<std::uint8_t> packed[2];
+        for (auto& p : packed) {
+            SceneFile sf;
+            const Diagnostics d = load_scene_file(e.path().string(), sf);
+            ASSERT_TRUE(d.ok()) << e.path() << ": " << d.errors.front();
+            p = pack_scene(fake_player(100), sf);
+        }
+        EXPECT_EQ(packed[0], packed[1]) << e.path();
+    }
+    EXPECT_GT(samples, 0);
 }
 
 TEST(Packer, PictureFilesAreCheckedAsPictures) {
