@@ -31,8 +31,22 @@ std::vector<std::uint8_t> scene_document(const SceneFile& sf);
 // and for each picture the scene's replacement or the picture kit's drawing.
 std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
 
+// The document and the blocks of a scene file, made once for a check and a pack.
+struct ScenePayload {
+    std::vector<std::uint8_t> document;
+    std::vector<std::vector<std::uint8_t>> blocks;
+};
+ScenePayload scene_payload(const SceneFile& sf);
+
+// Empty when the player opens the payload; else why not, naming the largest
+// pictures (the scene file's own names, largest first) that would have to go
+// or shrink for it to fit. The limit is the player's unless a test gives one.
+std::string payload_size_problem(const SceneFile& sf, const ScenePayload& payload,
+                                 std::uint64_t limit = kMaxPayloadBytes);
+
 // Player bytes + payload (document, blocks, trailer).
 std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const SceneFile& sf);
+std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const ScenePayload& payload);
 
 // The parts of a packed player. `blocks` follow the document in payload order.
 struct Unpacked {

@@ -28,6 +28,16 @@ bool kind_present(const Scene& s, int kindCode);
 // reader and the authoring kit's writer both walk this one list.
 std::vector<BlockRef> select_blocks(const Scene& s);
 
+// The most the player reads from the payload's start up to its trailer. A
+// real payload stays far below it; a forged trailer must not make the player
+// read a whole large file into memory. labkit packs nothing larger.
+inline constexpr std::uint64_t kMaxPayloadBytes = 256ull << 20;
+
+// The bytes of a payload that the player measures against kMaxPayloadBytes:
+// the document's length and bytes, and each block with its length.
+std::uint64_t payload_length(std::span<const std::uint8_t> document,
+                             const std::vector<std::vector<std::uint8_t>>& blocks);
+
 // Appends document + blocks + trailer to a copy of the player image:
 // player, u32 D, document, each block as u32 L + bytes, u32 P (= player size).
 std::vector<std::uint8_t> build_payload(std::span<const std::uint8_t> player,

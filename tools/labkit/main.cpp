@@ -142,12 +142,21 @@ std::vector<std::uint8_t> player_bytes(const Args& a) {
     return bytes;
 }
 
+// The payload of a scene that the player will open; a failure otherwise.
+ScenePayload checked_payload(const std::string& path, const SceneFile& sf) {
+    ScenePayload payload = scene_payload(sf);
+    if (const std::string problem = payload_size_problem(sf, payload); !problem.empty())
+        fail(path + ": " + problem + ", nothing written");
+    return payload;
+}
+
 int cmd_pack(int argc, char** argv) {
     const Args a = parse_args(argc, argv, 2, {"-o", "--player"});
     if (a.positional.size() != 1 || !a.get("-o")) fail("usage: labkit pack SCENE.json -o OUT [--player PATH]");
     SceneFile sf;
     load_scene(a.positional[0], sf);
-    const auto packed = pack_scene(player_bytes(a), sf);
+    const ScenePayload payload = checked_payload(a.positional[0], sf);
+    const auto packed = pack_scene(player_bytes(a), payload);
     std::string error;
     if (!write_file(*a.get("-o"), packed, 0755, error)) fail(error);
     return 0;
@@ -234,7 +243,7 @@ int cmd_render(int argc, char** argv) {
         SceneFile sf;
         load_scene(input, sf);
         // The window logic reads only the payload, so no player image is needed.
-        req.packed = pack_scene({}, sf);
+        req.packed = pack_scene({}, checked_payload(input, sf));
     } else if (unpack_player(bytes)) {
         req.packed = bytes;
     } else {
@@ -253,7 +262,7 @@ int cmd_run(int argc, char** argv) {
     if (a.positional.size() != 1) fail("usage: labkit run SCENE.json [--player PATH]");
     SceneFile sf;
     load_scene(a.positional[0], sf);
-    const auto packed = pack_scene(player_bytes(a), sf);
+    const auto packed = pack_scene(player_bytes(a), checked_payload(a.positional[0], sf));
     const std::string dir = make_private_dir();
     if (dir.empty()) fail(std::string("cannot make a private temporary directory: ") + std::strerror(errno));
     const std::string exe = dir + "/labplayer";
