@@ -156,14 +156,19 @@ std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const
     return build_payload(player, payload.document, payload.blocks);
 }
 
-std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes) {
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem) {
+    auto no = [&](std::string why) -> std::optional<Unpacked> {
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+    };
     const std::size_t n = bytes.size();
-    if (n < 8) return std::nullopt;
+    if (n < 8) return no("too short to hold a payload");
     const std::size_t end = n - 4;  // the trailer
     const std::size_t p = le32(bytes, end);
-    if (p > end - 4) return std::nullopt;
+    if (p > end - 4) return no("its last four bytes do not point at a payload in the file");
     const std::size_t d = le32(bytes, p);
-    if (d > end - (p + 4)) return std::nullopt;
+    if (d > end - (p + 4))
+        return no("the document's length (" + std::to_string(d) + " bytes) runs past the end of the payload");
     Unpacked u;
     u.playerSize = p;
     u.document = bytes.subspan(p + 4, d);
@@ -174,14 +179,18 @@ std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes) {
     u.refs = select_blocks(s);
     std::size_t at = p + 4 + d;
     for (std::size_t i = 0; i < u.refs.size(); ++i) {
-        if (4 > end - at) return std::nullopt;
+        const std::string which = "block " + std::to_string(i + 1) + " of " + std::to_string(u.refs.size()) + " (" +
+                                  block_key(u.refs[i]) + ")";
+        if (4 > end - at) return no("the payload ends before " + which);
         const std::size_t len = le32(bytes, at);
         at += 4;
-        if (len > end - at) return std::nullopt;
+        if (len > end - at) return no(which + " runs past the end of the payload");
         u.blocks.push_back(bytes.subspan(at, len));
         at += len;
     }
-    if (at != end) return std::nullopt;
+    if (at != end)
+        return no(std::to_string(end - at) + (end - at == 1 ? " byte follows" : " bytes follow") + " the " +
+                  std::to_string(u.refs.size()) + " blocks that the document names");
     return u;
 }
 

@@ -56,8 +56,8 @@ struct Unpacked {
     std::vector<std::span<const std::uint8_t>> blocks;
 };
 // Nothing when the bytes do not end in a payload whose document and blocks
-// fill it exactly up to the trailer.
-std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes);
+// fill it exactly up to the trailer; `problem` then says which part does not.
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem = nullptr);
 
 // Reads a packed player or a bare document into `sf` (freshly made). Picture
 // blocks that differ from the picture kit's own become replacements in

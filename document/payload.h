@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +11,22 @@
 #include "document/bytes.h"
 
 struct Scene;
+
+// The mark of a player's program image: labkit packs an experiment only into
+// a program that holds these two halves joined. Only the player's own main
+// joins them at compile time (player_image_marker, kept with a `used`
+// attribute); whoever looks for the marker joins them at run time, so that no
+// other program's image carries the whole marker and passes for a player.
+inline constexpr std::string_view kPlayerMarkerHead = "labplayer program image, ";
+inline constexpr std::string_view kPlayerMarkerTail = "payload format 1 [5c0e91b7]";
+
+constexpr std::array<char, kPlayerMarkerHead.size() + kPlayerMarkerTail.size()> player_image_marker() {
+    std::array<char, kPlayerMarkerHead.size() + kPlayerMarkerTail.size()> m{};
+    std::size_t at = 0;
+    for (char c : kPlayerMarkerHead) m[at++] = c;
+    for (char c : kPlayerMarkerTail) m[at++] = c;
+    return m;
+}
 
 // One block of the payload after the document: a sound file or a picture.
 struct BlockRef {
