@@ -24,7 +24,9 @@
 #include "tests/authoring/authoring_fixtures.h"
 #include "tools/labkit/outputs.h"
 
-namespace {
+// Named, not anonymous: the test programs may be built as one translation
+// unit with the other labkit tests.
+namespace labkit_files_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -403,4 +405,4 @@ TEST(LabkitFiles, TheLabplayerAndAPackedLabplayerAreTakenAsPlayers) {
     }
 }
 
-}  // namespace
+}  // namespace labkit_files_test

@@ -118,12 +118,13 @@ ContentKind content_kind(std::span<const std::uint8_t> bytes) {
     if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return ContentKind::Png;
     if (starts_with(bytes, "RIFF") && starts_with(bytes, "WAVE", 8)) return ContentKind::Wav;
     if (starts_with(bytes, "BM")) return ContentKind::Bmp;
+    // A payload without a program (packed with --bare) is a player too; its
+    // first bytes are a length and may look like anything.
+    if (unpack_player(bytes)) return ContentKind::PackedPlayer;
     std::size_t at = starts_with(bytes, "\xEF\xBB\xBF") ? 3 : 0;
     while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
         ++at;
     if (at < bytes.size() && (bytes[at] == '{' || bytes[at] == '[')) return ContentKind::Json;
-    // A payload without a program (packed with --bare) is a player too.
-    if (unpack_player(bytes)) return ContentKind::PackedPlayer;
     return ContentKind::Other;
 }
 
