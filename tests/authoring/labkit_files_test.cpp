@@ -215,6 +215,13 @@ const Case kCases[] = {
     // What --player takes.
     {"a text as the player", {"pack", "{d}/s.json", "-o", "{d}/out", "--player", "{d}/notes.txt"}, 1,
      "labkit: {d}/notes.txt: not a labplayer: not a program (name the labplayer with --player PATH)\n", {}},
+    {"the password file as the player", {"pack", "{d}/s.json", "-o", "{d}/out", "--player", "/etc/passwd"}, 1,
+     "labkit: /etc/passwd: not a labplayer: not a program (name the labplayer with --player PATH)\n", {}, {}, {},
+     {"out"}},
+    {"true as the player", {"pack", "{d}/s.json", "-o", "{d}/out", "--player", "/bin/true"}, 1,
+     "labkit: /bin/true: not a labplayer: a program without the player's marker (name the labplayer with --player "
+     "PATH)\n",
+     {}, {}, {}, {"out"}},
     {"an empty player", {"pack", "{d}/s.json", "-o", "{d}/out", "--player", "{d}/empty"}, 1,
      "labkit: {d}/empty: not a labplayer: the file is empty (name the labplayer with --player PATH)\n", {}},
     {"a program that is no labplayer", {"pack", "{d}/s.json", "-o", "{d}/out", "--player", LABKIT_PATH}, 1,
