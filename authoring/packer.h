@@ -37,8 +37,22 @@ std::vector<std::uint8_t> scene_document(const SceneFile& sf);
 // and for each picture the scene's replacement or the picture kit's drawing.
 std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
 
+// The document and the blocks of a scene file, made once for a check and a pack.
+struct ScenePayload {
+    std::vector<std::uint8_t> document;
+    std::vector<std::vector<std::uint8_t>> blocks;
+};
+ScenePayload scene_payload(const SceneFile& sf);
+
+// Empty when the player opens the payload; else why not, naming the largest
+// pictures (the scene file's own names, largest first) that would have to go
+// or shrink for it to fit. The limit is the player's unless a test gives one.
+std::string payload_size_problem(const SceneFile& sf, const ScenePayload& payload,
+                                 std::uint64_t limit = kMaxPayloadBytes);
+
 // Player bytes + payload (document, blocks, trailer).
 std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const SceneFile& sf);
+std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const ScenePayload& payload);
 
 // The parts of a packed player. `blocks` follow the document in payload order.
 struct Unpacked {
@@ -48,8 +62,8 @@ struct Unpacked {
     std::vector<std::span<const std::uint8_t>> blocks;
 };
 // Nothing when the bytes do not end in a payload whose document and blocks
-// fill it exactly up to the trailer.
-std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes);
+// fill it exactly up to the trailer; `problem` then says which part does not.
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem = nullptr);
 
 // Reads a packed player or a bare document into `sf` (freshly made). Picture
 // blocks that differ from the picture kit's own become replacements in

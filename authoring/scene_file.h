@@ -99,6 +99,9 @@ struct SceneFile {
     Scene scene;
     DocumentFiles files;
     std::map<std::string, std::vector<std::uint8_t>> pictures;
+    // The files read besides the scene file itself (pictures), so that a
+    // command never writes over one of its own inputs.
+    std::vector<std::string> sourceFiles;
 };
 
 // What reading or checking found: errors stop a pack; warnings do not.

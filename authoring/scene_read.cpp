@@ -575,6 +575,7 @@ bool Reader::load_picture(const QJsonValue& v, const std::string& path, std::vec
             return false;
         }
         bytes = f.readAll();
+        sf_.sourceFiles.push_back(file.toStdString());
     }
     PictureFile pic;
     std::string problem;
