@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/extract_dir.h"
@@ -21,9 +22,11 @@ constexpr const char* kOpenError = "打开时出错";
 constexpr const char* kCannotOpenDocument = "不能打开这个文件，请检查这个文件是否存在。";
 constexpr const char* kDocumentFile = "jhkemap.tmp";
 
-// A payload never comes near this; a forged trailer must not make us read
-// a whole large file into memory.
-constexpr std::uint64_t kMaxPayloadBytes = 256ull << 20;
+// The open error with the limit named: a payload this large was made by an
+// older kit or forged, and "打开时出错" alone would not say why.
+std::string payload_too_large_message() {
+    return "打开时出错：实验数据超过 " + std::to_string(kMaxPayloadBytes >> 20) + " MB 的上限。";
+}
 
 // Problems of one start-up that are shown once, however often they occur.
 struct StartupNotes {
@@ -49,23 +52,25 @@ bool read_all_at(int fd, std::uint64_t at, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-// The bytes from the payload start up to the trailer; false when the file
-// has no trailer pointing inside it.
-bool read_payload_region(int fd, std::vector<std::uint8_t>& region) {
+enum class Region { Read, Missing, TooLarge };
+
+// The bytes from the payload start up to the trailer: Missing when the file
+// has no trailer pointing inside it or cannot be read.
+Region read_payload_region(int fd, std::vector<std::uint8_t>& region) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 4) return false;
+    if (::fstat(fd, &st) != 0 || st.st_size < 4) return Region::Missing;
     const std::uint64_t size = std::uint64_t(st.st_size);
     std::vector<std::uint8_t> trailer(4);
-    if (!read_all_at(fd, size - 4, trailer)) return false;
+    if (!read_all_at(fd, size - 4, trailer)) return Region::Missing;
     ByteReader t(trailer);
     std::uint32_t p = 0;
     t.read_u32(p);
     const auto start = payload_start(size, p);
-    if (!start) return false;
+    if (!start) return Region::Missing;
     const std::uint64_t length = size - 4 - *start;
-    if (length > kMaxPayloadBytes) return false;
+    if (length > kMaxPayloadBytes) return Region::TooLarge;
     region.resize(std::size_t(length));
-    return read_all_at(fd, *start, region);
+    return read_all_at(fd, *start, region) ? Region::Read : Region::Missing;
 }
 
 // Release of everything start-up makes, so that a start-up always begins
@@ -255,9 +260,15 @@ void TForm1::FormShow() {
     }
     StartupNotes notes;
     std::vector<std::uint8_t> region;
-    const bool haveRegion = read_payload_region(fd, region);
+    const Region read = read_payload_region(fd, region);
     ::close(fd);
-    if (!haveRegion) open_error(*this, notes);
+    const bool haveRegion = read == Region::Read;
+    if (read == Region::TooLarge) {
+        notes.openErrorShown = true;
+        platform.message(payload_too_large_message());
+    } else if (!haveRegion) {
+        open_error(*this, notes);
+    }
 
     ExtractDir dir = open_extract_dir();
     ExtractDir folder;

@@ -11,8 +11,14 @@
 struct SceneFile;
 
 // A picture file ready for a payload or a document: always a complete BMP
-// file. A BMP that Qt reads is kept byte for byte (so that a dumped and
-// re-packed experiment does not change); a PNG is decoded and re-encoded.
+// file that the player takes. A BMP is read with the player's own decoder
+// (platform/bmp_decode.h), which also takes run-length rows here and refuses
+// a file with any row or code missing or wrong; one that the player takes as
+// it is is kept byte for byte (so that a dumped and re-packed experiment does
+// not change). Run-length BMPs, BMPs whose alpha mask makes parts
+// see-through, and PNGs (read with Qt) are decoded, flattened onto white
+// where they have alpha, and written as 24-bit BMPs. `problem` says why a
+// file is refused.
 struct PictureFile {
     std::vector<std::uint8_t> bmp;
     int width = 0;
@@ -32,8 +38,22 @@ std::vector<std::uint8_t> scene_document(const SceneFile& sf);
 // replacement or the picture kit's drawing.
 std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
 
+// The document and the blocks of a scene file, made once for a check and a pack.
+struct ScenePayload {
+    std::vector<std::uint8_t> document;
+    std::vector<std::vector<std::uint8_t>> blocks;
+};
+ScenePayload scene_payload(const SceneFile& sf);
+
+// Empty when the player opens the payload; else why not, naming the largest
+// pictures (the scene file's own names, largest first) that would have to go
+// or shrink for it to fit. The limit is the player's unless a test gives one.
+std::string payload_size_problem(const SceneFile& sf, const ScenePayload& payload,
+                                 std::uint64_t limit = kMaxPayloadBytes);
+
 // Player bytes + payload (document, blocks, trailer).
 std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const SceneFile& sf);
+std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const ScenePayload& payload);
 
 // The parts of a packed player. `blocks` follow the document in payload order.
 struct Unpacked {
@@ -43,8 +63,8 @@ struct Unpacked {
     std::vector<std::span<const std::uint8_t>> blocks;
 };
 // Nothing when the bytes do not end in a payload whose document and blocks
-// fill it exactly up to the trailer.
-std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes);
+// fill it exactly up to the trailer; `problem` then says which part does not.
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem = nullptr);
 
 // Reads a packed player or a bare document into `sf` (freshly made). Picture
 // and sound blocks that differ from the kits' own become replacements in

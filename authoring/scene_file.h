@@ -109,6 +109,9 @@ struct SceneFile {
     DocumentFiles files;
     std::map<std::string, std::vector<std::uint8_t>> pictures;
     std::map<std::string, std::vector<std::uint8_t>> sounds;
+    // The files read besides the scene file itself (pictures, sounds), so that a
+    // command never writes over one of its own inputs.
+    std::vector<std::string> sourceFiles;
 };
 
 // What reading or checking found: errors stop a pack; warnings do not.
@@ -130,8 +133,14 @@ Diagnostics parse_scene(std::string_view json, const std::string& baseDir, Scene
 // break the simulation, warnings for apparatus that will not show.
 void check_scene(const SceneFile& sf, Diagnostics& d);
 
-// Reads and checks a scene file from disk.
-Diagnostics load_scene_file(const std::string& path, SceneFile& out);
+// Scene files larger than this are refused before they are read: a scene
+// is a few hundred kilobytes at most, and QJsonDocument holds many times a
+// file's size while it reads.
+inline constexpr std::uint64_t kMaxSceneFileBytes = std::uint64_t(64) << 20;
+
+// Reads and checks a scene file from disk; one over `maxBytes` is refused
+// unread.
+Diagnostics load_scene_file(const std::string& path, SceneFile& out, std::uint64_t maxBytes = kMaxSceneFileBytes);
 
 struct JsonOptions {
     // Picture files of the picture tables, kit-picture and kit-sound

@@ -48,7 +48,9 @@ std::size_t distance(std::string_view a, std::string_view b) {
 std::string suggestion(std::string_view key, const std::vector<std::string>& names) {
     std::string best;
     std::size_t bestD = 3;
+    const bool searched = name_chars(key) <= kSuggestNameChars;
     for (const auto& n : names) {
+        if (!searched) break;
         std::size_t d = distance(key, n);
         if (d < bestD) {
             bestD = d;
@@ -151,7 +153,7 @@ bool Reader::read_int(const QJsonValue& v, const std::string& path, bool color, 
             value = value * 16 + unsigned(digit < 0 ? 0 : digit);
         }
         if (!ok) {
-            error(path, "expected a colour \"#RRGGBB\", found \"" + s + "\"");
+            error(path, "expected a colour \"#RRGGBB\", found \"" + shown_name(s) + "\"");
             return false;
         }
         // "#RRGGBB" is read as the eye reads it; the value is stored 0x00BBGGRR.
@@ -195,6 +197,10 @@ bool Reader::read_float(const QJsonValue& v, const std::string& path, float& out
     const double x = v.toDouble();
     if (!std::isfinite(float(x))) {
         error(path, describe(v) + " is out of range for a 32-bit float");
+        return false;
+    }
+    if (x != 0 && float(x) == 0) {
+        error(path, describe(v) + " is too small for a 32-bit float: it would be stored as 0");
         return false;
     }
     out = float(x);
@@ -266,7 +272,7 @@ void Reader::read_object(const QJsonObject& o, const RecordLayout& layout, std::
             if (nameSlot)
                 error(path + "." + key, "cannot be set: documents carry no text in the liquid-name slot");
             else
-                error(path + "." + key, "unknown field" + suggestion(key, field_names(layout, allowFile)));
+                error(path + "." + shown_name(key), "unknown field" + suggestion(key, field_names(layout, allowFile)));
             continue;
         }
         read_field(*f, it.value(), base, path + "." + key);
@@ -295,7 +301,7 @@ int Reader::for_each_slot(std::string_view key, int slotCount, const QJsonValue&
             bool digits = !k.empty() && k.size() <= 4 &&
                           std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (!digits) {
-                error(std::string(key) + "." + k, "expected a slot number (0.." + num(slotCount - 1) + ")");
+                error(std::string(key) + "." + shown_name(k), "expected a slot number (0.." + num(slotCount - 1) + ")");
                 continue;
             }
             const int slot = std::stoi(k);
@@ -381,7 +387,7 @@ bool Reader::read_text(const QJsonValue& v, const std::string& path, std::string
     std::string bad;
     auto g = gbk::from_utf8(text, &bad);
     if (!g) {
-        error(path, "\"" + text + "\" cannot be written in GBK (the character \"" + bad + "\")");
+        error(path, "\"" + shown_name(text) + "\" cannot be written in GBK (the character \"" + bad + "\")");
         return false;
     }
     if (g->size() > kMaxTextBytes) {
@@ -407,7 +413,7 @@ void Reader::read_annotation(int slot, const QJsonValue& v, const std::string& p
     names.emplace_back("lines");
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string key = utf8(it.key());
-        const std::string fp = path + "." + key;
+        const std::string fp = path + "." + shown_name(key);
         if (key == "comment") continue;
         if (key == "fontName") {
             read_text(it.value(), fp, a.fontName);
@@ -472,7 +478,7 @@ void Reader::read_constants(const QJsonValue& v) {
         for (const auto& ci : kConstants)
             if (ci.name == key) c = &ci;
         if (!c) {
-            error("constants." + key, "unknown constant" + suggestion(key, names));
+            error("constants." + shown_name(key), "unknown constant" + suggestion(key, names));
             continue;
         }
         float x;
@@ -508,7 +514,7 @@ void Reader::read_pictures(const QJsonValue& v) {
     for (const auto& k : kKitPictures) names.emplace_back(k.count ? std::string(k.table) + "[0]" : std::string(k.table));
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string key = utf8(it.key());
-        const std::string path = "pictures." + key;
+        const std::string path = "pictures." + shown_name(key);
         if (key == "comment") continue;
         std::string table;
         int index = -1;
@@ -568,7 +574,7 @@ bool Reader::load_file(const QJsonValue& v, const std::string& path, const FileK
         shown = "the data: URI";
     } else {
         const QString file = QDir(QString::fromStdString(baseDir_)).filePath(s);
-        shown = "\"" + utf8(s) + "\"";
+        shown = "\"" + shown_name(utf8(s)) + "\"";
         QFileInfo fi(file);
         if (!fi.exists() || !fi.isFile()) {
             error(path, std::string(kind.what) + " file " + shown + " not found (names are relative to the scene file)");
@@ -580,6 +586,7 @@ bool Reader::load_file(const QJsonValue& v, const std::string& path, const FileK
             return false;
         }
         bytes = f.readAll();
+        sf_.sourceFiles.push_back(file.toStdString());
     }
     return true;
 }
@@ -611,7 +618,7 @@ void Reader::read_sounds(const QJsonValue& v) {
     for (const auto& k : kKitSounds) names.emplace_back(k.name);
     for (auto it = o.begin(); it != o.end(); ++it) {
         const std::string key = utf8(it.key());
-        const std::string path = "sounds." + key;
+        const std::string path = "sounds." + shown_name(key);
         if (key == "comment") continue;
         if (std::find(names.begin(), names.end(), key) == names.end()) {
             error(path, "unknown sound" + suggestion(key, names));
@@ -669,9 +676,18 @@ void Reader::read_top(const QJsonObject& top) {
         } else if (const TableInfo* t = find_table(key)) {
             read_table(*t, v);
         } else {
-            error(key, "unknown key" + suggestion(key, names));
+            error(shown_name(key), "unknown key" + suggestion(key, names));
         }
     }
+}
+
+// The size of a scene file that is too large; `size` 0 where it is not
+// known (a pipe read up to one byte past the limit).
+std::string too_large(std::uint64_t size, std::uint64_t limit = kMaxSceneFileBytes) {
+    const std::string most = limit % (1u << 20) == 0 ? num(static_cast<long long>(limit >> 20)) + " MB"
+                                                     : num(static_cast<long long>(limit)) + " bytes";
+    return "the scene file is " + (size ? num(static_cast<long long>(size)) + " bytes, larger" : std::string("larger")) +
+           " than the " + most + " a scene file may be";
 }
 
 }  // namespace
@@ -680,6 +696,10 @@ Diagnostics parse_scene(std::string_view json, const std::string& baseDir, Scene
     Diagnostics d;
     std::memset(out.files.header.data(), 0, out.files.header.size());
     std::memcpy(out.files.header.data(), kHeaderText.data(), kHeaderText.size());
+    if (json.size() > kMaxSceneFileBytes) {
+        d.errors.push_back("(top): " + too_large(json.size()));
+        return d;
+    }
     QJsonParseError pe{};
     const QByteArray bytes(json.data(), qsizetype(json.size()));
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
@@ -700,18 +720,31 @@ Diagnostics parse_scene(std::string_view json, const std::string& baseDir, Scene
         d.errors.push_back("(top): a scene file is one JSON object { ... }");
         return d;
     }
+    check_json_text(json, d);
     Reader(out, d, baseDir).read_top(doc.object());
     return d;
 }
 
-Diagnostics load_scene_file(const std::string& path, SceneFile& out) {
+Diagnostics load_scene_file(const std::string& path, SceneFile& out, std::uint64_t maxBytes) {
     QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto refuse = [&](const std::string& why) {
         Diagnostics d;
-        d.errors.push_back(path + ": cannot read the scene file");
+        d.errors.push_back(path + ": " + why);
         return d;
+    };
+    // Refused before it is read: a file's size is known beforehand; a pipe
+    // or a device is read no further than one piece past the limit.
+    const QFileInfo info(f);
+    if (info.isFile() && std::uint64_t(info.size()) > maxBytes)
+        return refuse(too_large(std::uint64_t(info.size()), maxBytes));
+    if (!f.open(QIODevice::ReadOnly)) return refuse("cannot read the scene file");
+    QByteArray bytes;
+    char piece[1 << 16];
+    for (qint64 n; (n = f.read(piece, sizeof piece)) > 0;) {
+        bytes.append(piece, qsizetype(n));
+        if (std::uint64_t(bytes.size()) > maxBytes) return refuse(too_large(0, maxBytes));
     }
-    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return refuse("cannot read the scene file");
     Diagnostics d = parse_scene(std::string_view(bytes.constData(), std::size_t(bytes.size())),
                                 QFileInfo(f).absolutePath().toStdString(), out);
     if (d.ok()) check_scene(out, d);

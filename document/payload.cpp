@@ -133,6 +133,13 @@ std::vector<BlockRef> select_blocks(const Scene& s) {
     return out;
 }
 
+std::uint64_t payload_length(std::span<const std::uint8_t> document,
+                             const std::vector<std::vector<std::uint8_t>>& blocks) {
+    std::uint64_t total = kHeader + document.size();
+    for (const auto& b : blocks) total += kHeader + b.size();
+    return total;
+}
+
 std::vector<std::uint8_t> build_payload(std::span<const std::uint8_t> player,
                                         std::span<const std::uint8_t> document,
                                         const std::vector<std::vector<std::uint8_t>>& blocks) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,6 +11,22 @@
 #include "document/bytes.h"
 
 struct Scene;
+
+// The mark of a player's program image: labkit packs an experiment only into
+// a program that holds these two halves joined. Only the player's own main
+// joins them at compile time (player_image_marker, kept with a `used`
+// attribute); whoever looks for the marker joins them at run time, so that no
+// other program's image carries the whole marker and passes for a player.
+inline constexpr std::string_view kPlayerMarkerHead = "labplayer program image, ";
+inline constexpr std::string_view kPlayerMarkerTail = "payload format 1 [5c0e91b7]";
+
+constexpr std::array<char, kPlayerMarkerHead.size() + kPlayerMarkerTail.size()> player_image_marker() {
+    std::array<char, kPlayerMarkerHead.size() + kPlayerMarkerTail.size()> m{};
+    std::size_t at = 0;
+    for (char c : kPlayerMarkerHead) m[at++] = c;
+    for (char c : kPlayerMarkerTail) m[at++] = c;
+    return m;
+}
 
 // One block of the payload after the document: a sound file or a picture.
 struct BlockRef {
@@ -27,6 +45,16 @@ bool kind_present(const Scene& s, int kindCode);
 // The blocks that a document's tables select, in payload order. The player's
 // reader and the authoring kit's writer both walk this one list.
 std::vector<BlockRef> select_blocks(const Scene& s);
+
+// The most the player reads from the payload's start up to its trailer. A
+// real payload stays far below it; a forged trailer must not make the player
+// read a whole large file into memory. labkit packs nothing larger.
+inline constexpr std::uint64_t kMaxPayloadBytes = 256ull << 20;
+
+// The bytes of a payload that the player measures against kMaxPayloadBytes:
+// the document's length and bytes, and each block with its length.
+std::uint64_t payload_length(std::span<const std::uint8_t> document,
+                             const std::vector<std::vector<std::uint8_t>>& blocks);
 
 // Appends document + blocks + trailer to a copy of the player image:
 // player, u32 D, document, each block as u32 L + bytes, u32 P (= player size).

@@ -1,12 +1,14 @@
 // A whole player file as the player and labkit read it: the player's own
 // start-up (trailer, document, blocks, extraction, pictures, a few running
 // ticks) and the authoring kit's unpacker, which must agree on where the
-// document lies.
+// document lies. labkit's judgement of a player file (its program image, its
+// marker, why it holds no experiment) reads the same untrusted bytes.
 #include <cstdint>
 #include <cstdlib>
 
 #include "document/payload.h"
 #include "authoring/packer.h"
+#include "authoring/player_image.h"
 #include "fuzz/harness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> file(data, size);
 
     const auto view = split_payload(file);
-    const auto unpacked = unpack_player(file);
+    std::string problem;
+    const auto unpacked = unpack_player(file, &problem);
+    if (!unpacked && problem.empty()) std::abort();  // every refusal says why
+    if (!unpacked) program_without_payload(file, problem);
+    player_image(file, problem);
     if (unpacked) {
         // labkit accepts only what fills the payload exactly; the player must
         // find the same document in it.

@@ -6,6 +6,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/bubbles.h"
 #include "heat/boiling.h"
@@ -135,10 +137,9 @@ void advance_ShaoBei(VisualContext& v, int skip, int only) {
     if (only != -1) return;
     const Scene& s = v.scene;
     Assets& a = v.assets;
-    const int n = used_count(s.ShaoBei);
-    for (int i = 0; i < n; ++i) {
+    for_drawn_slots(s.ShaoBei, skip, only, [&](int i) {
         const ShaoBeiRecord& b = s.ShaoBei[i];
-        if (i == skip || !drawn_upright(a, b, i)) continue;
+        if (!drawn_upright(a, b, i)) return;
         if (a.ShaoBeiBubbles[i])
             a.ShaoBeiBubbles[i]->advance(v.platform, bubble_surface(b), a.ShaoBeiBitmaps[i]->height(),
                                          b.bubbleStage, b.bubblesOn, b.smallBubbles);
@@ -148,37 +149,32 @@ void advance_ShaoBei(VisualContext& v, int skip, int only) {
             steam->emit(v.platform, 90, 10);  // nothing unless emitting
             steam->advance(v.platform);
         }
-    }
+    });
 }
 
 void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const Assets& a = ctx.assets;
-    if (only != -1) {
-        // While carried, the beaker shows the composite of the last full
-        // redraw; it is not rebuilt.
-        if (only >= 0 && only < kSlots && a.ShaoBeiBitmaps[only]) {
-            const ShaoBeiRecord& b = s.ShaoBei[only];
-            if (b.state == 1) ctx.canvas.canvas().draw(b.x - 51, b.y - 59, *a.ShaoBeiBitmaps[only]);
-            if (b.state == 2) ctx.canvas.canvas().draw(b.x - 59, b.y - 51, *a.ShaoBeiBitmaps[only]);
+    for_drawn_slots(s.ShaoBei, skip, only, [&](int i) {
+        if (!a.ShaoBeiBitmaps[i]) return;
+        const ShaoBeiRecord& b = s.ShaoBei[i];
+        if (only != -1) {
+            // While carried, the beaker shows the composite of the last full
+            // redraw; it is not rebuilt.
+            if (b.state == 1) ctx.canvas.canvas().draw(b.x - 51, b.y - 59, *a.ShaoBeiBitmaps[i]);
+            if (b.state == 2) ctx.canvas.canvas().draw(b.x - 59, b.y - 51, *a.ShaoBeiBitmaps[i]);
+            return;
         }
-    } else {
-        const int n = used_count(s.ShaoBei);
-        for (int i = 0; i < n; ++i) {
-            if (i == skip || !a.ShaoBeiBitmaps[i]) continue;
-            const ShaoBeiRecord& b = s.ShaoBei[i];
-            if (drawn_upright(a, b, i)) draw_upright(ctx, i, b, *a.ShaoBeiBitmaps[i]);
-            if (b.state == 2) draw_tilted(ctx, b, *a.ShaoBeiBitmaps[i]);
-        }
-    }
+        if (drawn_upright(a, b, i)) draw_upright(ctx, i, b, *a.ShaoBeiBitmaps[i]);
+        if (b.state == 2) draw_tilted(ctx, b, *a.ShaoBeiBitmaps[i]);
+    });
 
-    if (s.selKind == kind::Beaker && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ShaoBeiRecord& b = s.ShaoBei[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        if (b.state == 1) c.rectangle(b.x - 51, b.y - 59, b.x + 51, b.y + 59);
-        if (b.state == 2) c.rectangle(b.x - 59, b.y - 51, b.x + 59, b.y + 51);
+    if (const int i = framed_slot(s, kind::Beaker, skip); i >= 0) {
+        // A beaker neither upright nor tilted has no box: the pen is set, nothing drawn.
+        const ShaoBeiRecord& b = s.ShaoBei[i];
+        Rect box{};
+        if (b.state == 1) box = Rect{b.x - 51, b.y - 59, b.x + 51, b.y + 59};
+        if (b.state == 2) box = Rect{b.x - 59, b.y - 51, b.x + 59, b.y + 51};
+        draw_selection_frame(ctx, box, FramePen::Thin);
     }
 }

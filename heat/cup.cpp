@@ -5,6 +5,8 @@
 #include "render/assets.h"
 #include "render/blend.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
@@ -50,30 +52,23 @@ void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitma
 void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const Assets& a = ctx.assets;
-    if (only != -1) {
-        // While carried, the cup shows the composite of the last full redraw.
-        if (only >= 0 && only < kSlots && a.JiaoBeiBitmaps[only] && s.JiaoBei[only].state == 1) {
-            const JiaoBeiRecord& c = s.JiaoBei[only];
-            ctx.canvas.canvas().draw(c.x - 83, c.y - 76, *a.JiaoBeiBitmaps[only]);
+    // A picture that did not load leaves nothing to draw but a carried cup.
+    const bool pictureLoaded = a.JiaoBeiPicture && !a.JiaoBeiPicture->empty();
+    for_drawn_slots(s.JiaoBei, skip, only, [&](int i) {
+        const JiaoBeiRecord& c = s.JiaoBei[i];
+        if (!a.JiaoBeiBitmaps[i] || c.state != 1) return;
+        if (only != -1) {
+            // While carried, the cup shows the composite of the last full redraw.
+            ctx.canvas.canvas().draw(c.x - 83, c.y - 76, *a.JiaoBeiBitmaps[i]);
+            return;
         }
-    } else if (a.JiaoBeiPicture && !a.JiaoBeiPicture->empty()) {
-        // A picture that did not load leaves nothing to draw.
-        const int n = used_count(s.JiaoBei);
-        for (int i = 0; i < n; ++i) {
-            if (i == skip || !a.JiaoBeiBitmaps[i] || a.JiaoBeiBitmaps[i]->empty() || s.JiaoBei[i].state != 1)
-                continue;
-            draw_cup(ctx, s.JiaoBei[i], *a.JiaoBeiPicture, *a.JiaoBeiBitmaps[i]);
-        }
-    }
+        if (pictureLoaded && !a.JiaoBeiBitmaps[i]->empty())
+            draw_cup(ctx, c, *a.JiaoBeiPicture, *a.JiaoBeiBitmaps[i]);
+    });
 
-    if (s.selKind == kind::Cup && s.selIndex != skip && in_table(s.selIndex) &&
-        s.JiaoBei[s.selIndex].state == 1) {
-        const JiaoBeiRecord& c = s.JiaoBei[s.selIndex];
-        Canvas& cv = ctx.canvas.canvas();
-        cv.brushStyle = BrushStyle::Clear;
-        cv.penColor = color::Red;
-        cv.penWidth = 1;
-        cv.rectangle(c.x - 83, c.y - 76, c.x + 84, c.y + 77);
+    if (const int i = framed_slot(s, kind::Cup, skip); i >= 0 && s.JiaoBei[i].state == 1) {
+        const JiaoBeiRecord& c = s.JiaoBei[i];
+        draw_selection_frame(ctx, Rect{c.x - 83, c.y - 76, c.x + 84, c.y + 77}, FramePen::Thin);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "render/assets.h"
 #include "render/blend.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
@@ -73,35 +75,31 @@ void draw_laid_down(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pi
 void draw_LiangTong(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const Assets& a = ctx.assets;
-    if (only != -1) {
-        // While carried, the cylinder shows the composite of the last full
-        // redraw.
-        if (only >= 0 && only < kSlots && a.LiangTongBitmaps[only]) {
-            const LiangTongRecord& c = s.LiangTong[only];
-            if (c.state == 1) ctx.canvas.canvas().draw(c.x - 42, c.y - 170, *a.LiangTongBitmaps[only]);
-            if (c.state == 2) ctx.canvas.canvas().draw(c.x - 170, c.y - 42, *a.LiangTongBitmaps[only]);
+    for_drawn_slots(s.LiangTong, skip, only, [&](int i) {
+        if (!a.LiangTongBitmaps[i]) return;
+        const LiangTongRecord& c = s.LiangTong[i];
+        if (only != -1) {
+            // While carried, the cylinder shows the composite of the last
+            // full redraw.
+            if (c.state == 1) ctx.canvas.canvas().draw(c.x - 42, c.y - 170, *a.LiangTongBitmaps[i]);
+            if (c.state == 2) ctx.canvas.canvas().draw(c.x - 170, c.y - 42, *a.LiangTongBitmaps[i]);
+            return;
         }
-    } else {
-        const int n = used_count(s.LiangTong);
-        for (int i = 0; i < n; ++i) {
-            if (i == skip || !a.LiangTongBitmaps[i] || a.LiangTongBitmaps[i]->empty()) continue;
-            const LiangTongRecord& c = s.LiangTong[i];
-            // A picture that did not load leaves nothing to draw.
-            const auto& pic = a.LiangTongPictures[c.state == 2 ? 1 : 0];
-            if (!pic || pic->empty()) continue;
-            if (c.state == 1) draw_upright(ctx, c, *pic, *a.LiangTongBitmaps[i]);
-            if (c.state == 2) draw_laid_down(ctx, c, *pic, *a.LiangTongBitmaps[i]);
-        }
-    }
+        if (a.LiangTongBitmaps[i]->empty()) return;
+        // A picture that did not load leaves nothing to draw.
+        const auto& pic = a.LiangTongPictures[c.state == 2 ? 1 : 0];
+        if (!pic || pic->empty()) return;
+        if (c.state == 1) draw_upright(ctx, c, *pic, *a.LiangTongBitmaps[i]);
+        if (c.state == 2) draw_laid_down(ctx, c, *pic, *a.LiangTongBitmaps[i]);
+    });
 
-    if (s.selKind == kind::Cylinder && s.selIndex != skip && in_table(s.selIndex)) {
-        const LiangTongRecord& c = s.LiangTong[s.selIndex];
-        Canvas& cv = ctx.canvas.canvas();
-        cv.brushStyle = BrushStyle::Clear;
-        cv.penColor = color::Red;
-        cv.penWidth = 1;
-        if (c.state == 1) cv.rectangle(c.x - 42, c.y - 170, c.x + 42, c.y + 171);
-        if (c.state == 2) cv.rectangle(c.x - 170, c.y - 42, c.x + 170, c.y + 42);
+    if (const int i = framed_slot(s, kind::Cylinder, skip); i >= 0) {
+        // A cylinder neither upright nor laid down has no box: the pen is set, nothing drawn.
+        const LiangTongRecord& c = s.LiangTong[i];
+        Rect box{};
+        if (c.state == 1) box = Rect{c.x - 42, c.y - 170, c.x + 42, c.y + 171};
+        if (c.state == 2) box = Rect{c.x - 170, c.y - 42, c.x + 170, c.y + 42};
+        draw_selection_frame(ctx, box, FramePen::Thin);
     }
 }
 

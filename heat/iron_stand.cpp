@@ -2,6 +2,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 namespace {
@@ -20,23 +22,12 @@ void draw_stand(DrawContext& ctx, const TieJiaTaiRecord& st) {
 
 void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.TieJiaTai[only]))
-            draw_stand(ctx, s.TieJiaTai[only]);
-    } else {
-        const int n = used_count(s.TieJiaTai);
-        for (int i = 0; i < n; ++i)
-            if (i != skip) draw_stand(ctx, s.TieJiaTai[i]);
-    }
+    // A stand named by `only` is drawn only while in use.
+    for_drawn_slots(s.TieJiaTai, skip, only, [&](int i) {
+        if (used(s.TieJiaTai[i])) draw_stand(ctx, s.TieJiaTai[i]);
+    });
 
     // The ring and the clamp (701, 702) are selected without a frame.
-    if (s.selKind == kind::IronStand && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && used(s.TieJiaTai[s.selIndex])) {
-        const TieJiaTaiRecord& st = s.TieJiaTai[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(st.x - 97, st.y - 192, st.x + 87, st.y + 191);
-    }
+    if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i]))
+        draw_selection_frame(ctx, bounds(s.TieJiaTai[i]), FramePen::Thin);
 }

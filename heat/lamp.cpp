@@ -2,6 +2,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "heat/flame.h"
 #include "heat/heating.h"
@@ -73,36 +75,22 @@ void advance_JiuJingDeng(VisualContext& v, int skip, int only) {
     const auto flicker = [&](int i) {
         if (s.JiuJingDeng[i].lit != 0) v.assets.JiuJingDengFlicker[i] = next_flicker(v.platform, kMix);
     };
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.JiuJingDeng[only])) flicker(only);
-        return;
-    }
-    const int n = used_count(s.JiuJingDeng);
-    for (int i = 0; i < n; ++i)
-        if (i != skip) flicker(i);
+    // A lamp named by `only` flickers only while in use, as it is drawn.
+    for_drawn_slots(s.JiuJingDeng, skip, only, [&](int i) {
+        if (used(s.JiuJingDeng[i])) flicker(i);
+    });
 }
 
 void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const auto& flicker = ctx.assets.JiuJingDengFlicker;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.JiuJingDeng[only]))
-            draw_lamp(ctx, s.JiuJingDeng[only], flicker[only]);
-    } else {
-        const int n = used_count(s.JiuJingDeng);
-        for (int i = 0; i < n; ++i)
-            if (i != skip) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
-    }
+    // A lamp named by `only` is drawn only while in use.
+    for_drawn_slots(s.JiuJingDeng, skip, only, [&](int i) {
+        if (used(s.JiuJingDeng[i])) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
+    });
 
-    if (s.selKind == kind::Lamp && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots &&
-        used(s.JiuJingDeng[s.selIndex])) {
-        const JiuJingDengRecord& l = s.JiuJingDeng[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(l.x - 51, l.y - 57, l.x + 51, l.y + 58);
-    }
+    if (const int i = framed_slot(s, kind::Lamp, skip); i >= 0 && used(s.JiuJingDeng[i]))
+        draw_selection_frame(ctx, bounds(s.JiuJingDeng[i]), FramePen::Thin);
 }
 
 void draw_flame(DrawContext& ctx, int x, int y, int flatten, FlameFlicker flicker) {

@@ -5,6 +5,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 #include "document/vessels.h"
@@ -61,7 +63,7 @@ void clamp_reading(WenDuJiRecord& t, float ambient, bool alone) {
 // The frame step has clamped the reading to the scale drawn here.
 void draw_thermometer(DrawContext& ctx, const WenDuJiRecord& t, bool alone) {
     Canvas& c = ctx.canvas.canvas();
-    if (ctx.assets.WenDuJiPicture) c.draw(t.x - 4, t.y - 180, *ctx.assets.WenDuJiPicture);
+    if (ctx.assets.WenDuJiPicture) c.draw(bounds(t).left, bounds(t).top, *ctx.assets.WenDuJiPicture);
 
     const int labelRow = to_px(t.y + 77 - (t.reading * 2 - 0.5));
     const int columnTop = alone ? to_px(t.y + 77 - t.reading * 2) : labelRow;
@@ -83,34 +85,18 @@ void draw_thermometer(DrawContext& ctx, const WenDuJiRecord& t, bool alone) {
 
 void advance_WenDuJi(VisualContext& v, int skip, int only) {
     Scene& s = v.scene;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
-            clamp_reading(s.WenDuJi[only], s.ambientTemperature, true);
-        return;
-    }
-    const int n = used_count(s.WenDuJi);
-    for (int i = 0; i < n; ++i)
-        if (i != skip) clamp_reading(s.WenDuJi[i], s.ambientTemperature, false);
+    // A thermometer named by `only` is carried (its own scale) and shown only while in use.
+    for_drawn_slots(s.WenDuJi, skip, only, [&](int i) {
+        if (used(s.WenDuJi[i])) clamp_reading(s.WenDuJi[i], s.ambientTemperature, only != -1);
+    });
 }
 
 void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
-    if (only != -1) {
-        if (only >= 0 && only < kSlots && used(s.WenDuJi[only]))
-            draw_thermometer(ctx, s.WenDuJi[only], true);
-    } else {
-        const int n = used_count(s.WenDuJi);
-        for (int i = 0; i < n; ++i)
-            if (i != skip) draw_thermometer(ctx, s.WenDuJi[i], false);
-    }
+    for_drawn_slots(s.WenDuJi, skip, only, [&](int i) {
+        if (used(s.WenDuJi[i])) draw_thermometer(ctx, s.WenDuJi[i], only != -1);
+    });
 
-    if (s.selKind == kind::Thermometer && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots && used(s.WenDuJi[s.selIndex])) {
-        const WenDuJiRecord& t = s.WenDuJi[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(t.x - 4, t.y - 180, t.x + 5, t.y + 180);
-    }
+    if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i]))
+        draw_selection_frame(ctx, bounds(s.WenDuJi[i]), FramePen::Thin);
 }

@@ -17,6 +17,9 @@ int scan(const T& table, int limit, Used used, Inside inside) {
     return -1;
 }
 
+// A kind's bounds() as a grasp window: the same whole edges, widened to double.
+OpenWindow window_of(const Rect& r) { return {double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
+
 Hit indexed(int code, int slot) { return slot < 0 ? Hit{} : Hit{code, slot}; }
 Hit single(int code, bool hit) { return hit ? Hit{code, -1} : Hit{}; }
 
@@ -89,6 +92,8 @@ Hit weights(const Scene& s, const Assets&, Point2 p) {
     return {};
 }
 
+// The blocks and the pictures are grasped by their halves in double, from
+// a loaded picture's size; their bounds() is the drawing's arithmetic.
 Hit wood(const Scene& s, const Assets& a, Point2 p) {
     return indexed(kind::WoodBlock,
                    scan(s.MuKuai, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int i) {
@@ -97,6 +102,7 @@ Hit wood(const Scene& s, const Assets& a, Point2 p) {
                    }));
 }
 
+// Not the stone's bounds(): x + 28 in one float sum, not (x + 27) + 1.
 Hit stone(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::StoneBlock,
                    scan(s.ShiKuai, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
@@ -106,12 +112,11 @@ Hit stone(const Scene& s, const Assets&, Point2 p) {
 
 Hit hook_weight(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::HookWeight,
-                   scan(s.GouMa, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x - 20), double(r.y - 20), double(r.x + 20),
-                                         double(r.y + 21)}.contains(p.X, p.Y);
-                   }));
+                   scan(s.GouMa, kScanSlots, [](auto& r) { return r.used != 0; },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
+// A row shorter than the scale's bounds().
 Hit spring_scale(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::SpringScale,
                    scan(s.TanHuangCheng, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
@@ -143,20 +148,17 @@ Hit pulley(const Scene& s, const Assets&, Point2 p) {
 
 Hit ruler(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Ruler,
-                   scan(s.ZhiChi, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x - 240), double(r.y - 30), double(r.x + 240),
-                                         double(r.y + 30)}.contains(p.X, p.Y);
-                   }));
+                   scan(s.ZhiChi, kScanSlots, [](auto& r) { return r.used != 0; },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
 Hit thermometer(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Thermometer,
-                   scan(s.WenDuJi, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x - 4), double(r.y - 180), double(r.x + 5),
-                                         double(r.y + 180)}.contains(p.X, p.Y);
-                   }));
+                   scan(s.WenDuJi, kScanSlots, [](auto& r) { return used(r); },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
+// A pixel wider to the right than the balloon's bounds().
 Hit balloon(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Balloon,
                    scan(s.ReQiQiu, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
@@ -166,10 +168,8 @@ Hit balloon(const Scene& s, const Assets&, Point2 p) {
 
 Hit gauge(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Gauge,
-                   scan(s.LianTongQi, kScanSlots, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x - 19), double(r.y - 114), double(r.x + 20),
-                                         double(r.y + 115)}.contains(p.X, p.Y);
-                   }));
+                   scan(s.LianTongQi, kScanSlots, [](auto& r) { return r.used != 0; },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
 Hit submarine(const Scene& s, const Assets&, Point2 p) {
@@ -182,9 +182,7 @@ Hit submarine(const Scene& s, const Assets&, Point2 p) {
 
 Hit barometer(const Scene& s, const Assets&, Point2 p) {
     const auto& b = s.QiYaJi;
-    return single(kind::Barometer,
-                  b.used == 1 && OpenWindow{double(b.x - 33), double(b.y - 112), double(b.x + 34),
-                                            double(b.y + 112)}.contains(p.X, p.Y));
+    return single(kind::Barometer, b.used == 1 && window_of(bounds(b)).contains(p.X, p.Y));
 }
 
 Hit moving_picture(const Scene& s, const Assets& a, Point2 p) {
@@ -217,26 +215,20 @@ Hit cup(const Scene& s, const Assets&, Point2 p) {
 
 Hit flask(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Flask,
-                   scan(s.ShaoPing, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x - 60), double(r.y - 111), double(r.x + 61),
-                                         double(r.y + 111)}.contains(p.X, p.Y);
-                   }));
+                   scan(s.ShaoPing, kScanSlots, [](auto& r) { return used(r); },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
 Hit lamp(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Lamp,
-                   scan(s.JiuJingDeng, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x - 51), double(r.y - 57), double(r.x + 51),
-                                         double(r.y + 58)}.contains(p.X, p.Y);
-                   }));
+                   scan(s.JiuJingDeng, kScanSlots, [](auto& r) { return used(r); },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
 Hit annotation(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::Annotation,
-                   scan(s.zhu_shi, kAnnotationScan, [](auto& r) { return r.used != 0; }, [&](auto& r, int) {
-                       return OpenWindow{double(r.x), double(r.y), double(r.x + r.width), double(r.y + r.height)}
-                           .contains(p.X, p.Y);
-                   }));
+                   scan(s.zhu_shi, kAnnotationScan, [](auto& r) { return r.used != 0; },
+                        [&](auto& r, int) { return window_of(bounds(r)).contains(p.X, p.Y); }));
 }
 
 Hit lever(const Scene& s, const Assets&, Point2 p) {
@@ -257,6 +249,7 @@ Hit balance(const Scene& s, const Assets&, Point2 p) {
     return single(kind::Balance, balance_in_use(s) && balance_window(s.TianPing.x, s.TianPing.y, p.X, p.Y));
 }
 
+// Ten pixels narrower on the left and one lower than the stand's bounds().
 Hit iron_stand(const Scene& s, const Assets&, Point2 p) {
     return indexed(kind::IronStand,
                    scan(s.TieJiaTai, kScanSlots, [](auto& r) { return used(r); }, [&](auto& r, int) {
@@ -267,11 +260,10 @@ Hit iron_stand(const Scene& s, const Assets&, Point2 p) {
 
 Hit tank(const Scene& s, const Assets&, Point2 p) {
     const auto& t = s.QianShuiTing;
-    return single(kind::SubmarineTank,
-                  t.used == 1 && OpenWindow{double(t.x - 171), double(t.y - 113), double(t.x + 172),
-                                            double(t.y + 113)}.contains(p.X, p.Y));
+    return single(kind::SubmarineTank, t.used == 1 && window_of(bounds(t)).contains(p.X, p.Y));
 }
 
+// Reaches past the watch's bounds() on every side.
 Hit stopwatch(const Scene& s, const Assets&, Point2 p) {
     const auto& w = s.Ting_Biao;
     return single(kind::Stopwatch,
@@ -289,8 +281,7 @@ Hit still_picture(const Scene& s, const Assets& a, Point2 p) {
 
 Hit chart(const Scene& s, const Assets&, Point2 p) {
     const auto& c = s.wen_du_card;
-    return single(kind::Chart, c.used == 1 && OpenWindow{double(c.x - 120), double(c.y - 120), double(c.x + 120),
-                                                         double(c.y + 120)}.contains(p.X, p.Y));
+    return single(kind::Chart, c.used == 1 && window_of(bounds(c)).contains(p.X, p.Y));
 }
 
 // The left chain, front to back; the first test that hits ends it.

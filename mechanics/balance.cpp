@@ -6,6 +6,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 #include "platform/bitmap.h"
@@ -226,21 +227,22 @@ void draw_FaMa(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     const auto& pics = ctx.assets.FaMaPictures;
-    if (only >= 0) {
-        if (only >= kWeights) return;
-        const FaMaRecord& w = s.FaMa[only];
-        if (w.outOfBox == 1 && pics[only]) c.draw(w.x - w.width / 2, w.y - w.height / 2, *pics[only]);
-        return;
-    }
     const TianPingRecord& b = s.TianPing;
     auto on_pan = [](const PanEntry (&pan)[20], int i) {
         for (const PanEntry& en : pan)
             if (en.used != 0 && en.kind == kind::Weight && en.index == i) return true;
         return false;
     };
-    for (int i = 0; i < kWeights; ++i) {
+    // Every weight is visited, in the box or not; any negative `only`
+    // visits them all, not just -1.
+    const bool alone = only >= 0;
+    for_drawn_slots(s.FaMa, [](const FaMaRecord&) { return true; }, skip, alone ? only : -1, [&](int i) {
         const FaMaRecord& w = s.FaMa[i];
-        if (i == skip || w.outOfBox != 1 || !pics[i]) continue;
+        if (w.outOfBox != 1 || !pics[i]) return;
+        if (alone) {
+            c.draw(w.x - w.width / 2, w.y - w.height / 2, *pics[i]);
+            return;
+        }
         // A weight out of the box but on neither pan is in the hand: the
         // drag draws it, not this pass.
         if (on_pan(b.leftPan, i))
@@ -248,7 +250,7 @@ void draw_FaMa(DrawContext& ctx, int skip, int only) {
         if (on_pan(b.rightPan, i))
             c.draw(b.x + w.panDx - w.width / 2, b.y + w.panDy + b.rightPanDy - w.height / 2,
                    *pics[i]);
-    }
+    }, kWeights);
 }
 
 void draw_FaMaHe(DrawContext& ctx) {

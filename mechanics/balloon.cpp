@@ -4,8 +4,15 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
+namespace {
+
+bool balloon_used(const ReQiQiuRecord& b) { return b.used != 0; }
+
+}  // namespace
 
 // Buoyancy of the envelope's volume of outside air less the weight of the
 // hot air inside and of balloon and basket, per unit of mass: one third of
@@ -32,12 +39,7 @@ void advance_ReQiQiu(VisualContext& v, int skip, int only) {
         if (b.y - 55 < 0) b.y = 55;
         if (b.y + 55 > v.viewHeight) b.y = float(v.viewHeight - 55);
     };
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
-            if (i != skip) hold(s.ReQiQiu[i]);
-    } else if (only >= 0 && only < kSlots) {
-        hold(s.ReQiQiu[only]);
-    }
+    for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) { hold(s.ReQiQiu[i]); });
 }
 
 void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
@@ -45,19 +47,10 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     auto draw_balloon = [&](const ReQiQiuRecord& b) {
         if (ctx.assets.ReQiQiuPicture)
-            c.draw(to_px(b.x - 41), to_px(b.y - 55), *ctx.assets.ReQiQiuPicture);
+            c.draw(to_px(bounds(b)).left, to_px(bounds(b)).top, *ctx.assets.ReQiQiuPicture);
     };
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ReQiQiu[i].used != 0; ++i)
-            if (i != skip) draw_balloon(s.ReQiQiu[i]);
-    } else if (only >= 0 && only < kSlots) {
-        draw_balloon(s.ReQiQiu[only]);
-    }
+    for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) { draw_balloon(s.ReQiQiu[i]); });
 
-    if (s.selKind == kind::Balloon && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ReQiQiuRecord& b = s.ReQiQiu[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(to_px(b.x - 41), to_px(b.y - 55), to_px(b.x + 41), to_px(b.y + 55));
-    }
+    if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0)
+        draw_selection_frame(ctx, to_px(bounds(s.ReQiQiu[i])), FramePen::AsLeft);
 }

@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 
@@ -20,7 +21,7 @@ void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
         const int top = to_px(b.y - double(b.columnCm));
         const auto& pics = ctx.assets.QiYaJiPictures;
         if (pics[1]) c.draw(b.x - 3, top, *pics[1]);
-        if (pics[0]) c.draw(b.x - 33, b.y - 112, *pics[0]);
+        if (pics[0]) c.draw(bounds(b).left, bounds(b).top, *pics[0]);
 
         c.brushColor = color::rgb(230, 230, 230);
         c.brushStyle = BrushStyle::Solid;
@@ -31,9 +32,5 @@ void draw_QiYaJi(DrawContext& ctx, int skip, int /*only*/) {
         c.text_out(b.x + 5, top, format_3g(b.columnCm) + "cm");
     }
 
-    if (s.selKind == kind::Barometer && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(b.x - 33, b.y - 112, b.x + 34, b.y + 112);
-    }
+    if (is_framed(s, kind::Barometer, skip)) draw_selection_frame(ctx, bounds(b), FramePen::AsLeft);
 }

@@ -5,6 +5,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "platform/bitmap.h"
@@ -155,25 +157,15 @@ void draw_GouMa(DrawContext& ctx, int skip, int only) {
     const auto& pic = ctx.assets.GouMaPicture;
     auto draw_one = [&](int i) {
         const GouMaRecord& w = s.GouMa[i];
-        if (pic) c.draw(w.x - 20, w.y - 20, *pic);
+        if (pic) c.draw(bounds(w).left, bounds(w).top, *pic);
     };
     int drawn = 0;
-    if (only >= 0) {
-        if (only < kSlots) {
-            draw_one(only);
-            ++drawn;
-        }
-    } else {
-        for (int i = 0; i < kScanSlots && s.GouMa[i].used != 0; ++i) {
-            if (i == skip) continue;
-            draw_one(i);
-            ++drawn;
-        }
-    }
-    if (drawn > 0 && s.selKind == kind::HookWeight && s.selIndex != skip && in_table(s.selIndex)) {
-        const GouMaRecord& w = s.GouMa[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::rgb(255, 0, 0);
-        c.rectangle(w.x - 20, w.y - 20, w.x + 20, w.y + 21);
-    }
+    // Any negative `only` draws the table, not just -1.
+    for_drawn_slots(s.GouMa, [](const GouMaRecord& r) { return r.used != 0; }, skip, only < 0 ? -1 : only,
+                    [&](int i) {
+                        draw_one(i);
+                        ++drawn;
+                    });
+    if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0)
+        draw_selection_frame(ctx, bounds(s.GouMa[i]), FramePen::AsLeft);
 }

@@ -4,6 +4,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "document/vessels.h"
 
@@ -61,7 +63,7 @@ void draw_gauge(DrawContext& ctx, const LianTongQiRecord& g) {
     if (h < kOverRange) c.rectangle(x - 17, to_px(y - 8 + h * 0.5), x - 11, y + 85);
     c.rectangle(x + 18, to_px(y - 8 - h * 0.5), x + 12, y + 85);
 
-    if (ctx.assets.LianTongQiPicture) c.draw(x - 19, y - 114, *ctx.assets.LianTongQiPicture);
+    if (ctx.assets.LianTongQiPicture) c.draw(bounds(g).left, bounds(g).top, *ctx.assets.LianTongQiPicture);
 
     if (h > kOverRange) {
         c.brushColor = color::rgb(230, 230, 230);
@@ -120,19 +122,11 @@ void step_pressure_gauges(Scene& s) {
 
 void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.LianTongQi[i].used != 0; ++i)
-            if (i != skip) draw_gauge(ctx, s.LianTongQi[i]);
-    } else if (only >= 0 && only < kSlots) {
-        draw_gauge(ctx, s.LianTongQi[only]);
-    }
+    for_drawn_slots(s.LianTongQi, [](const LianTongQiRecord& g) { return g.used != 0; }, skip, only,
+                    [&](int i) { draw_gauge(ctx, s.LianTongQi[i]); });
 
-    if (s.selKind == kind::Gauge && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const LianTongQiRecord& g = s.LianTongQi[s.selIndex];
-        Canvas& c = ctx.canvas.canvas();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(g.x - 19, g.y - 114, g.x + 20, g.y + 115);
-        c.penWidth = 1;
+    if (const int i = framed_slot(s, kind::Gauge, skip); i >= 0) {
+        draw_selection_frame(ctx, bounds(s.LianTongQi[i]), FramePen::AsLeft);
+        ctx.canvas.canvas().penWidth = 1;  // thin only after the frame
     }
 }

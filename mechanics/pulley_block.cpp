@@ -10,6 +10,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/number_format.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
@@ -177,27 +179,10 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
         }
         draw_handle_and_force(c, p);
     };
-    if (only >= 0) {
-        if (only < kSlots) draw_one(only);
-    } else {
-        for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i)
-            if (i != skip) draw_one(i);
+    // Any negative `only` draws the table, not just -1.
+    for_drawn_slots(s.HuaLunZu, skip, only < 0 ? -1 : only, draw_one);
+    if (const int i = framed_slot(s, kind::PulleyBlock, skip); i >= 0) {
+        // An unknown type has no box and leaves the pen alone.
+        if (const std::optional<Rect> box = bounds(s.HuaLunZu[i])) draw_selection_frame(ctx, *box, FramePen::AsLeft);
     }
-    if (s.selKind != kind::PulleyBlock || s.selIndex == skip || !in_table(s.selIndex)) return;
-    const HuaLunZuRecord& p = s.HuaLunZu[s.selIndex];
-    const double d = p.loadDrop;
-    double bottom;
-    if (p.type == 1)
-        bottom = p.y + d - 80;
-    else if (p.type == 2)
-        bottom = p.y + d - 90;
-    else if (p.type == 3 && p.subType == 1)
-        bottom = p.y + d - 18;
-    else if (p.type == 3 && p.subType == 2)
-        bottom = p.y + d + 20;
-    else
-        return;
-    c.brushStyle = BrushStyle::Clear;
-    c.penColor = color::rgb(255, 0, 0);
-    c.rectangle(p.x - 38, p.y - 81, p.x + 39, to_px(bottom));
 }

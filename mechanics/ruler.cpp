@@ -2,6 +2,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
@@ -9,19 +11,11 @@ void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     const auto& pic = ctx.assets.ZhiChiPicture;
     auto draw_ruler = [&](const ZhiChiRecord& r) {
-        if (pic) c.draw(r.x - 240, r.y - 30, *pic);
+        if (pic) c.draw(bounds(r).left, bounds(r).top, *pic);
     };
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ZhiChi[i].used != 0; ++i)
-            if (i != skip) draw_ruler(s.ZhiChi[i]);
-    } else if (only >= 0 && only < kSlots) {
-        draw_ruler(s.ZhiChi[only]);
-    }
+    for_drawn_slots(s.ZhiChi, [](const ZhiChiRecord& r) { return r.used != 0; }, skip, only,
+                    [&](int i) { draw_ruler(s.ZhiChi[i]); });
 
-    if (s.selKind == kind::Ruler && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ZhiChiRecord& r = s.ZhiChi[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(r.x - 240, r.y - 30, r.x + 240, r.y + 30);
-    }
+    if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0)
+        draw_selection_frame(ctx, bounds(s.ZhiChi[i]), FramePen::AsLeft);
 }

@@ -6,6 +6,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "mechanics/hook_chain.h"
 #include "platform/bitmap.h"
@@ -53,28 +55,17 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
         const TanHuangChengRecord& sc = s.TanHuangCheng[i];
         const double r = sc.reading;
         if (pics[2]) c.draw(sc.x - 7, to_px(sc.y - 65 + 20 * r), *pics[2]);
-        if (pics[0]) c.draw(sc.x - 24, sc.y - 75, *pics[0]);
+        if (pics[0]) c.draw(bounds(sc).left, bounds(sc).top, *pics[0]);
         if (pics[1]) c.draw(sc.x - 9, to_px(sc.y - 46 + 20 * r), *pics[1]);
     };
     int drawn = 0;
-    if (only >= 0) {
-        if (only < kSlots) {
-            draw_one(only);
-            ++drawn;
-        }
-    } else {
-        for (int i = 0; i < kScanSlots && s.TanHuangCheng[i].used != 0; ++i) {
-            if (i == skip) continue;
-            draw_one(i);
-            ++drawn;
-        }
-    }
+    // Any negative `only` draws the table, not just -1.
+    for_drawn_slots(s.TanHuangCheng, [](const TanHuangChengRecord& r) { return r.used != 0; }, skip,
+                    only < 0 ? -1 : only, [&](int i) {
+                        draw_one(i);
+                        ++drawn;
+                    });
     // The frame goes over the last scale drawn.
-    if (drawn > 0 && s.selKind == kind::SpringScale && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kSlots) {
-        const TanHuangChengRecord& sc = s.TanHuangCheng[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::rgb(255, 0, 0);
-        c.rectangle(sc.x - 24, sc.y - 75, sc.x + 24, sc.y + 77);
-    }
+    if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0)
+        draw_selection_frame(ctx, bounds(s.TanHuangCheng[i]), FramePen::AsLeft);
 }

@@ -2,12 +2,12 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 
 namespace {
-
-constexpr int kHalf = stone_size::kHalf;
 
 // A block lying in the container being dragged is drawn by the drag code,
 // together with its container.
@@ -25,25 +25,15 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
     const auto& pic = ctx.assets.ShiKuaiPicture;
     auto draw_block = [&](int i) {
         if (!pic) return;
-        const ShiKuaiRecord& b = s.ShiKuai[i];
-        c.draw(to_px(b.x - kHalf), to_px(b.y - kHalf), *pic);
+        const Rect box = to_px(bounds(s.ShiKuai[i]));
+        c.draw(box.left, box.top, *pic);
     };
 
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.ShiKuai[i].used != 0; ++i) {
-            if (i == skip || carried_by_drag(s, s.ShiKuai[i])) continue;
-            draw_block(i);
-        }
-    } else if (only >= 0 && only < kSlots) {
-        draw_block(only);
-    }
+    for_drawn_slots(s.ShiKuai, [](const ShiKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
+        if (only == -1 && carried_by_drag(s, s.ShiKuai[i])) return;
+        draw_block(i);
+    });
 
-    if (s.selKind == kind::StoneBlock && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const ShiKuaiRecord& b = s.ShiKuai[s.selIndex];
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(to_px(b.x - kHalf), to_px(b.y - kHalf), to_px(b.x + kHalf + 1),
-                    to_px(b.y + kHalf));
-    }
+    if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0)
+        draw_selection_frame(ctx, to_px(bounds(s.ShiKuai[i])), FramePen::Thin);
 }

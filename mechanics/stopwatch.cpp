@@ -5,6 +5,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/smooth_line.h"
 #include "platform/platform.h"
@@ -32,7 +33,7 @@ void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
     Canvas& c = ctx.canvas.canvas();
     const int x = w.x, y = w.y;
 
-    if (ctx.assets.TingBiaoPicture) c.draw(x - 107, y - 121, *ctx.assets.TingBiaoPicture);
+    if (ctx.assets.TingBiaoPicture) c.draw(bounds(w).left, bounds(w).top, *ctx.assets.TingBiaoPicture);
     // Whole milliseconds; a time no integer holds shows as 0.
     const double ms = std::trunc(double(w.elapsedMs) + 0.2);
     const long long t = std::isfinite(ms) && std::fabs(ms) < 9e15 ? (long long)ms : 0;
@@ -63,9 +64,5 @@ void draw_Ting_Biao(DrawContext& ctx, int skip, int /*only*/) {
     draw_smooth_line(c, float(sx), float(sy), float(to_px(25 * std::cos(B) + sx)),
                      float(to_px(25 * std::sin(B) + sy)), color::Black);
 
-    if (s.selKind == kind::Stopwatch && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(x - 107, y - 121, x + 107, y + 122);
-    }
+    if (is_framed(s, kind::Stopwatch, skip)) draw_selection_frame(ctx, bounds(w), FramePen::AsLeft);
 }

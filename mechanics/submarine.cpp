@@ -4,6 +4,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/blend.h"
 
@@ -79,6 +80,7 @@ void draw_QianShuiTing(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     const auto& tank = ctx.assets.QianShuiTingPictures[0];
     const auto& sub = ctx.assets.QianShuiTingPictures[1];
+    const Rect box = bounds(q);  // the tank's
 
     if (only == -1) {
         // See-through: the submarine takes half the colour of the water
@@ -92,17 +94,13 @@ void draw_QianShuiTing(DrawContext& ctx, int skip, int only) {
                 blend_bitmap(q.subDx, q.subDy, tankWork, subWork, 0.5);
                 tankWork.canvas().draw(q.subDx, q.subDy, subWork);
             }
-            c.draw(q.x - 171, q.y - 113, tankWork);
+            c.draw(box.left, box.top, tankWork);
         }
     } else {
         // While dragged: the two pictures as they are, fast.
-        if (tank) c.draw(q.x - 171, q.y - 113, *tank);
-        if (sub) c.draw(q.x + q.subDx - 171, q.y + q.subDy - 113, *sub);
+        if (tank) c.draw(box.left, box.top, *tank);
+        if (sub) c.draw(box.left + q.subDx, box.top + q.subDy, *sub);
     }
 
-    if (s.selKind == kind::SubmarineTank && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(q.x - 171, q.y - 113, q.x + 172, q.y + 113);
-    }
+    if (is_framed(s, kind::SubmarineTank, skip)) draw_selection_frame(ctx, box, FramePen::AsLeft);
 }

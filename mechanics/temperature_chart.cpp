@@ -2,6 +2,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "platform/platform.h"
 
@@ -39,11 +40,7 @@ void draw_wen_du_card(DrawContext& ctx, int skip, int /*only*/) {
     const auto& card = ctx.assets.WenDuCardPicture;
 
     Canvas& c = ctx.canvas.canvas();
-    if (card) c.draw(k.x - 120, k.y - 120, *card);
+    if (card) c.draw(bounds(k).left, bounds(k).top, *card);
 
-    if (s.selKind == kind::Chart && s.selIndex != skip) {
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(k.x - 120, k.y - 120, k.x + 120, k.y + 120);
-    }
+    if (is_framed(s, kind::Chart, skip)) draw_selection_frame(ctx, bounds(k), FramePen::AsLeft);
 }

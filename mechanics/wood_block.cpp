@@ -2,6 +2,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 
@@ -24,28 +26,17 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
     auto draw_block = [&](int i) {
         const auto& pic = ctx.assets.MuKuaiPictures[i];
         if (!pic) return;
-        const MuKuaiRecord& b = s.MuKuai[i];
-        c.draw(to_px(b.x - pic->width() / 2), to_px(b.y - pic->height() / 2), *pic);
+        const Rect box = to_px(bounds(s.MuKuai[i], pic->width(), pic->height()));
+        c.draw(box.left, box.top, *pic);
     };
 
-    if (only == -1) {
-        for (int i = 0; i < kScanSlots && s.MuKuai[i].used != 0; ++i) {
-            if (i == skip || carried_by_drag(s, s.MuKuai[i])) continue;
-            draw_block(i);
-        }
-    } else if (only >= 0 && only < kSlots) {
-        draw_block(only);
-    }
+    for_drawn_slots(s.MuKuai, [](const MuKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
+        if (only == -1 && carried_by_drag(s, s.MuKuai[i])) return;
+        draw_block(i);
+    });
 
-    if (s.selKind == kind::WoodBlock && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kSlots) {
-        const auto& pic = ctx.assets.MuKuaiPictures[s.selIndex];
-        if (!pic) return;
-        const MuKuaiRecord& b = s.MuKuai[s.selIndex];
-        const int w = pic->width(), h = pic->height();
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.penWidth = 1;
-        c.rectangle(to_px(b.x - w / 2), to_px(b.y - h / 2), to_px(b.x + (w + 1) / 2),
-                    to_px(b.y + (h + 1) / 2));
+    if (const int i = framed_slot(s, kind::WoodBlock, skip); i >= 0 && ctx.assets.MuKuaiPictures[i]) {
+        const Bitmap& pic = *ctx.assets.MuKuaiPictures[i];
+        draw_selection_frame(ctx, to_px(bounds(s.MuKuai[i], pic.width(), pic.height())), FramePen::Thin);
     }
 }

@@ -169,7 +169,12 @@ ExtractDir ExtractDir::open(const std::string& path) {
     // refuse anything that is not our own closed directory.
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) d.status_ = Status::Refused;
+        // What stands there and cannot be opened is refused for what it is
+        // (another user's closed directory, a link, a file), not reported as
+        // a failed write; only our own private directory that fails is one.
+        struct stat st {};
+        if (errno == ELOOP || errno == ENOTDIR || (::lstat(path.c_str(), &st) == 0 && !private_dir(st)))
+            d.status_ = Status::Refused;
         return d;
     }
     struct stat st {};

@@ -26,3 +26,14 @@ struct Rect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
 };
+
+// A box around a real position, its edges in the float arithmetic of the
+// position's fields; it meets the pixels edge by edge.
+struct RectF {
+    float left = 0;
+    float top = 0;
+    float right = 0;
+    float bottom = 0;
+};
+
+inline Rect to_px(const RectF& r) { return Rect{to_px(r.left), to_px(r.top), to_px(r.right), to_px(r.bottom)}; }

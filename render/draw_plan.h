@@ -2,6 +2,8 @@
 #include <array>
 #include <functional>
 
+#include "document/kinds.h"
+
 struct DrawContext;
 struct VisualContext;
 
@@ -44,6 +46,28 @@ struct DrawCall {
     int only = -1;
     bool operator==(const DrawCall&) const = default;
 };
+
+// The slots a kind's drawing method (and its frame step) visits for these
+// skip/only arguments: `only` alone when it is not -1 (nothing when it lies
+// outside the table, and whether it is in use is the kind's to ask),
+// otherwise the table's leading slots in use, up to `scan`, but `skip`.
+// fn(slot) runs in slot order.
+template <class Table, class Used, class Fn>
+void for_drawn_slots(const Table& table, Used used, int skip, int only, Fn fn, int scan = kScanSlots) {
+    const int size = int(table.size());
+    if (only != -1) {
+        if (only >= 0 && only < size) fn(only);
+        return;
+    }
+    for (int i = 0; i < scan && i < size && used(table[i]); ++i)
+        if (i != skip) fn(i);
+}
+
+// The same with the kind's own used() beside its record.
+template <class Table, class Fn>
+void for_drawn_slots(const Table& table, int skip, int only, Fn fn, int scan = kScanSlots) {
+    for_drawn_slots(table, [](const auto& r) { return used(r); }, skip, only, fn, scan);
+}
 
 // A fixed-size list of draw calls: no allocation per drag step.
 struct DrawPlan {

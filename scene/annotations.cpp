@@ -8,6 +8,7 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 #include "platform/gbk.h"
 
@@ -41,6 +42,7 @@ void Draw_zhu_shi_s(DrawContext& ctx) {
     const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
     c.brushStyle = BrushStyle::Clear;
+    const int framed = framed_slot(s, kind::Annotation, -1, kAnnotationSlots);
     for (int i = 0; i < kAnnotationScan && s.zhu_shi[i].used != 0; ++i) {
         const ZhuShiRecord& z = s.zhu_shi[i];
         const DecodedSlot& d = decoded(i, z);
@@ -57,11 +59,6 @@ void Draw_zhu_shi_s(DrawContext& ctx) {
             const double dy = std::fabs(double(z.fontHeight) * 1.1 * double(j));
             c.text_out(z.x, to_px(dy + z.y), d.lines[j]);
         }
-        if (s.selKind == kind::Annotation && s.selIndex == i) {
-            c.brushStyle = BrushStyle::Clear;
-            c.penColor = color::Red;
-            c.penWidth = 1;
-            c.rectangle(z.x, z.y, z.x + z.width, z.y + z.height);
-        }
+        if (i == framed) draw_selection_frame(ctx, bounds(z), FramePen::Thin);
     }
 }

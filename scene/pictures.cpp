@@ -4,6 +4,8 @@
 
 #include "render/assets.h"
 #include "render/draw_context.h"
+#include "render/draw_plan.h"
+#include "render/selection_frame.h"
 #include "document/scene.h"
 
 namespace {
@@ -14,23 +16,25 @@ void set_transparency(Bitmap& bmp, std::int32_t transparent, std::int32_t transp
     bmp.transparentColor = Color(transparentColor);
 }
 
+bool still_used(const PicObjRecord& p) { return p.used != 0; }
+bool moving_used(const MovingObjRecord& m) { return m.used != 0; }
+
 }  // namespace
 
 // Only the still picture being dragged is kept on the view horizontally; a
 // document may place one beyond the edges.
 void advance_pic_obj(VisualContext& v, int skip, int only) {
     Scene& s = v.scene;
-    if (only == -1) {
-        for (int i = 0; i < kStillScan && s.pic_obj[std::size_t(i)].used != 0; ++i) {
-            const PicObjRecord& p = s.pic_obj[std::size_t(i)];
-            if (i != skip) set_transparency(v.assets.picObjBitmaps[std::size_t(i)], p.transparent, p.transparentColor);
-        }
-    } else if (only >= 0 && only < kStillSlots) {
-        PicObjRecord& p = s.pic_obj[std::size_t(only)];
-        set_transparency(v.assets.picObjBitmaps[std::size_t(only)], p.transparent, p.transparentColor);
-        if (p.x < 0) p.x = 0;
-        if (p.x > v.viewWidth) p.x = v.viewWidth;
-    }
+    for_drawn_slots(
+        s.pic_obj, still_used, skip, only,
+        [&](int i) {
+            PicObjRecord& p = s.pic_obj[std::size_t(i)];
+            set_transparency(v.assets.picObjBitmaps[std::size_t(i)], p.transparent, p.transparentColor);
+            if (only == -1) return;
+            if (p.x < 0) p.x = 0;
+            if (p.x > v.viewWidth) p.x = v.viewWidth;
+        },
+        kStillScan);
 }
 
 // Still pictures lie under everything.
@@ -39,23 +43,14 @@ void draw_pic_obj(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     auto draw_one = [&](int i) {
         const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
-        const PicObjRecord& p = s.pic_obj[std::size_t(i)];
-        c.draw(p.x - bmp.width() / 2, p.y - bmp.height() / 2, bmp);
+        const Rect box = bounds(s.pic_obj[std::size_t(i)], bmp.width(), bmp.height());
+        c.draw(box.left, box.top, bmp);
     };
-    if (only == -1) {
-        for (int i = 0; i < kStillScan && s.pic_obj[std::size_t(i)].used != 0; ++i)
-            if (i != skip) draw_one(i);
-    } else if (only >= 0 && only < kStillSlots) {
-        draw_one(only);
-    }
+    for_drawn_slots(s.pic_obj, still_used, skip, only, draw_one, kStillScan);
 
-    if (s.selKind == kind::StillPicture && s.selIndex != skip && s.selIndex >= 0 && s.selIndex < kStillSlots) {
-        const PicObjRecord& p = s.pic_obj[std::size_t(s.selIndex)];
-        const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(s.selIndex)];
-        const int hw = bmp.width() / 2, hh = bmp.height() / 2;
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(p.x - hw, p.y - hh, p.x + hw, p.y + hh);
+    if (const int i = framed_slot(s, kind::StillPicture, skip, kStillSlots); i >= 0) {
+        const Bitmap& bmp = ctx.assets.picObjBitmaps[std::size_t(i)];
+        draw_selection_frame(ctx, bounds(s.pic_obj[std::size_t(i)], bmp.width(), bmp.height()), FramePen::AsLeft);
     }
 }
 
@@ -71,12 +66,7 @@ void advance_moving_obj(VisualContext& v, int skip, int only) {
         if (m.x > width) m.x = width;
         if (m.x < 0) m.x = 0;
     };
-    if (only == -1) {
-        for (int i = 0; i < kMovingScan && s.moving_obj[std::size_t(i)].used != 0; ++i)
-            if (i != skip) hold(i);
-    } else if (only >= 0 && only < kMovingSlots) {
-        hold(only);
-    }
+    for_drawn_slots(s.moving_obj, moving_used, skip, only, hold, kMovingScan);
 }
 
 void draw_moving_obj(DrawContext& ctx, int skip, int only) {
@@ -84,24 +74,15 @@ void draw_moving_obj(DrawContext& ctx, int skip, int only) {
     Canvas& c = ctx.canvas.canvas();
     auto draw_one = [&](int i) {
         const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
-        const MovingObjRecord& m = s.moving_obj[std::size_t(i)];
-        c.draw(to_px(m.x - bmp.width() / 2), to_px(m.y - bmp.height() / 2), bmp);
+        const Rect box = to_px(bounds(s.moving_obj[std::size_t(i)], bmp.width(), bmp.height()));
+        c.draw(box.left, box.top, bmp);
     };
-    if (only == -1) {
-        for (int i = 0; i < kMovingScan && s.moving_obj[std::size_t(i)].used != 0; ++i)
-            if (i != skip) draw_one(i);
-    } else if (only >= 0 && only < kMovingSlots) {
-        draw_one(only);
-    }
+    for_drawn_slots(s.moving_obj, moving_used, skip, only, draw_one, kMovingScan);
 
-    if (s.selKind == kind::MovingPicture && s.selIndex != skip && s.selIndex >= 0 &&
-        s.selIndex < kMovingSlots) {
-        const MovingObjRecord& m = s.moving_obj[std::size_t(s.selIndex)];
-        const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(s.selIndex)];
-        const int hw = bmp.width() / 2, hh = bmp.height() / 2;
-        c.brushStyle = BrushStyle::Clear;
-        c.penColor = color::Red;
-        c.rectangle(to_px(m.x - hw), to_px(m.y - hh), to_px(m.x + hw), to_px(m.y + hh));
+    if (const int i = framed_slot(s, kind::MovingPicture, skip, kMovingSlots); i >= 0) {
+        const Bitmap& bmp = ctx.assets.movingObjBitmaps[std::size_t(i)];
+        draw_selection_frame(ctx, to_px(bounds(s.moving_obj[std::size_t(i)], bmp.width(), bmp.height())),
+                             FramePen::AsLeft);
     }
 }
 

@@ -46,7 +46,7 @@ failed=0
 for scene in experiments/*.json; do
     name=$(basename "$scene" .json)
     # A bare payload: the run reads it as a player would read its own file.
-    if ! "$native/tools/labkit/labkit" pack "$scene" -o "$players/$name" --player /dev/null 2>"$players/$name.log"; then
+    if ! "$native/tools/labkit/labkit" pack "$scene" -o "$players/$name" --bare 2>"$players/$name.log"; then
         cat "$players/$name.log"
         failed=$((failed + 1))
         continue

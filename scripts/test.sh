@@ -2,7 +2,8 @@
 # The full run, as CI runs it: installs what is missing; builds the core
 # libraries alone without Qt; builds everything with warnings as errors
 # (RelWithDebInfo, benchmarks too) and runs every test, the damaged-file sweep
-# included; then the 100,000-tick soak of every experiment; then an
+# included, and the core again with emscripten (scripts/build-web.sh); then
+# the 100,000-tick soak of every experiment; then an
 # AddressSanitizer + UndefinedBehaviorSanitizer build running the same tests;
 # then fuzzing. Works as root with no display: widget tests use Qt's offscreen
 # platform, and the whole-program tests start their own virtual X server.
@@ -21,6 +22,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 start=$SECONDS
 stage() { echo "== $1 (at $((SECONDS - start)) s)"; }
 
+# Every stage runs even when an earlier one has failures; the script fails
+# at the end if any did.
+failed=0
 stage "core without Qt (build-core)"
 # The libraries below the Qt host, built with Qt out of the picture: an
 # include of a Qt header there fails to compile (Qt's headers are not on the
@@ -35,10 +39,13 @@ fi
 stage "build with warnings as errors (build-ci)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-# Every stage runs even when an earlier one has failures; the script fails
-# at the end if any did. The ctest passes leave out the soak entries: the
-# soak runs once, below, at its full length.
-failed=0
+
+# The same core compiled with emscripten, and run in Node with the same
+# frames and tables as natively (labkit and the native run from build-ci).
+stage "core for the browser (build-web)"
+scripts/build-web.sh build-ci || failed=1
+# The ctest passes leave out the soak entries: the soak runs once, below,
+# at its full length.
 stage "tests, every label but soak"
 ctest --preset ci -j "$jobs" || failed=1
 stage "soak"

@@ -6,6 +6,11 @@
 #include "app/qt/main_window.h"
 #include "app/qt/qt_platform.h"
 #include "app/qt/qt_text.h"
+#include "document/payload.h"
+
+// labkit packs experiments only into a program that carries this marker;
+// nothing reads it here, so `used` keeps it in the image.
+[[gnu::used]] static constexpr std::array<char, player_image_marker().size()> kImageMarker = player_image_marker();
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

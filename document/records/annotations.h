@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry.h"
+
 // An annotation in memory: the stored fixed fields (byte-sized ones widened),
 // the face name and the lines, both kept as the stored GBK bytes so that a
 // document reads and writes back unchanged.
@@ -21,3 +23,6 @@ struct ZhuShiRecord {
     std::string fontName;
     std::vector<std::string> lines;
 };
+
+// The box the author gave the text: framed and grasped.
+inline Rect bounds(const ZhuShiRecord& z) { return Rect{z.x, z.y, z.x + z.width, z.y + z.height}; }

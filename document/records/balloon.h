@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct ReQiQiuRecord {
     std::int32_t used;
     float x;
@@ -21,3 +23,7 @@ inline void reset_ReQiQiu(ReQiQiuRecord& r) {
     r.innerDensity = 0.6f;
     r.rise = 0;
 }
+
+// The balloon's 82 x 110 picture: drawn and framed. It is grasped one
+// pixel further to the right (x + 42).
+inline RectF bounds(const ReQiQiuRecord& b) { return RectF{b.x - 41, b.y - 55, b.x + 41, b.y + 55}; }

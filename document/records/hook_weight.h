@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct GouMaRecord {
     std::int32_t used;
     std::int32_t x;
@@ -22,3 +24,6 @@ inline void reset_GouMa(GouMaRecord& r) {
     r = GouMaRecord{};
     r.mass = 50.0f;
 }
+
+// The weight's picture with its hook: drawn, framed and grasped.
+inline Rect bounds(const GouMaRecord& w) { return Rect{w.x - 20, w.y - 20, w.x + 20, w.y + 21}; }

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct TieJiaTaiRecord {
     std::int32_t state;
     std::int32_t x;
@@ -26,3 +28,9 @@ inline void reset_TieJiaTai(TieJiaTaiRecord& r) {
     r.clampShown = 1;
     r.clampHeight = 300;
 }
+
+// The frame around the stand, from the ring's left edge over the rod's top
+// down to the base. It is grasped in a box ten pixels narrower on the left
+// and one pixel lower (x - 87 .. x + 87, y - 191 .. y + 192); the pieces are
+// drawn at their own offsets.
+inline Rect bounds(const TieJiaTaiRecord& st) { return Rect{st.x - 97, st.y - 192, st.x + 87, st.y + 191}; }

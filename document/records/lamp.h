@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct JiuJingDengRecord {
     std::int32_t state;
     std::int32_t x;
@@ -29,3 +31,7 @@ inline void reset_JiuJingDeng(JiuJingDengRecord& r) {
     for (auto& b : r.reserved2) b = 0;
     for (auto& b : r.reserved4) b = 0;
 }
+
+// The lamp with its cap, framed and grasped; the body's picture starts 31
+// pixels lower, and the flame grows out of the box.
+inline Rect bounds(const JiuJingDengRecord& l) { return Rect{l.x - 51, l.y - 57, l.x + 51, l.y + 58}; }

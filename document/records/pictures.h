@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct MovingObjRecord {
     std::int32_t used;
     std::int32_t transparent;
@@ -25,4 +27,16 @@ static_assert(sizeof(PicObjRecord) == 20);
 inline void reset_PicObj(PicObjRecord& r) { r = PicObjRecord{0, 0, 0, 0, 0x00FFFFFF}; }
 inline void reset_MovingObj(MovingObjRecord& r) {
     r = MovingObjRecord{0, 1, 0x00FFFFFF, 0, 0, 0, 0, 0};
+}
+
+// A picture of w x h centred on the record's position, by whole halves:
+// where it is drawn and framed. Both are grasped in the same halves taken
+// in double (interaction's centred_box), from the size of a loaded picture.
+inline Rect bounds(const PicObjRecord& p, int w, int h) {
+    const int hw = w / 2, hh = h / 2;
+    return Rect{p.x - hw, p.y - hh, p.x + hw, p.y + hh};
+}
+inline RectF bounds(const MovingObjRecord& m, int w, int h) {
+    const int hw = w / 2, hh = h / 2;
+    return RectF{m.x - hw, m.y - hh, m.x + hw, m.y + hh};
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "platform/geometry.h"
 
 struct RopePoint {
     std::int32_t dx;
@@ -53,4 +56,23 @@ inline void reset_HuaLunZu(HuaLunZuRecord& r) {
     r.reserved300 = 0;
     r.builtinLoad = 0;
     r.showForce = 1;
+}
+
+// The frame around the pulleys down to the load's hook, which drops with
+// loadDrop; none for an unknown type. It is grasped in a box of its own
+// (interaction's pulley_window: a pixel wider, the bottom in float).
+inline std::optional<Rect> bounds(const HuaLunZuRecord& p) {
+    const double d = p.loadDrop;
+    double bottom;
+    if (p.type == 1)
+        bottom = p.y + d - 80;
+    else if (p.type == 2)
+        bottom = p.y + d - 90;
+    else if (p.type == 3 && p.subType == 1)
+        bottom = p.y + d - 18;
+    else if (p.type == 3 && p.subType == 2)
+        bottom = p.y + d + 20;
+    else
+        return std::nullopt;
+    return Rect{p.x - 38, p.y - 81, p.x + 39, to_px(bottom)};
 }

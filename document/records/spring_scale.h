@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct TanHuangChengRecord {
     std::int32_t used;
     std::int32_t x;
@@ -15,3 +17,7 @@ struct TanHuangChengRecord {
 static_assert(sizeof(TanHuangChengRecord) == 36);
 
 inline void reset_TanHuangCheng(TanHuangChengRecord& r) { r = TanHuangChengRecord{}; }
+
+// The scale's body picture, drawn and framed; it is grasped in the same box
+// one row shorter (to y + 76).
+inline Rect bounds(const TanHuangChengRecord& sc) { return Rect{sc.x - 24, sc.y - 75, sc.x + 24, sc.y + 77}; }

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct ShiKuaiRecord {
     std::int32_t used;
     float x;
@@ -35,3 +37,11 @@ namespace stone_size {
 constexpr int kSize = 54;
 constexpr int kHalf = 27;
 }  // namespace stone_size
+
+// Where the stone is drawn and framed, the frame one pixel wider to the
+// right. It is grasped in x - 27 .. x + 28 summed at once, which float
+// rounding can set apart from this right edge, so the grasp keeps its own.
+inline RectF bounds(const ShiKuaiRecord& b) {
+    using stone_size::kHalf;
+    return RectF{b.x - kHalf, b.y - kHalf, b.x + kHalf + 1, b.y + kHalf};
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct QianShuiTingRecord {
     std::int32_t used;
     std::int32_t x;
@@ -23,3 +25,7 @@ inline void reset_QianShuiTing(QianShuiTingRecord& r) {
     r.reserved28 = 1.03f;
     r.reserved32 = 0;
 }
+
+// The tank's picture: drawn, framed and grasped. The submarine inside sits
+// at (subDx, subDy) from the tank's corner and is grasped on its own.
+inline Rect bounds(const QianShuiTingRecord& q) { return Rect{q.x - 171, q.y - 113, q.x + 172, q.y + 113}; }

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct WenDuCardRecord {
     std::int32_t used;
     std::int32_t x;
@@ -27,3 +29,7 @@ inline void reset_WenDuCard(WenDuCardRecord& r) {
     r.startClock = 0;
     r.nowClock = 0;
 }
+
+// The 240 x 240 card: drawn, framed and grasped (its buttons along the top
+// first).
+inline Rect bounds(const WenDuCardRecord& k) { return Rect{k.x - 120, k.y - 120, k.x + 120, k.y + 120}; }

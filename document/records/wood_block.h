@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/geometry.h"
+
 struct MuKuaiRecord {
     std::int32_t used;
     float x;
@@ -36,4 +38,12 @@ inline void reset_MuKuai(MuKuaiRecord& r) {
     r.volume = 0;
     r.reserved60 = 0;
     r.reserved64 = 0;
+}
+
+// A block's own picture of w x h centred on its position: drawn from the
+// corner the truncated halves give, framed to the halves rounded up (an odd
+// picture's last column inside). It is grasped by the truncated halves on
+// both sides, in double (interaction's centred_box).
+inline RectF bounds(const MuKuaiRecord& b, int w, int h) {
+    return RectF{b.x - w / 2, b.y - h / 2, b.x + (w + 1) / 2, b.y + (h + 1) / 2};
 }

@@ -45,10 +45,8 @@ class Labkit : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        // A stand-in player: a shell script that ends before the payload.
-        player = file("player.sh");
-        std::ofstream(player.toStdString()) << "#!/bin/sh\nexit 3\n";
-        ::chmod(player.toStdString().c_str(), 0755);
+        // A stand-in player: a small program with the player's marker.
+        player = STAND_IN_PLAYER_PATH;
         scene = file("scene.json");
         std::ofstream(scene.toStdString()) << R"({"gridOn": 1, "beakers": [{"state": 1, "x": 200, "y": 200,
             "liquidMass": 50}], "annotations": [{"used": 1, "x": 5, "y": 5, "fontSize": 9, "lines": ["水"]}]})";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "document/payload.h"
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
@@ -204,6 +206,74 @@ TEST(Packer, UnpackRefusesBytesWithoutAPayload) {
     auto packed = pack_scene(fake_player(20), scene_of(R"({"rulers": [{"used": 1}]})"));
     packed.insert(packed.end() - 4, 0x55);  // one byte too many before the trailer
     EXPECT_FALSE(unpack_player(packed));
+}
+
+TEST(Packer, EverySampleExperimentPacksToTheSameBytesTwice) {
+    const std::filesystem::path dir = std::filesystem::path(LAB_SOURCE_DIR) / "experiments";
+    int samples = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        ++samples;
+        std::vector<std::uint8_t> packed[2];
+        for (auto& p : packed) {
+            SceneFile sf;
+            const Diagnostics d = load_scene_file(e.path().string(), sf);
+            ASSERT_TRUE(d.ok()) << e.path() << ": " << d.errors.front();
+            p = pack_scene(fake_player(100), sf);
+        }
+        EXPECT_EQ(packed[0], packed[1]) << e.path();
+    }
+    EXPECT_GT(samples, 0);
+}
+
+// The payload limit is the player's; what is over it is named by the
+// pictures an author can change, largest first, as many as it takes.
+TEST(Packer, APayloadOverTheLimitNamesItsLargestPictures) {
+    QTemporaryDir dir;
+    write_picture(dir, "p.bmp", 4, 4, "BMP");
+    const std::string still = R"({"file": "p.bmp", "used": 1})";
+    std::string stills;
+    for (int i = 0; i < 10; ++i) stills += (i ? ", " : "") + still;
+    constexpr std::uint64_t MB = 1u << 20;
+    struct Case {
+        const char* what;
+        std::vector<std::uint64_t> stillSizes;  // stillPictures[i].file
+        std::uint64_t beaker0, stone;           // the blocks of ShaoBeiPictures[0] and ShiKuaiPicture
+        std::uint64_t limitMB;
+        std::string expected;                   // after "the experiment takes "
+    };
+    const Case cases[] = {
+        {"within the limit", {2 * MB}, 3 * MB, 1 * MB, 7, ""},
+        {"the largest alone covers the excess", {2 * MB}, 3 * MB, 1 * MB, 5,
+         "6.1 MB, more than the 5 MB the player opens; the largest pictures: pictures.ShaoBeiPictures[0] (3.0 MB)"},
+        {"largest first until the rest fits", {2 * MB}, 3 * MB, 1 * MB, 1,
+         "6.1 MB, more than the 1 MB the player opens; the largest pictures: pictures.ShaoBeiPictures[0] (3.0 MB), "
+         "stillPictures[0].file (2.0 MB), pictures.ShiKuaiPicture (1.0 MB)"},
+        {"a list picture may be the largest", {1 * MB, 4 * MB}, MB / 2, MB / 4, 5,
+         "5.8 MB, more than the 5 MB the player opens; the largest pictures: stillPictures[1].file (4.0 MB)"},
+        {"at most eight are named", std::vector<std::uint64_t>(10, MB / 2), MB / 2, MB / 2, 0,
+         "6.1 MB, more than the 0 MB the player opens; the largest pictures: stillPictures[0].file (0.5 MB), "
+         "stillPictures[1].file (0.5 MB), stillPictures[2].file (0.5 MB), stillPictures[3].file (0.5 MB), "
+         "stillPictures[4].file (0.5 MB), stillPictures[5].file (0.5 MB), stillPictures[6].file (0.5 MB), "
+         "stillPictures[7].file (0.5 MB) and 5 more"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFile sf = scene_of(R"({"beakers": [{"state": 1}], "stones": [{"used": 1}], "stillPictures": [)" +
+                                    stills + "]}",
+                                dir.path().toStdString());
+        for (auto& f : sf.files.stillFiles) f.clear();
+        for (std::size_t i = 0; i < c.stillSizes.size(); ++i)
+            sf.files.stillFiles[i].assign(std::size_t(c.stillSizes[i]), 'B');
+        ScenePayload payload = scene_payload(sf);
+        const auto refs = select_blocks(sf.scene);
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            if (block_key(refs[i]) == "ShaoBeiPictures[0]") payload.blocks[i].assign(std::size_t(c.beaker0), 'B');
+            if (block_key(refs[i]) == "ShiKuaiPicture") payload.blocks[i].assign(std::size_t(c.stone), 'B');
+        }
+        const std::string problem = payload_size_problem(sf, payload, c.limitMB * MB);
+        EXPECT_EQ(problem, c.expected.empty() ? "" : "the experiment takes " + c.expected);
+    }
 }
 
 TEST(Packer, PictureFilesAreCheckedAsPictures) {

@@ -215,9 +215,15 @@ struct ScriptError {
 };
 const ScriptError kScriptErrors[] = {
     {"tick\n", "line 1: usage: tick N"},
-    {"tick -2\n", "line 1: tick needs a count of 0 or more, found \"-2\""},
+    {"tick -2\n", "line 1: tick needs a count from 0 to 1000000000, found \"-2\""},
+    {"tick 1000000001\n", "line 1: tick needs a count from 0 to 1000000000, found \"1000000001\""},
     {"\n# fine\ndown up 1 2\n", "line 3: unknown button \"up\" (left, right or middle)"},
-    {"move 1 two\n", "line 1: X and Y must be whole numbers"},
+    {"move 1 two\n", "line 1: Y must be a whole number from -1000000000 to 1000000000, found \"two\""},
+    {"move 1.5 2\n", "line 1: X must be a whole number from -1000000000 to 1000000000, found \"1.5\""},
+    {"down left 5000000000 2\n",
+     "line 1: X must be a whole number from -1000000000 to 1000000000, found \"5000000000\""},
+    {"up right 0 -1000000001\n",
+     "line 1: Y must be a whole number from -1000000000 to 1000000000, found \"-1000000001\""},
     {"menu N9\n", "line 1: unknown menu item \"N9\" (N4, N12, N1, N2, N8 or PopupMenu_property)"},
     {"frame\n", "line 1: usage: frame FILE.png"},
     {"jump 3\n", "line 1: unknown command \"jump\" (tick, down, move, up, menu, frame, state)"},

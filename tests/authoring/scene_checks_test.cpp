@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "authoring/scene_file.h"
@@ -94,6 +95,57 @@ std::vector<ErrorCase> error_cases() {
         {"header that is not ASCII", R"({"header": "实验"})",
          "header: expected a printable ASCII text of at most 99 characters"},
         {"top level that is not an object", R"([1, 2])", "(top): a scene file is one JSON object { ... }"},
+        {"a table given twice", "{\"beakers\": [{\"state\": 1}],\n \"beakers\": []}",
+         "beakers: duplicate key: first at line 1, column 2, again at line 2, column 2 (JSON keeps only the last, "
+         "so the first would be lost)"},
+        {"a field given twice", R"({"lamps": [{"x": 1, "y": 2, "x": 3}]})",
+         "lamps[0].x: duplicate key: first at line 1, column 13, again at line 1, column 29 (JSON keeps only the "
+         "last, so the first would be lost)"},
+        {"a key given twice, once escaped", R"({"constants": {"gravity": 9.8, "gr\u0061vity": 10}})",
+         "constants.gravity: duplicate key: first at line 1, column 16, again at line 1, column 32 (JSON keeps only "
+         "the last, so the first would be lost)"},
+        {"a nested field given twice", R"({"beakers": {"3": {"liquid": {"density": 1, "density": 2}}}})",
+         "beakers[3].liquid.density: duplicate key: first at line 1, column 31, again at line 1, column 45 (JSON "
+         "keeps only the last, so the first would be lost)"},
+        {"slot keys naming one slot", R"({"weights": {"0": {"mass": 1}, "00": {"mass": 2}}})",
+         "weights[0]: \"0\" at line 1, column 14 and \"00\" at line 1, column 32 name the same slot"},
+        {"annotation slot keys naming one slot", "{\"annotations\": {\"7\": {\"used\": 1},\n  \"0007\": {}}}",
+         "annotations[7]: \"7\" at line 1, column 18 and \"0007\" at line 2, column 3 name the same slot"},
+        {"half a surrogate pair in a text", R"({"annotations": [{"used": 1, "lines": ["a\ud800b"]}]})",
+         "annotations[0].lines[0]: the string holds half of a surrogate pair (\\ud800 at line 1, column 42) without "
+         "its other half; write the character itself or both halves"},
+        {"a low surrogate alone in the header", R"({"header": "x\udc00"})",
+         "header: the string holds half of a surrogate pair (\\udc00 at line 1, column 14) without its other half; "
+         "write the character itself or both halves"},
+        {"a high surrogate before another escape", R"({"annotations": [{"used": 1, "fontName": "\ud83d\u0041"}]})",
+         "annotations[0].fontName: the string holds half of a surrogate pair (\\ud83d at line 1, column 43) without "
+         "its other half; write the character itself or both halves"},
+        {"a float that would be stored as 0", R"({"beakers": [{"temperature": 1e-50}]})",
+         "beakers[0].temperature: 1e-50 is too small for a 32-bit float: it would be stored as 0"},
+        {"a constant that would be stored as 0", R"({"constants": {"gravity": -1e-46}})",
+         "constants.gravity: -1e-46 is too small for a 32-bit float: it would be stored as 0"},
+        {"a float past the largest 32-bit float", R"({"constants": {"airDensity": 3.5e38}})",
+         "constants.airDensity: 3.5e+38 is out of range for a 32-bit float"},
+        {"a long unknown key, cut", "{\"" + std::string(100, 'q') + "\": 1}",
+         std::string(80, 'q') + "...: unknown key (known: comment, header, gridOn, dynamicMode, constants, "
+         "annotations, pictures, sounds" + [] {
+             std::string tables;
+             for (const auto& t : scene_tables()) tables += ", " + std::string(t.key);
+             return tables;
+         }() + ")"},
+        {"a long colour, cut", R"({"chart": {"traceColor": [")" + std::string(200, 'r') + R"("]}})",
+         "chart.traceColor[0]: expected a colour \"#RRGGBB\", found \"" + std::string(80, 'r') + "...\""},
+        {"a long picture file name, cut, in characters",
+         R"({"pictures": {"ShiKuaiPicture": ")" + [] {
+             std::string s;
+             for (int i = 0; i < 90; ++i) s += "石";
+             return s;
+         }() + R"("}})",
+         "pictures.ShiKuaiPicture: picture file \"" + [] {
+             std::string s;
+             for (int i = 0; i < 80; ++i) s += "石";
+             return s;
+         }() + "...\" not found (names are relative to the scene file)"},
     };
 }
 
@@ -122,6 +174,91 @@ TEST_F(SceneErrors, SeveralProblemsGiveOneMessageEach) {
     SceneFile sf;
     const Diagnostics d = parse_scene(R"({"lamps": [{"x": "a", "y": 2.5}], "rulers": [{"colour": 1}]})", ".", sf);
     EXPECT_EQ(d.errors.size(), 3u);
+}
+
+TEST_F(SceneErrors, EveryDuplicateAndLoneSurrogateIsReportedInOrder) {
+    SceneFile sf;
+    const Diagnostics d = parse_scene("{\"lamps\": {\"1\": {\"x\": 1, \"x\": 2}, \"01\": {}},\n"
+                                      " \"\\ud800\": 1,\n"
+                                      " \"rulers\": [{\"used\": 1}], \"rulers\": [{\"used\": 1}]}",
+                                      ".", sf);
+    const std::vector<std::string> expected = {
+        "lamps[1].x: duplicate key: first at line 1, column 18, again at line 1, column 26 (JSON keeps only the "
+        "last, so the first would be lost)",
+        "lamps[1]: \"1\" at line 1, column 12 and \"01\" at line 1, column 35 name the same slot",
+        "(top): a key holds half of a surrogate pair (\\ud800 at line 2, column 3) without its other half; write "
+        "the character itself or both halves",
+        "rulers: duplicate key: first at line 3, column 2, again at line 3, column 27 (JSON keeps only the last, so "
+        "the first would be lost)",
+    };
+    ASSERT_GE(d.errors.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(d.errors.begin(), d.errors.begin() + std::ptrdiff_t(expected.size())),
+              expected);
+}
+
+TEST_F(SceneErrors, NumbersAndTextsAtTheEdgesAreTaken) {
+    // The smallest floats that stay non-zero, surrogate pairs, keys of
+    // equal slots written once each, an 80-character name shown whole.
+    SceneFile sf;
+    const Diagnostics d = parse_scene(
+        R"({"beakers": {"0": {"temperature": 1e-45}, "1": {"temperature": -1e-40}, "10": {"temperature": 0}},
+            "annotations": [{"used": 1, "lines": ["\ud83d\ude00 \u00e9"]}]})", ".", sf);
+    EXPECT_EQ(d.errors.size(), 1u);  // the emoji is no GBK character: that error only
+    EXPECT_NE(d.errors.at(0).find("cannot be written in GBK"), std::string::npos) << d.errors.at(0);
+    EXPECT_GT(sf.scene.ShaoBei[0].temperature, 0.0f);
+    EXPECT_LT(sf.scene.ShaoBei[1].temperature, 0.0f);
+
+    const std::string name(80, 'k');
+    SceneFile other;
+    const Diagnostics e = parse_scene("{\"" + name + "\": 1}", ".", other);
+    ASSERT_EQ(e.errors.size(), 1u);
+    EXPECT_EQ(e.errors[0].rfind(name + ": unknown key", 0), 0u) << e.errors[0];
+}
+
+TEST_F(SceneErrors, AHugeUnknownKeyIsCutAndNotSearched) {
+    SceneFile sf;
+    const Diagnostics d = parse_scene("{\"beakers\": [{\"" + std::string(1 << 20, 's') + "\": 1}]}", ".", sf);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "beakers[0]." + std::string(80, 's') + "...: unknown field (known: " +
+                               d.errors[0].substr(d.errors[0].find("(known: ") + 8));
+    EXPECT_LT(d.errors[0].size(), 2000u);
+}
+
+TEST_F(SceneErrors, SceneFilesOverTheLimitAreRefusedUnread) {
+    const std::string path = dir.path().toStdString() + "/big.json";
+    {
+        // Sparse: its size is what counts, and it is never read.
+        std::ofstream(path) << "{}";
+        std::filesystem::resize_file(path, kMaxSceneFileBytes + 1);
+    }
+    SceneFile sf;
+    Diagnostics d = load_scene_file(path, sf);
+    EXPECT_EQ(d.errors, std::vector<std::string>{path + ": the scene file is 67108865 bytes, larger than the 64 MB "
+                                                        "a scene file may be"});
+
+    // At the limit a file is read; one byte over it is not.
+    const std::string small = dir.path().toStdString() + "/small.json";
+    std::ofstream(small) << R"({"gridOn": 1})";
+    SceneFile at;
+    EXPECT_TRUE(load_scene_file(small, at, 13).ok());
+    EXPECT_EQ(at.scene.gridOn, 1);
+    SceneFile over;
+    EXPECT_EQ(load_scene_file(small, over, 12).errors,
+              std::vector<std::string>{small + ": the scene file is 13 bytes, larger than the 12 bytes a scene file "
+                                               "may be"});
+    // A device has no size to look at: it is read up to the limit.
+    if (std::filesystem::exists("/dev/zero")) {
+        SceneFile zero;
+        EXPECT_EQ(load_scene_file("/dev/zero", zero, 1000).errors,
+                  std::vector<std::string>{"/dev/zero: the scene file is larger than the 1000 bytes a scene file may "
+                                           "be"});
+    }
+    // Text handed over in memory meets the same limit.
+    SceneFile text;
+    const std::string huge(kMaxSceneFileBytes + 1, ' ');
+    EXPECT_EQ(parse_scene(huge, ".", text).errors,
+              std::vector<std::string>{"(top): the scene file is 67108865 bytes, larger than the 64 MB a scene file "
+                                       "may be"});
 }
 
 TEST_F(SceneErrors, SyntaxErrorsNameLineAndColumn) {

@@ -284,6 +284,28 @@ TEST(StartUp, FileWithoutValidPayloadShowsOpenErrorAndAnEmptyScene) {
     }
 }
 
+// A payload over the player's limit is not read; the message names the
+// limit. The file is sparse: nothing of its size is written to the disk.
+TEST(StartUp, APayloadOverTheLimitIsNotReadAndTheLimitIsNamed) {
+    for (const std::uint64_t over : {std::uint64_t(1), std::uint64_t(1) << 20}) {
+        StartRig rig;
+        rig.write_player(build_payload(rig.player, write_document(rig.doc, rig.files), {}));
+        const std::uint64_t size = rig.player.size() + kMaxPayloadBytes + 4 + over;
+        ASSERT_EQ(::truncate(rig.exe.c_str(), off_t(size)), 0);
+        std::vector<std::uint8_t> trailer(4);
+        block_files::set32(trailer, 0, std::uint32_t(rig.player.size()));
+        FILE* f = std::fopen(rig.exe.c_str(), "r+b");
+        ASSERT_TRUE(f);
+        std::fseek(f, long(size - 4), SEEK_SET);
+        std::fwrite(trailer.data(), 1, 4, f);
+        std::fclose(f);
+        rig.start();
+        EXPECT_EQ(rig.platform.messages, std::vector<std::string>{"打开时出错：实验数据超过 256 MB 的上限。"})
+            << over;
+        EXPECT_TRUE(rig.form.timerEnabled);
+    }
+}
+
 TEST(StartUp, BlockRunningPastTheEndKeepsWhatCameBefore) {
     StartRig rig;
     rig.doc.GangGan.used = 1;

@@ -1,6 +1,7 @@
 #include "interaction/drag_draw.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,34 @@ TEST(SelectionPasses, ABadIndexDrawsNothingOfTheSelection) {
         EXPECT_TRUE(calls(selection_plan(s)).empty()) << code;
         s.selIndex = -1;
         EXPECT_TRUE(calls(selection_plan(s)).empty()) << code;
+    }
+}
+
+// The slots a drawing method visits for its skip/only arguments, over a
+// table whose slots 0..3 are in use (and 5, past the first gap).
+struct DrawnCase {
+    int skip, only, scan;
+    std::vector<int> visited;
+};
+
+TEST(DrawnSlots, OnlyAloneElseTheLeadingSlotsInUseButSkip) {
+    std::array<int, 8> used{1, 1, 1, 1, 0, 1, 0, 0};
+    const DrawnCase cases[] = {
+        {-1, -1, 10, {0, 1, 2, 3}},  // stops at the first slot not in use
+        {2, -1, 10, {0, 1, 3}},      // leaves out the skipped slot
+        {9, -1, 10, {0, 1, 2, 3}},   // a skip beyond them changes nothing
+        {-1, -1, 2, {0, 1}},         // and not beyond the scan
+        {-1, 5, 10, {5}},            // `only` alone, past the gap
+        {5, 5, 10, {5}},             // ... skipped or not
+        {-1, 6, 10, {6}},            // ... in use or not
+        {-1, 8, 10, {}},             // outside the table: nothing
+        {-1, -2, 10, {}},            // a negative `only` but -1 too
+    };
+    for (const DrawnCase& c : cases) {
+        std::vector<int> visited;
+        for_drawn_slots(used, [](int u) { return u != 0; }, c.skip, c.only, [&](int i) { visited.push_back(i); },
+                        c.scan);
+        EXPECT_EQ(visited, c.visited) << "skip " << c.skip << " only " << c.only << " scan " << c.scan;
     }
 }
 

@@ -16,108 +16,19 @@
 #include <vector>
 
 #include "platform/bmp_decode.h"
+#include "tests/support/bmp_files.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Words = std::vector<std::uint32_t>;
+using namespace bmp_files;
 
 constexpr int kSide = 4096;
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kBitFields = 3;
+// What the authoring kit reads beyond the picture blocks' rules.
+constexpr bmp::Options kKit{.runLength = true, .alpha = true};
 
-// A BMP file described field by field; `build` lays it out byte by byte.
-struct File {
-    int width = 1;
-    int height = 1;  // negative: rows stored top-down
-    int bits = 24;
-    std::uint32_t compression = kRgb;
-    std::uint32_t infoSize = 40;  // 12: the old core header
-    Words palette;                // 0xRRGGBB
-    std::uint32_t colorsUsed = 0;
-    std::array<std::uint32_t, 4> masks{};  // red, green, blue, alpha, where there is room
-    // One value a pixel, top row first: palette index, 16-bit word,
-    // 0xRRGGBB for 24 bits, the whole word for 32 bits.
-    Words values;
-};
-
-void put(Bytes& b, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
-Bytes rows(const File& f) {
-    const int h = f.height < 0 ? -f.height : f.height;
-    const std::size_t rowBytes = (std::size_t(f.width) * std::size_t(f.bits) + 31) / 32 * 4;
-    Bytes out;
-    for (int r = 0; r < h; ++r) {
-        const int y = f.height < 0 ? r : h - 1 - r;
-        Bytes row(rowBytes, 0);
-        for (int x = 0; x < f.width; ++x) {
-            const std::uint32_t v = f.values[std::size_t(y * f.width + x)];
-            switch (f.bits) {
-            case 1: row[std::size_t(x / 8)] |= std::uint8_t((v & 1) << (7 - x % 8)); break;
-            case 4: row[std::size_t(x / 2)] |= std::uint8_t((v & 0xF) << (x % 2 ? 0 : 4)); break;
-            default:
-                for (int i = 0; i < f.bits / 8; ++i)
-                    row[std::size_t(x * f.bits / 8 + i)] = std::uint8_t(v >> (8 * i));
-            }
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
-}
-
-Bytes build(const File& f) {
-    Bytes info;
-    if (f.infoSize == 12) {
-        put(info, 12, 4);
-        put(info, std::uint32_t(f.width), 2);
-        put(info, std::uint32_t(f.height), 2);
-        put(info, 1, 2);
-        put(info, std::uint32_t(f.bits), 2);
-    } else {
-        put(info, f.infoSize, 4);
-        put(info, std::uint32_t(f.width), 4);
-        put(info, std::uint32_t(f.height), 4);
-        put(info, 1, 2);
-        put(info, std::uint32_t(f.bits), 2);
-        put(info, f.compression, 4);
-        put(info, 0, 4);  // image size: unused for uncompressed rows
-        put(info, 2835, 4);
-        put(info, 2835, 4);
-        put(info, f.colorsUsed, 4);
-        put(info, 0, 4);
-        const int inHeader = f.infoSize >= 56 ? 4 : f.infoSize >= 52 ? 3 : 0;
-        for (int i = 0; i < inHeader; ++i) put(info, f.masks[std::size_t(i)], 4);
-        info.resize(f.infoSize, 0);
-        if (f.infoSize == 40 && f.compression == kBitFields)
-            for (int i = 0; i < 3; ++i) put(info, f.masks[std::size_t(i)], 4);
-    }
-    for (std::uint32_t c : f.palette) put(info, c, f.infoSize == 12 ? 3 : 4);
-    const Bytes data = rows(f);
-    Bytes b = {'B', 'M'};
-    const std::uint32_t offset = std::uint32_t(14 + info.size());
-    put(b, offset + std::uint32_t(data.size()), 4);
-    put(b, 0, 4);
-    put(b, offset, 4);
-    b.insert(b.end(), info.begin(), info.end());
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
-Words opaque(Words rgb) {
-    for (auto& p : rgb) p |= 0xFF000000u;
-    return rgb;
-}
-
-std::string hex(const Words& w) {
-    std::string s;
-    char buf[12];
-    for (std::uint32_t v : w) {
-        std::snprintf(buf, sizeof buf, "%08x ", v);
-        s += buf;
-    }
-    return s;
+bool run_length(const Bytes& file) {
+    return file.size() >= 34 && (file[30] == kRle8 || file[30] == kRle4) && file[31] == 0 && file[32] == 0 &&
+           file[33] == 0;
 }
 
 // Qt's reader, as the player used it before it had its own decoder: only
@@ -385,10 +296,12 @@ TEST(BmpDecode, AcceptsWhatQtAcceptedOverTheFuzzInputsAndTheirDamage) {
     // and with every single bit of its first 128 bytes flipped.
     const auto inputs = fuzz_inputs();
     ASSERT_FALSE(inputs.empty());
-    int accepted = 0;
     for (const auto& [name, file] : inputs) {
         expect_same_as_qt(file, name);
-        accepted += bmp::decode(file, kSide).has_value();
+        // The seeds are good pictures: the kit reads them all, the player
+        // all but the run-length ones.
+        EXPECT_TRUE(bmp::decode(file, kSide, kKit)) << name;
+        EXPECT_EQ(bmp::decode(file, kSide).has_value(), !run_length(file)) << name;
         for (std::size_t n = 0; n < file.size(); ++n)
             expect_same_as_qt(Bytes(file.begin(), file.begin() + std::ptrdiff_t(n)), name + " cut at " + std::to_string(n));
         for (std::size_t bit = 0; bit < std::min<std::size_t>(file.size(), 128) * 8; ++bit) {
@@ -397,7 +310,264 @@ TEST(BmpDecode, AcceptsWhatQtAcceptedOverTheFuzzInputsAndTheirDamage) {
             expect_same_as_qt(flipped, name + " bit " + std::to_string(bit));
         }
     }
-    EXPECT_EQ(accepted, int(inputs.size()));  // the seeds are good pictures
+}
+
+}  // namespace
+
+namespace {
+
+// Four colours for the run-length pictures: index 0..3.
+const Words kFour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+
+File run_length_file(int width, int height, int bits, Bytes codes) {
+    return {.width = width, .height = height, .bits = bits, .compression = bits == 8 ? kRle8 : kRle4,
+            .palette = kFour, .colorsUsed = 4, .data = std::move(codes)};
+}
+
+std::vector<Case> run_length_cases() {
+    const auto P = [](std::initializer_list<int> indices) {
+        Words w;
+        for (int i : indices) w.push_back(i < 4 ? kFour[std::size_t(i)] : 0x000000);
+        return w;
+    };
+    return {
+        {"RLE8: a run, an odd absolute group with its pad byte, rows closed by end of line",
+         run_length_file(3, 2, 8, {3, 1, 0, 0, /* top */ 0, 3, 0, 2, 3, 0, 0, 0, 0, 1}), P({0, 2, 3, 1, 1, 1})},
+        {"RLE8: an even absolute group, the last row closed by the end of the picture",
+         run_length_file(4, 2, 8, {2, 3, 2, 0, 0, 0, /* top */ 0, 4, 1, 2, 1, 2, 0, 1}),
+         P({1, 2, 1, 2, 3, 3, 0, 0})},
+        {"RLE8: an index beyond the palette is black", run_length_file(2, 1, 8, {1, 200, 1, 3, 0, 1}), P({9, 3})},
+        {"RLE4: a run alternates its two indices", run_length_file(5, 1, 4, {5, 0x12, 0, 1}), P({1, 2, 1, 2, 1})},
+        {"RLE4: absolute groups of odd and even length",
+         run_length_file(7, 2, 4,
+                         {0, 3, 0x01, 0x20, 0, 4, 0x32, 0x10, 0, 0, /* top */ 0, 5, 0x33, 0x22, 0x10, 0, 2, 0x00,
+                          0, 1}),
+         P({3, 3, 2, 2, 1, 0, 0, 0, 1, 2, 3, 2, 1, 0})},
+        {"RLE8 from the encoder: 13 x 3, runs and groups",
+         run_length_file(13, 3, 8,
+                         encode_rle(13, 3, 8, {0, 0, 0, 1, 2, 3, 1, 1, 2, 3, 0, 0, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                               1, 1, 1, 3, 2, 1, 0, 3, 2, 1, 0, 3, 2, 1, 0, 3})),
+         P({0, 0, 0, 1, 2, 3, 1, 1, 2, 3, 0, 0, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 2, 1, 0, 3, 2, 1, 0, 3,
+            2, 1, 0, 3})},
+        {"RLE4 from the encoder: 9 x 2",
+         run_length_file(9, 2, 4, encode_rle(9, 2, 4, {3, 2, 1, 0, 0, 0, 0, 1, 2, 2, 2, 3, 1, 3, 1, 3, 1, 0})),
+         P({3, 2, 1, 0, 0, 0, 0, 1, 2, 2, 2, 3, 1, 3, 1, 3, 1, 0})},
+    };
+}
+
+TEST(BmpDecode, TheKitDecodesRunLengthRowsThePlayerRefuses) {
+    for (const Case& c : run_length_cases()) {
+        const Bytes file = build(c.file);
+        std::string why;
+        const auto p = bmp::decode(file, kSide, kKit, &why);
+        ASSERT_TRUE(p) << c.what << ": " << why;
+        EXPECT_EQ(p->width, c.file.width) << c.what;
+        EXPECT_EQ(p->height, c.file.height) << c.what;
+        EXPECT_FALSE(p->alpha) << c.what;
+        EXPECT_EQ(hex(p->pixels), hex(opaque(c.expected))) << c.what;
+        // Picture blocks never hold run-length rows.
+        EXPECT_FALSE(bmp::read_header(file, kSide)) << c.what;
+        EXPECT_FALSE(bmp::decode(file, kSide)) << c.what;
+    }
+}
+
+TEST(BmpDecode, RefusesEveryRunLengthFileCutShort) {
+    for (const Case& c : run_length_cases()) {
+        const Bytes file = build(c.file);
+        const std::size_t dataAt = file.size() - c.file.data->size();
+        for (std::size_t n = 0; n < file.size(); ++n) {
+            const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(n));
+            std::string why;
+            ASSERT_FALSE(bmp::decode(cut, kSide, kKit, &why)) << c.what << ", " << n << " of " << file.size();
+            EXPECT_FALSE(why.empty()) << c.what << ", " << n;
+            if (n >= dataAt) {
+                EXPECT_EQ(why.rfind("the file is cut short", 0), 0u) << c.what << ", " << n << ": " << why;
+            }
+        }
+    }
+}
+
+TEST(BmpDecode, RefusesEveryBadRunLengthCodeWithItsReason) {
+    struct Bad {
+        const char* what;
+        File file;
+        const char* reason;  // found in the message
+    };
+    const Bad bad[] = {
+        {"a run past the end of its row", run_length_file(3, 2, 8, {4, 1, 0, 0, 3, 1, 0, 1}),
+         "at byte 70: a run of 4 pixels from column 0 passes the end of the row (3 pixels)"},
+        {"an absolute group past the end of its row",
+         run_length_file(3, 2, 8, {1, 0, 0, 3, 1, 2, 3, 0, 0, 0, 3, 1, 0, 1}),
+         "at byte 72: a group of 3 pixels from column 1 passes the end of the row (3 pixels)"},
+        {"a full row without its end of line", run_length_file(3, 2, 8, {3, 1, 3, 2, 0, 1}),
+         "a run of 3 pixels from column 3 passes the end of the row"},
+        {"an end of line before the row is full", run_length_file(3, 2, 8, {2, 1, 0, 0, 3, 1, 0, 1}),
+         "row 1 ends after 2 of 3 pixels"},
+        {"the end of the picture before the last row", run_length_file(3, 2, 8, {3, 1, 0, 0, 0, 1}),
+         "the picture ends in row 2 of 2, column 0"},
+        {"the end of the picture inside the last row", run_length_file(3, 2, 8, {3, 1, 0, 0, 2, 1, 0, 1}),
+         "the picture ends in row 2 of 2, column 2"},
+        {"a delta", run_length_file(3, 2, 8, {3, 1, 0, 0, 0, 2, 1, 0, 2, 1, 0, 1}), "a delta"},
+        {"more rows than the header gives", run_length_file(3, 2, 8, {3, 1, 0, 0, 3, 1, 0, 0, 3, 1, 0, 1}),
+         "pixels after the last row"},
+        {"an absolute group after the last row",
+         run_length_file(3, 1, 8, {3, 1, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}), "pixels after the last row"},
+        {"an end of line after the last row", run_length_file(3, 2, 8, {3, 1, 0, 0, 3, 1, 0, 0, 0, 0, 0, 1}),
+         "an end of line after the last row"},
+        {"no end of the picture", run_length_file(3, 2, 8, {3, 1, 0, 0, 3, 1, 0, 0}),
+         "the end-of-picture code is missing"},
+        {"an absolute group cut short", run_length_file(3, 2, 8, {3, 1, 0, 0, 0, 3, 1, 2}),
+         "its run-length data stops in row 2 of 2"},
+        {"RLE4: a run past the end of its row", run_length_file(3, 1, 4, {4, 0x12, 0, 1}),
+         "a run of 4 pixels from column 0 passes the end of the row (3 pixels)"},
+        {"RLE4: an absolute group cut short", run_length_file(5, 1, 4, {0, 5, 0x12, 0x12}),
+         "its run-length data stops in row 1 of 1"},
+        {"RLE8 rows in a 4-bit picture",
+         [] {
+             File f = run_length_file(3, 1, 4, {3, 1, 0, 1});
+             f.compression = kRle8;
+             return f;
+         }(),
+         "RLE8 compression needs 8 bits per pixel, not 4"},
+        {"RLE4 rows in an 8-bit picture",
+         [] {
+             File f = run_length_file(3, 1, 8, {3, 1, 0, 1});
+             f.compression = kRle4;
+             return f;
+         }(),
+         "RLE4 compression needs 4 bits per pixel, not 8"},
+        {"run-length rows stored top-down", run_length_file(3, -1, 8, {3, 1, 0, 1}),
+         "a run-length picture must be stored bottom-up"},
+    };
+    for (const auto& b : bad) {
+        std::string why;
+        EXPECT_FALSE(bmp::decode(build(b.file), kSide, kKit, &why)) << b.what;
+        EXPECT_NE(why.find(b.reason), std::string::npos) << b.what << ": " << why;
+    }
+}
+
+TEST(BmpDecode, KeepsAlphaForTheKitOnlyAndOnlyWhereTheFileHasSome) {
+    struct AlphaCase {
+        const char* what;
+        File file;
+        Words kit;  // what the kit gets, alpha in the top byte; the player gets the colours opaque
+        bool alpha;
+    };
+    const AlphaCase cases[] = {
+        {"32 bits, 124-byte header, alpha mask on the top byte",
+         {.width = 3, .height = -1, .bits = 32, .compression = kBitFields, .infoSize = 124,
+          .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, .values = {0x00FF0000, 0x80008000, 0xFF0000FF}},
+         {0x00FF0000, 0x80008000, 0xFF0000FF}, true},
+        {"32 bits, 56-byte header, alpha in the low byte, bottom-up",
+         {.width = 1, .height = 2, .bits = 32, .compression = kBitFields, .infoSize = 56,
+          .masks = {0xFF000000, 0xFF0000, 0xFF00, 0xFF}, .values = {0x11223340, 0xAABBCCFF}},
+         {0x40112233, 0xFFAABBCC}, true},
+        {"16 bits 4-4-4-4, 108-byte header: 15 is 255, 8 is 136",
+         {.width = 3, .height = 1, .bits = 16, .compression = kBitFields, .infoSize = 108,
+          .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}, .values = {0x0F00, 0x8FFF, 0xF00F}},
+         {0x00FF0000, 0x88FFFFFF, 0xFF0000FF}, true},
+        {"alpha 0 in every pixel: never filled in, opaque",
+         {.width = 2, .height = 1, .bits = 32, .compression = kBitFields, .infoSize = 124,
+          .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, .values = {0x00FF0000, 0x00000010}},
+         {0xFFFF0000, 0xFF000010}, false},
+        {"alpha 255 in every pixel: opaque",
+         {.width = 2, .height = 1, .bits = 32, .compression = kBitFields, .infoSize = 108,
+          .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, .values = {0xFFFF0000, 0xFF000010}},
+         {0xFFFF0000, 0xFF000010}, false},
+        {"bit fields after a 40-byte header: no alpha mask, the spare byte ignored",
+         {.width = 1, .height = 1, .bits = 32, .compression = kBitFields,
+          .masks = {0xFF0000, 0xFF00, 0xFF}, .values = {0x80FF0000}},
+         {0xFFFF0000}, false},
+        {"uncompressed 32 bits in a 124-byte header: its masks are not used",
+         {.width = 1, .height = 1, .bits = 32, .infoSize = 124, .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+          .values = {0x10203040}},
+         {0xFF203040}, false},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = build(c.file);
+        const auto kit = bmp::decode(file, kSide, kKit);
+        const auto player = bmp::decode(file, kSide);
+        ASSERT_TRUE(kit) << c.what;
+        ASSERT_TRUE(player) << c.what;
+        EXPECT_EQ(kit->alpha, c.alpha) << c.what;
+        EXPECT_EQ(hex(kit->pixels), hex(c.kit)) << c.what;
+        Words colours = c.kit;
+        for (auto& w : colours) w |= 0xFF000000u;
+        EXPECT_FALSE(player->alpha) << c.what;
+        EXPECT_EQ(hex(player->pixels), hex(colours)) << c.what;
+    }
+}
+
+TEST(BmpDecode, SaysWhyItRefusesAFile) {
+    const File good = {.width = 2, .height = 2, .bits = 24, .values = {1, 2, 3, 4}};
+    auto with = [&](auto change) {
+        File f = good;
+        change(f);
+        return build(f);
+    };
+    struct Refusal {
+        const char* what;
+        Bytes file;
+        std::string why;
+    };
+    Bytes cut = build(good);
+    cut.resize(cut.size() - 1);
+    Bytes huge = build(good);
+    huge[18] = 0xC0, huge[19] = 0xC6, huge[20] = 0x2D;  // 3,000,000 px wide
+    const Refusal refusals[] = {
+        {"not a BMP", Bytes{'G', 'I', 'F', '8', '9', 'a'}, "not a BMP file (no \"BM\" signature)"},
+        {"larger than the player takes", with([](File& f) { f.width = 5, f.values.resize(10); }),
+         "the picture is 5 x 2 px, larger than the player accepts (4 px a side)"},
+        {"3,000,000 px wide", huge, "the picture is 3000000 x 2 px, larger than the player accepts (4 px a side)"},
+        {"a row missing", cut, "the file is cut short: 1 of 2 pixel rows are there"},
+        {"embedded JPEG", with([](File& f) { f.compression = 4; }),
+         "BMP compression 4 is not supported (uncompressed, bit-field, RLE8 and RLE4 files are)"},
+        {"2 bits per pixel", with([](File& f) { f.bits = 2; }), "2 bits per pixel is not a BMP pixel format"},
+        {"an OS/2 2.x header", with([](File& f) { f.infoSize = 64; }), "unknown BMP header of 64 bytes"},
+        {"a mask of all 32 bits",
+         with([](File& f) {
+             f.bits = 32;
+             f.compression = kBitFields;
+             f.masks = {0xFFFFFFFFu, 0xFF00, 0xFF};
+         }),
+         "a colour mask covers all 32 bits"},
+    };
+    for (const auto& r : refusals) {
+        std::string why;
+        EXPECT_FALSE(bmp::decode(r.file, 4, kKit, &why)) << r.what;
+        EXPECT_EQ(why, r.why) << r.what;
+    }
+}
+
+// Beyond run-length rows and alpha, the kit's decoding is the player's: the
+// same files accepted, the same colours.
+void expect_one_verdict(const Bytes& file, const std::string& what) {
+    const auto player = bmp::decode(file, kSide);
+    const auto kit = bmp::decode(file, kSide, kKit);
+    if (run_length(file)) {
+        EXPECT_FALSE(player) << what;
+        return;
+    }
+    ASSERT_EQ(player.has_value(), kit.has_value()) << what;
+    if (!player) return;
+    Words colours = kit->pixels;
+    for (auto& w : colours) w |= 0xFF000000u;
+    EXPECT_EQ(hex(colours), hex(player->pixels)) << what;
+}
+
+TEST(BmpDecode, GivesOneVerdictForTheKitAndThePlayer) {
+    for (const Case& c : layout_cases()) {
+        const Bytes file = build(c.file);
+        expect_one_verdict(file, c.what);
+        for (std::size_t n = 0; n < file.size(); ++n)
+            expect_one_verdict(Bytes(file.begin(), file.begin() + std::ptrdiff_t(n)), c.what);
+    }
+    for (const auto& [name, file] : fuzz_inputs())
+        for (std::size_t bit = 0; bit < std::min<std::size_t>(file.size(), 128) * 8; ++bit) {
+            Bytes flipped = file;
+            flipped[bit / 8] ^= std::uint8_t(1u << (bit % 8));
+            expect_one_verdict(flipped, name + " bit " + std::to_string(bit));
+        }
 }
 
 }  // namespace

@@ -27,110 +27,18 @@
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "document/document_io.h"
+#include "tests/support/headless_session.h"
 
 namespace {
 
-class ReplayPlatform : public Platform {
-public:
-    void message(std::string_view text) override { log.push_back(std::string("message ") + std::string(text)); }
-    void message_ok_cancel(std::string_view text, std::string_view) override {
-        log.push_back(std::string("message ") + std::string(text));
-    }
-    void play_sound(const std::string& path) override {
-        log.push_back("sound " + std::filesystem::path(path).filename().string());
-    }
-    std::int32_t clock_ms() override { return now; }
-    int random(int n) override { return n > 0 ? int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32) : 0; }
-
-    std::int32_t now = 100;
-    std::vector<std::string> log;
-
-private:
-    std::mt19937 rng_{7};
-};
-
-class ReplayHost : public WindowHost {
-public:
-    void popup_menu(int menu, int, int) override { lastMenu = menu; }
-    void show_submarine_dialog() override {}
-    void exit_process(int) override { exited = true; }
-    void close_window() override { exited = true; }
-    int lastMenu = 0;
-    bool exited = false;
-};
-
-struct Hash {
-    std::uint64_t h = 1469598103934665603ull;
-    void add(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void add_value(T v) { add(&v, sizeof v); }
-};
-
-std::uint64_t canvas_hash(const Bitmap& b) {
-    // Word-wise: a byte-wise hash of every 1920 x 1080 frame would dominate the run.
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (std::uint64_t(b.width()) << 32 | std::uint32_t(b.height()));
-    for (int y = 0; y < b.height(); ++y) {
-        const std::uint32_t* r = b.row(y);
-        for (int x = 0; x < b.width(); ++x) {
-            h ^= r[x] & 0x00FFFFFFu;
-            h *= 0x100000001B3ull;
-            h ^= h >> 29;
-        }
-    }
-    return h;
-}
-
-std::uint64_t tables_hash(const TForm1& f, const std::vector<std::string>& log) {
-    Hash h;
-    const std::vector<std::uint8_t> doc = write_document(f.scene, DocumentFiles{});
-    h.add(doc.data(), doc.size());
-    const Scene& s = f.scene;
-    h.add_value(s.selKind);
-    h.add_value(s.selIndex);
-    h.add_value(s.dynamicMode);
-    h.add_value(s.runAllowed);
-    h.add_value(s.mouseDown);
-    for (const auto& l : log) h.add(l.data(), l.size() + 1);
-    return h.h;
-}
-
-struct Point {
-    int x, y;
-};
-
-// The soak's press points: the objects of the scene in a fixed order,
-// wherever they are now.
-std::vector<Point> drag_points(const Scene& s) {
-    std::vector<Point> p;
-    auto add = [&p](double x, double y) { p.push_back({int(x), int(y)}); };
-    for (int i = 0; i < kScanSlots; ++i) {
-        if (s.ShaoBei[i].state) add(s.ShaoBei[i].x, s.ShaoBei[i].y);
-        if (s.LiangTong[i].state) add(s.LiangTong[i].x, s.LiangTong[i].y);
-        if (s.JiaoBei[i].state) add(s.JiaoBei[i].x, s.JiaoBei[i].y);
-        if (s.ShiKuai[i].used) add(s.ShiKuai[i].x, s.ShiKuai[i].y);
-        if (s.MuKuai[i].used) add(s.MuKuai[i].x, s.MuKuai[i].y);
-        if (s.GouMa[i].used) add(s.GouMa[i].x, s.GouMa[i].y);
-        if (s.ReQiQiu[i].used) add(s.ReQiQiu[i].x, s.ReQiQiu[i].y);
-        if (s.ZhiChi[i].used) add(s.ZhiChi[i].x, s.ZhiChi[i].y);
-        if (s.TanHuangCheng[i].used) add(s.TanHuangCheng[i].x, s.TanHuangCheng[i].y);
-        if (s.LianTongQi[i].used) add(s.LianTongQi[i].x, s.LianTongQi[i].y);
-        if (s.JiuJingDeng[i].state) add(s.JiuJingDeng[i].x, s.JiuJingDeng[i].y + 16);
-    }
-    if (s.TianPing.used) add(s.TianPing.x, s.TianPing.y + 60);
-    if (s.GangGan.used) add(s.GangGan.x, s.GangGan.y + 110);
-    if (s.QianShuiTing.used) add(s.QianShuiTing.x - 130, s.QianShuiTing.y + 80);
-    if (s.QiYaJi.used) add(s.QiYaJi.x, s.QiYaJi.y + 60);
-    return p;
-}
+using headless::Point;
+using headless::SessionHost;
+using headless::canvas_hash;
+using headless::drag_points;
+using headless::tables_hash;
 
 // A right click on a lamp or a container, then the command its menu offers.
-void menu_command(TForm1& form, ReplayHost& host, long n) {
+void menu_command(TForm1& form, SessionHost& host, long n) {
     const Scene& s = form.scene;
     std::vector<Point> lamps, vessels;
     for (int i = 0; i < kScanSlots; ++i) {
@@ -197,8 +105,8 @@ bool run(const std::string& path, const std::string& workDir, long ticks, std::v
             return false;
         }
     }
-    ReplayPlatform platform;
-    ReplayHost host;
+    headless::SessionPlatform platform(7);
+    SessionHost host;
     TForm1 form(platform, host);
     form.exePath = exe;
     form.FormCreate();

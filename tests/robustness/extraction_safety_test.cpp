@@ -169,6 +169,40 @@ TEST_F(ExtractionSafety, DirectoryOfAnotherUserIsRefused) {
     EXPECT_EQ(st.st_uid, kNobody);  // left as it was found
 }
 
+// Another user's directory that this user cannot even open (mode 0700) is
+// refused for what it is, with the message for a folder that is not ours,
+// never "could not be written". Played as root by taking the account of
+// nobody for the run, so that the root-owned directory is a foreign one.
+TEST_F(ExtractionSafety, ClosedDirectoryOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    ASSERT_EQ(::chmod(tree.root.c_str(), 0755), 0);  // nobody may walk to the files
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string closed = tmp + "/labplayer-" + std::to_string(kNobody);
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(exe.c_str(), 0644), 0);
+    struct AsNobody {
+        AsNobody() { ok = ::seteuid(kNobody) == 0; }
+        ~AsNobody() {
+            if (ok) {
+                EXPECT_EQ(::seteuid(0), 0);
+            }
+        }
+        bool ok = false;
+    };
+    {
+        AsNobody nobody;
+        ASSERT_TRUE(nobody.ok);
+        ExtractDir d = ExtractDir::open(closed);
+        EXPECT_FALSE(d.ok());
+        EXPECT_EQ(d.status(), ExtractDir::Status::Refused);
+        Start s;
+        s.run(exe);
+        expect_refused(s);
+        EXPECT_EQ(s.count(extract_msg::WriteFailed), 0);
+    }
+    EXPECT_TRUE(dir_names(closed).empty());
+}
+
 // Inside the player's own folder, links planted at the names of the files
 // the player writes (the document's temporary file and the sounds) are
 // replaced by the extracted files; their targets keep their bytes.

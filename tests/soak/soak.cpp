@@ -30,6 +30,7 @@
 #include "app/tform1.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
+#include "tests/support/headless_session.h"
 
 namespace {
 
@@ -45,31 +46,6 @@ constexpr bool kMeasureMemory = true;
 // leak of 8 bytes a tick over 18,000 ticks is 144 KB of heap.
 constexpr long kHeapSlackBytes = 32 * 1024;
 constexpr long kRssSlackBytes = 256 * 1024;
-
-class SoakPlatform : public Platform {
-public:
-    void message(std::string_view text) override { messages.emplace_back(text); }
-    void message_ok_cancel(std::string_view text, std::string_view) override { messages.emplace_back(text); }
-    void play_sound(const std::string&) override { ++sounds; }
-    std::int32_t clock_ms() override { return now; }
-    int random(int n) override { return n > 0 ? int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32) : 0; }
-
-    std::int32_t now = 100;
-    std::vector<std::string> messages;
-    long sounds = 0;
-
-private:
-    std::mt19937 rng_{1};
-};
-
-class SoakHost : public WindowHost {
-public:
-    void popup_menu(int, int, int) override {}
-    void show_submarine_dialog() override {}
-    void exit_process(int) override { exited = true; }
-    void close_window() override { exited = true; }
-    bool exited = false;
-};
 
 long rss_bytes() {
     std::ifstream statm("/proc/self/statm");
@@ -133,35 +109,6 @@ bool effects_within_storage(const Assets& a) {
     return true;
 }
 
-struct Point {
-    int x, y;
-};
-
-// Where to press for the n-th drag: the objects of the scene in a fixed
-// order, wherever they are now.
-std::vector<Point> drag_points(const Scene& s) {
-    std::vector<Point> p;
-    auto add = [&p](double x, double y) { p.push_back({int(x), int(y)}); };
-    for (int i = 0; i < kScanSlots; ++i) {
-        if (s.ShaoBei[i].state) add(s.ShaoBei[i].x, s.ShaoBei[i].y);
-        if (s.LiangTong[i].state) add(s.LiangTong[i].x, s.LiangTong[i].y);
-        if (s.JiaoBei[i].state) add(s.JiaoBei[i].x, s.JiaoBei[i].y);
-        if (s.ShiKuai[i].used) add(s.ShiKuai[i].x, s.ShiKuai[i].y);
-        if (s.MuKuai[i].used) add(s.MuKuai[i].x, s.MuKuai[i].y);
-        if (s.GouMa[i].used) add(s.GouMa[i].x, s.GouMa[i].y);
-        if (s.ReQiQiu[i].used) add(s.ReQiQiu[i].x, s.ReQiQiu[i].y);
-        if (s.ZhiChi[i].used) add(s.ZhiChi[i].x, s.ZhiChi[i].y);
-        if (s.TanHuangCheng[i].used) add(s.TanHuangCheng[i].x, s.TanHuangCheng[i].y);
-        if (s.LianTongQi[i].used) add(s.LianTongQi[i].x, s.LianTongQi[i].y);
-        if (s.JiuJingDeng[i].state) add(s.JiuJingDeng[i].x, s.JiuJingDeng[i].y + 16);
-    }
-    if (s.TianPing.used) add(s.TianPing.x, s.TianPing.y + 60);
-    if (s.GangGan.used) add(s.GangGan.x, s.GangGan.y + 110);
-    if (s.QianShuiTing.used) add(s.QianShuiTing.x - 130, s.QianShuiTing.y + 80);
-    if (s.QiYaJi.used) add(s.QiYaJi.x, s.QiYaJi.y + 60);
-    return p;
-}
-
 struct Result {
     long ticks = 0;
     long drags = 0;
@@ -194,8 +141,8 @@ Result soak(const std::string& path, const std::string& workDir, long ticks, lon
         }
     }
 
-    SoakPlatform platform;
-    SoakHost host;
+    headless::SessionPlatform platform(1);
+    headless::SessionHost host;
     TForm1 form(platform, host);
     form.exePath = exe;
     form.FormCreate();
@@ -207,11 +154,13 @@ Result soak(const std::string& path, const std::string& workDir, long ticks, lon
     long dragIndex = 0;
     for (long t = 1; t <= ticks && !host.exited; ++t) {
         platform.now += 50;
+        // Only the messages are kept: a log of every sound would grow the heap.
+        platform.log.clear();
         form.Timer1Timer();
         if (dragEvery > 0 && t % dragEvery == 0) {
-            const std::vector<Point> points = drag_points(form.scene);
+            const std::vector<headless::Point> points = headless::drag_points(form.scene);
             if (!points.empty()) {
-                const Point p = points[std::size_t(dragIndex++ % long(points.size()))];
+                const headless::Point p = points[std::size_t(dragIndex++ % long(points.size()))];
                 form.Image1MouseDown(MouseButton::Left, p.x, p.y);
                 if (form.scene.selKind != kind::None) ++r.grabbed;
                 for (int k = 1; k <= 8; ++k) {

@@ -23,34 +23,9 @@
 #include "app/tform1.h"
 #include "document/document_io.h"
 #include "platform/text.h"
+#include "tests/support/headless_session.h"
 
 namespace {
-
-class RunPlatform : public Platform {
-public:
-    void message(std::string_view text) override { log.push_back("message " + std::string(text)); }
-    void message_ok_cancel(std::string_view text, std::string_view) override { message(text); }
-    void play_sound(const std::string& path) override {
-        log.push_back("sound " + path.substr(path.find_last_of('/') + 1));
-    }
-    std::int32_t clock_ms() override { return now; }
-    int random(int n) override { return n > 0 ? int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32) : 0; }
-
-    std::int32_t now = 100;
-    std::vector<std::string> log;
-
-private:
-    std::mt19937 rng_{7};
-};
-
-class RunHost : public WindowHost {
-public:
-    void popup_menu(int, int, int) override {}
-    void show_submarine_dialog() override {}
-    void exit_process(int) override { exited = true; }
-    void close_window() override { exited = true; }
-    bool exited = false;
-};
 
 // Every code point is a framed cell, CJK ones twice as wide: sizes depend on
 // the decoded text and the font height, pixels on the font colour.
@@ -98,67 +73,11 @@ private:
     }
 };
 
-struct Hash {
-    std::uint64_t h = 1469598103934665603ull;
-    void add(const void* data, std::size_t n) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void add_value(T v) { add(&v, sizeof v); }
-};
-
-std::uint64_t canvas_hash(const Bitmap& b) {
-    // Word-wise: byte-wise, the frames would take most of the run.
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (std::uint64_t(b.width()) << 32 | std::uint32_t(b.height()));
-    for (int y = 0; y < b.height(); ++y) {
-        const std::uint32_t* r = b.row(y);
-        for (int x = 0; x < b.width(); ++x) {
-            h ^= r[x] & 0x00FFFFFFu;
-            h *= 0x100000001B3ull;
-            h ^= h >> 29;
-        }
-    }
-    return h;
-}
-
-std::uint64_t tables_hash(const TForm1& f, const std::vector<std::string>& log) {
-    Hash h;
-    const std::vector<std::uint8_t> doc = write_document(f.scene, DocumentFiles{});
-    h.add(doc.data(), doc.size());
-    const Scene& s = f.scene;
-    h.add_value(s.selKind);
-    h.add_value(s.selIndex);
-    h.add_value(s.dynamicMode);
-    h.add_value(s.runAllowed);
-    h.add_value(s.mouseDown);
-    for (const auto& l : log) h.add(l.data(), l.size() + 1);
-    return h.h;
-}
-
-struct Point {
-    int x, y;
-};
-
-// Where the movable things of the scene are now, in a fixed order.
-std::vector<Point> drag_points(const Scene& s) {
-    std::vector<Point> p;
-    auto add = [&p](double x, double y) { p.push_back({int(x), int(y)}); };
-    for (int i = 0; i < kScanSlots; ++i) {
-        if (s.ShaoBei[i].state) add(s.ShaoBei[i].x, s.ShaoBei[i].y);
-        if (s.LiangTong[i].state) add(s.LiangTong[i].x, s.LiangTong[i].y);
-        if (s.ShiKuai[i].used) add(s.ShiKuai[i].x, s.ShiKuai[i].y);
-        if (s.MuKuai[i].used) add(s.MuKuai[i].x, s.MuKuai[i].y);
-        if (s.GouMa[i].used) add(s.GouMa[i].x, s.GouMa[i].y);
-        if (s.JiuJingDeng[i].state) add(s.JiuJingDeng[i].x, s.JiuJingDeng[i].y + 16);
-    }
-    if (s.TianPing.used) add(s.TianPing.x, s.TianPing.y + 60);
-    if (s.GangGan.used) add(s.GangGan.x, s.GangGan.y + 110);
-    return p;
-}
+using headless::Point;
+using headless::canvas_hash;
+using headless::drag_points;
+using headless::tables_hash;
+using RunPlatform = headless::SessionPlatform;
 
 void print_line(long tick, const TForm1& form, const RunPlatform& platform) {
     std::printf("%ld %016llx %016llx\n", tick, static_cast<unsigned long long>(canvas_hash(form.canvas)),
@@ -167,8 +86,8 @@ void print_line(long tick, const TForm1& form, const RunPlatform& platform) {
 
 void run(const std::string& player, long ticks) {
     std::printf("%s\n", player.substr(player.find_last_of('/') + 1).c_str());
-    RunPlatform platform;
-    RunHost host;
+    RunPlatform platform(7);
+    headless::SessionHost host;
     // The scene is large: on the heap, not on the browser build's small stack.
     auto form = std::make_unique<TForm1>(platform, host);
     form->exePath = player;

@@ -1,15 +1,15 @@
 // labkit: the authoring command. Packs scene files into players, reads
 // players and documents back as scene files, and runs scenes headless.
 
-#include <QByteArray>
-#include <QFile>
 #include <QGuiApplication>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -19,8 +19,10 @@
 
 #include "app/qt/qt_text.h"
 #include "authoring/packer.h"
+#include "authoring/player_image.h"
 #include "authoring/scene_file.h"
 #include "authoring/sound_kit.h"
+#include "tools/labkit/outputs.h"
 #include "tools/labkit/render.h"
 
 namespace {
@@ -28,15 +30,17 @@ namespace {
 const char* kHelp = R"(labkit: make, inspect and preview experiments for the player.
 
 usage:
-  labkit pack SCENE.json -o OUT [--player PATH]
+  labkit pack SCENE.json -o OUT [--player PATH | --bare] [--force]
       Packs the scene into a copy of the player: OUT is executable (0755).
       The default player is the labplayer next to labkit (or in the build
-      tree's app/ folder).
-  labkit dump FILE [-o OUT.json]
+      tree's app/ folder); --player names another, which must be a
+      labplayer (a packed one is repacked from its own program). --bare
+      writes the payload alone, as the browser host reads it.
+  labkit dump FILE [-o OUT.json] [--force]
       Prints the scene file of a packed player or of a bare document.
       Pictures are written inline as data: URIs; dump and pack round-trip.
   labkit render SCENE.json|PLAYER -o FRAME.png [--size WxH] [--ticks N]
-                [--seed S] [--state STATE.json] [--script FILE]
+                [--seed S] [--state STATE.json] [--script FILE] [--force]
       Runs the scene without a window: start-up, N running ticks of 50 ms
       (fake clock), then the script; writes the last frame as PNG and, with
       --state, the tables as scene JSON. Messages, sounds and menus the
@@ -51,9 +55,15 @@ usage:
       Reads and checks the scene; prints its errors and warnings.
   labkit reference
       Prints the reference of every table and field (markdown).
-  labkit sounds DIR
-      Writes the five sounds of the sound kit into DIR.
+  labkit sounds DIR [--force]
+      Writes the five sounds of the sound kit into DIR, making it if needed.
   labkit --help
+
+Outputs: "-" is the standard output; a device or FIFO is written as it is.
+No output replaces a file that the same command reads, and none replaces a
+file of another kind (a scene file with a player, a player with JSON, a
+PNG over either) unless --force is given. A file is replaced only once it
+is written whole.
 
 Every failure prints a message on stderr and exits with status 1; a scene
 with errors writes nothing.
@@ -65,17 +75,51 @@ struct Failure {
 
 [[noreturn]] void fail(const std::string& text) { throw Failure{text}; }
 
-std::vector<std::uint8_t> read_bytes(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) fail(path + ": cannot read (" + f.errorString().toStdString() + ")");
-    const QByteArray b = f.readAll();
-    return std::vector<std::uint8_t>(b.begin(), b.end());
+// The most labkit reads of a player or document (a payload the player opens
+// and room for its program) and of a script, so that a device or a wrong
+// name never has it read without end.
+struct InputLimit {
+    std::uint64_t bytes;
+    const char* what;
+};
+constexpr InputLimit kPlayerInput{kMaxPayloadBytes + (256ull << 20), "a player or document"};
+constexpr InputLimit kScriptInput{16ull << 20, "a script"};
+
+// Reads an input of the command, within its limit, and remembers it so that
+// no output of the command replaces it.
+std::vector<std::uint8_t> read_input(const std::string& path, const char* role, const InputLimit& limit,
+                                     OutputRules& rules) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) fail(path + ": cannot read (" + std::strerror(errno) + ")");
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            fail(path + ": cannot read (" + std::strerror(e) + ")");
+        }
+        if (n == 0) break;
+        if (std::uint64_t(n) > limit.bytes - bytes.size()) {
+            ::close(fd);
+            fail(path + ": larger than the " + std::to_string(limit.bytes >> 20) + " MB that labkit reads of " +
+                 limit.what);
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    rules.add_input(path, role);
+    return bytes;
 }
 
-// Options after the command: positional arguments and --name value pairs.
+// Options after the command: positional arguments, --name value pairs and
+// flags.
 struct Args {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> flags;
 
     const std::string* get(const std::string& name) const {
         const std::string* found = nullptr;
@@ -83,16 +127,21 @@ struct Args {
             if (k == name) found = &v;
         return found;
     }
+    bool has(const std::string& flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 };
 
-Args parse_args(int argc, char** argv, int from, const std::vector<std::string>& known) {
+Args parse_args(int argc, char** argv, int from, const std::vector<std::string>& known,
+                const std::vector<std::string>& knownFlags = {}) {
     Args a;
     for (int i = from; i < argc; ++i) {
         const std::string s = argv[i];
         if (s.size() > 1 && s[0] == '-') {
-            bool ok = false;
-            for (const auto& k : known) ok = ok || k == s;
-            if (!ok) fail("unknown option " + s + " (see labkit --help)");
+            if (std::find(knownFlags.begin(), knownFlags.end(), s) != knownFlags.end()) {
+                a.flags.push_back(s);
+                continue;
+            }
+            if (std::find(known.begin(), known.end(), s) == known.end())
+                fail("unknown option " + s + " (see labkit --help)");
             if (i + 1 >= argc) fail("option " + s + " needs a value");
             a.options.emplace_back(s, argv[++i]);
         } else {
@@ -102,17 +151,40 @@ Args parse_args(int argc, char** argv, int from, const std::vector<std::string>&
     return a;
 }
 
+OutputRules rules_of(const Args& a) {
+    OutputRules rules;
+    rules.force = a.has("--force");
+    return rules;
+}
+
+void write_out(const std::string& path, std::span<const std::uint8_t> bytes, OutputKind kind,
+               const OutputRules& rules) {
+    std::string error;
+    if (!write_output(path, bytes, kind, rules, error)) fail(error);
+}
+
+void check_out(const std::string& path, OutputKind kind, const OutputRules& rules) {
+    if (const std::string error = output_refusal(path, kind, rules); !error.empty()) fail(error);
+}
+
+void print(std::string_view text) {
+    std::string error;
+    if (!write_stdout(text, error)) fail(error);
+}
+
 void print_diagnostics(const std::string& file, const Diagnostics& d) {
     for (const auto& e : d.errors) std::cerr << file << ": error: " << e << "\n";
     for (const auto& w : d.warnings) std::cerr << file << ": warning: " << w << "\n";
 }
 
-void load_scene(const std::string& path, SceneFile& sf) {
+void load_scene(const std::string& path, SceneFile& sf, OutputRules& rules) {
     const Diagnostics d = load_scene_file(path, sf);
     print_diagnostics(path, d);
     if (!d.ok())
         fail(path + ": " + std::to_string(d.errors.size()) + (d.errors.size() == 1 ? " error" : " errors") +
              ", nothing written");
+    rules.add_input(path, "the scene file");
+    for (const std::string& f : sf.sourceFiles) rules.add_input(f, "a file the scene file names");
 }
 
 std::string self_dir() {
@@ -121,7 +193,13 @@ std::string self_dir() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-std::vector<std::uint8_t> player_bytes(const Args& a) {
+// The program image to pack into: the labplayer named or found, or nothing
+// for --bare.
+std::vector<std::uint8_t> player_bytes(const Args& a, OutputRules& rules) {
+    if (a.has("--bare")) {
+        if (a.get("--player")) fail("--bare packs no player: give --player or --bare, not both");
+        return {};
+    }
     std::string path;
     if (const std::string* p = a.get("--player")) {
         path = *p;
@@ -136,52 +214,70 @@ std::vector<std::uint8_t> player_bytes(const Args& a) {
         }
         if (path.empty()) fail("no labplayer found next to labkit; name one with --player PATH");
     }
-    auto bytes = read_bytes(path);
-    // A player that already carries an experiment is repacked from its own image.
-    if (auto u = unpack_player(bytes)) bytes.resize(u->playerSize);
-    return bytes;
+    const auto bytes = read_input(path, "the player", kPlayerInput, rules);
+    std::string problem;
+    const auto image = player_image(bytes, problem);
+    if (!problem.empty()) fail(path + ": not a labplayer: " + problem + " (name the labplayer with --player PATH)");
+    return std::vector<std::uint8_t>(image.begin(), image.end());
+}
+
+// The payload of a scene that the player will open; a failure otherwise.
+ScenePayload checked_payload(const std::string& path, const SceneFile& sf) {
+    ScenePayload payload = scene_payload(sf);
+    if (const std::string problem = payload_size_problem(sf, payload); !problem.empty())
+        fail(path + ": " + problem + ", nothing written");
+    return payload;
 }
 
 int cmd_pack(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {"-o", "--player"});
-    if (a.positional.size() != 1 || !a.get("-o")) fail("usage: labkit pack SCENE.json -o OUT [--player PATH]");
+    const Args a = parse_args(argc, argv, 2, {"-o", "--player"}, {"--force", "--bare"});
+    if (a.positional.size() != 1 || !a.get("-o"))
+        fail("usage: labkit pack SCENE.json -o OUT [--player PATH | --bare] [--force]");
+    OutputRules rules = rules_of(a);
     SceneFile sf;
-    load_scene(a.positional[0], sf);
-    const auto packed = pack_scene(player_bytes(a), sf);
-    std::string error;
-    if (!write_file(*a.get("-o"), packed, 0755, error)) fail(error);
+    load_scene(a.positional[0], sf, rules);
+    const ScenePayload payload = checked_payload(a.positional[0], sf);
+    write_out(*a.get("-o"), pack_scene(player_bytes(a, rules), payload), OutputKind::Player, rules);
     return 0;
 }
 
 int cmd_check(int argc, char** argv) {
     const Args a = parse_args(argc, argv, 2, {});
     if (a.positional.size() != 1) fail("usage: labkit check SCENE.json");
+    OutputRules rules;
     SceneFile sf;
-    load_scene(a.positional[0], sf);
+    load_scene(a.positional[0], sf, rules);
     return 0;
 }
 
+// The one thing wrong with a file that was to be read as an experiment and is
+// a program that does not unpack: said once, without the document reader's
+// notes on bytes that were never a document.
+void refuse_program_without_payload(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::string why;
+    if (!unpack_player(bytes, &why) && is_program_image(bytes)) fail(path + ": " + program_without_payload(bytes, why));
+}
+
 int cmd_dump(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {"-o"});
-    if (a.positional.size() != 1) fail("usage: labkit dump FILE [-o OUT.json]");
+    const Args a = parse_args(argc, argv, 2, {"-o"}, {"--force"});
+    if (a.positional.size() != 1) fail("usage: labkit dump FILE [-o OUT.json] [--force]");
     const std::string& path = a.positional[0];
-    const auto bytes = read_bytes(path);
+    OutputRules rules = rules_of(a);
+    const auto bytes = read_input(path, "the file to dump", kPlayerInput, rules);
+    refuse_program_without_payload(path, bytes);
     SceneFile sf;
     const ReadExperiment r = read_experiment(bytes, sf);
-    for (const auto& m : r.messages) std::cerr << path << ": note: " << m << "\n";
     if (!r.complete)
-        fail(path + (r.packed ? ": the player's document is incomplete" : ": neither a packed player nor a complete document"));
+        fail(path + (r.packed ? ": a packed player whose document is incomplete (it ends before its tables do)"
+                              : ": neither a packed player nor a complete document"));
+    for (const auto& m : r.messages) std::cerr << path << ": note: " << m << "\n";
     std::vector<std::string> warnings;
     JsonOptions opt;
     opt.warnings = &warnings;
     const std::string json = scene_to_json(sf, opt);
     for (const auto& w : warnings) std::cerr << path << ": warning: " << w << "\n";
-    if (const std::string* out = a.get("-o")) {
-        std::string error;
-        if (!write_file(*out, std::vector<std::uint8_t>(json.begin(), json.end()), 0644, error)) fail(error);
-    } else {
-        std::cout << json;
-    }
+    const std::span<const std::uint8_t> out(reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
+    write_out(a.get("-o") ? *a.get("-o") : std::string("-"), out, OutputKind::Json, rules);
     return 0;
 }
 
@@ -194,11 +290,12 @@ bool looks_like_json(const std::vector<std::uint8_t>& bytes) {
 }
 
 int cmd_render(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {"-o", "--size", "--ticks", "--seed", "--state", "--script"});
+    const Args a = parse_args(argc, argv, 2, {"-o", "--size", "--ticks", "--seed", "--state", "--script"}, {"--force"});
     if (a.positional.size() != 1 || !(a.get("-o") || a.get("--script") || a.get("--state")))
         fail("usage: labkit render SCENE.json|PLAYER -o FRAME.png [--size WxH] [--ticks N] [--seed S] "
-             "[--state STATE.json] [--script FILE]");
+             "[--state STATE.json] [--script FILE] [--force]");
     RenderRequest req;
+    req.outputs = rules_of(a);
     if (const std::string* s = a.get("--size")) {
         int w = 0, h = 0;
         char x = 0, extra = 0;
@@ -221,7 +318,7 @@ int cmd_render(int argc, char** argv) {
     req.ticks = int(number("--ticks", 0, 1000000, 0));
     req.seed = std::uint32_t(number("--seed", 0, 4294967295L, 1));
     if (const std::string* s = a.get("--script")) {
-        const auto text = read_bytes(*s);
+        const auto text = read_input(*s, "the script", kScriptInput, req.outputs);
         std::string error;
         if (!parse_script(std::string(text.begin(), text.end()), req.script, error)) fail(*s + ": " + error);
     }
@@ -229,20 +326,28 @@ int cmd_render(int argc, char** argv) {
     if (const std::string* s = a.get("--state")) req.statePath = *s;
 
     const std::string& input = a.positional[0];
-    const auto bytes = read_bytes(input);
+    const auto bytes = read_input(input, "the file to render", kPlayerInput, req.outputs);
     if (looks_like_json(bytes)) {
         SceneFile sf;
-        load_scene(input, sf);
+        load_scene(input, sf, req.outputs);
         // The window logic reads only the payload, so no player image is needed.
-        req.packed = pack_scene({}, sf);
+        req.packed = pack_scene({}, checked_payload(input, sf));
     } else if (unpack_player(bytes)) {
         req.packed = bytes;
     } else {
+        refuse_program_without_payload(input, bytes);
         SceneFile sf;
         const ReadExperiment r = read_experiment(bytes, sf);
         if (!r.complete) fail(input + ": neither a scene file, a packed player nor a complete document");
         req.packed = pack_scene({}, sf);
     }
+    // Every output is looked at before the run, so that a refusal leaves
+    // nothing half done.
+    if (!req.framePath.empty()) check_out(req.framePath, OutputKind::Png, req.outputs);
+    if (!req.statePath.empty()) check_out(req.statePath, OutputKind::Json, req.outputs);
+    for (const ScriptStep& step : req.script)
+        if (step.op == ScriptStep::Op::Frame || step.op == ScriptStep::Op::State)
+            check_out(step.arg, step.op == ScriptStep::Op::Frame ? OutputKind::Png : OutputKind::Json, req.outputs);
     std::string error;
     if (!render(req, std::cerr, error)) fail(error);
     return 0;
@@ -251,9 +356,10 @@ int cmd_render(int argc, char** argv) {
 int cmd_run(int argc, char** argv) {
     const Args a = parse_args(argc, argv, 2, {"--player"});
     if (a.positional.size() != 1) fail("usage: labkit run SCENE.json [--player PATH]");
+    OutputRules rules;
     SceneFile sf;
-    load_scene(a.positional[0], sf);
-    const auto packed = pack_scene(player_bytes(a), sf);
+    load_scene(a.positional[0], sf, rules);
+    const auto packed = pack_scene(player_bytes(a, rules), checked_payload(a.positional[0], sf));
     const std::string dir = make_private_dir();
     if (dir.empty()) fail(std::string("cannot make a private temporary directory: ") + std::strerror(errno));
     const std::string exe = dir + "/labplayer";
@@ -284,12 +390,17 @@ int cmd_run(int argc, char** argv) {
 }
 
 int cmd_sounds(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {});
-    if (a.positional.size() != 1) fail("usage: labkit sounds DIR");
-    for (auto name : sound_kit::kNames) {
-        std::string error;
-        if (!write_file(a.positional[0] + "/" + std::string(name), sound_kit::sound(name), 0644, error)) fail(error);
-    }
+    const Args a = parse_args(argc, argv, 2, {}, {"--force"});
+    if (a.positional.size() != 1) fail("usage: labkit sounds DIR [--force]");
+    const std::string& dir = a.positional[0];
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) fail(dir + ": not a folder");
+    std::filesystem::create_directories(dir, ec);
+    if (ec) fail(dir + ": cannot make the folder (" + ec.message() + ")");
+    const OutputRules rules = rules_of(a);
+    for (auto name : sound_kit::kNames) check_out(dir + "/" + std::string(name), OutputKind::Wav, rules);
+    for (auto name : sound_kit::kNames)
+        write_out(dir + "/" + std::string(name), sound_kit::sound(name), OutputKind::Wav, rules);
     return 0;
 }
 
@@ -313,7 +424,7 @@ int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     try {
         if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-            std::cout << kHelp;
+            print(kHelp);
             return 0;
         }
         if (cmd == "pack") return cmd_pack(argc, argv);
@@ -322,7 +433,7 @@ int main(int argc, char** argv) {
         if (cmd == "run") return cmd_run(argc, argv);
         if (cmd == "check") return cmd_check(argc, argv);
         if (cmd == "reference") {
-            std::cout << scene_reference_markdown();
+            print(scene_reference_markdown());
             return 0;
         }
         if (cmd == "sounds") return cmd_sounds(argc, argv);

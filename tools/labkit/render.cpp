@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,7 +99,7 @@ private:
     bool closing = false;
 };
 
-bool save_frame(const Bitmap& canvas, const std::string& path, std::string& error) {
+bool save_frame(const Bitmap& canvas, const std::string& path, const OutputRules& rules, std::string& error) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -107,30 +108,50 @@ bool save_frame(const Bitmap& canvas, const std::string& path, std::string& erro
         error = path + ": the frame could not be encoded as PNG";
         return false;
     }
-    return write_file(path, std::vector<std::uint8_t>(png.begin(), png.end()), 0644, error);
+    return write_output(path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())),
+                        OutputKind::Png, rules, error);
 }
 
-bool save_state(const TForm1& form, const std::string& path, std::string& error) {
+bool save_state(const TForm1& form, const std::string& path, const OutputRules& rules, std::string& error) {
     SceneFile sf;
     sf.scene = form.scene;
     std::memcpy(sf.files.header.data(), kHeaderText.data(), kHeaderText.size());
     JsonOptions opt;
     opt.pictures = false;
     const std::string json = scene_to_json(sf, opt);
-    return write_file(path, std::vector<std::uint8_t>(json.begin(), json.end()), 0644, error);
+    return write_output(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+                        OutputKind::Json, rules, error);
 }
 
 MouseButton to_button(int b) {
     return b == 1 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left;
 }
 
-bool parse_int(const std::string& s, int& out) {
+// Script numbers stay far inside int, so that no sum in the mouse handlers
+// can overflow.
+constexpr long kMostScriptNumber = 1000000000L;
+
+bool parse_int(const std::string& s, int& out, long lo = -kMostScriptNumber) {
     if (s.empty()) return false;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || v < -1000000000L || v > 1000000000L) return false;
+    if (*end != '\0' || errno != 0 || v < lo || v > kMostScriptNumber) return false;
     out = int(v);
+    return true;
+}
+
+std::string range_text(long lo) { return "from " + std::to_string(lo) + " to " + std::to_string(kMostScriptNumber); }
+
+// X and Y of a mouse step; on a bad one `error` names it and the range.
+bool parse_point(const std::string& x, const std::string& y, ScriptStep& s, std::string& error) {
+    for (const auto& [word, out, name] : {std::tuple{&x, &s.x, "X"}, std::tuple{&y, &s.y, "Y"}}) {
+        if (!parse_int(*word, *out)) {
+            error = std::string(name) + " must be a whole number " + range_text(-kMostScriptNumber) + ", found \"" +
+                    *word + "\"";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -158,8 +179,8 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>& steps, std::
         };
         if (cmd == "tick") {
             if (!need(2, "tick N")) return false;
-            if (!parse_int(w[1], s.count) || s.count < 0) {
-                error = where + "tick needs a count of 0 or more, found \"" + w[1] + "\"";
+            if (!parse_int(w[1], s.count, 0)) {
+                error = where + "tick needs a count " + range_text(0) + ", found \"" + w[1] + "\"";
                 return false;
             }
             s.op = ScriptStep::Op::Tick;
@@ -172,15 +193,15 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>& steps, std::
                 error = where + "unknown button \"" + w[1] + "\" (left, right or middle)";
                 return false;
             }
-            if (!parse_int(w[2], s.x) || !parse_int(w[3], s.y)) {
-                error = where + "X and Y must be whole numbers";
+            if (!parse_point(w[2], w[3], s, error)) {
+                error = where + error;
                 return false;
             }
             s.op = cmd == "down" ? ScriptStep::Op::Down : ScriptStep::Op::Up;
         } else if (cmd == "move") {
             if (!need(3, "move X Y")) return false;
-            if (!parse_int(w[1], s.x) || !parse_int(w[2], s.y)) {
-                error = where + "X and Y must be whole numbers";
+            if (!parse_point(w[1], w[2], s, error)) {
+                error = where + error;
                 return false;
             }
             s.op = ScriptStep::Op::Move;
@@ -259,41 +280,14 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
                 else if (s.arg == "N8") form.N8Click();
                 else form.PopupMenu_propertyClick();
                 break;
-            case ScriptStep::Op::Frame: ok = save_frame(form.canvas, s.arg, error); break;
-            case ScriptStep::Op::State: ok = save_state(form, s.arg, error); break;
+            case ScriptStep::Op::Frame: ok = save_frame(form.canvas, s.arg, req.outputs, error); break;
+            case ScriptStep::Op::State: ok = save_state(form, s.arg, req.outputs, error); break;
         }
         form.flush_messages();
     }
-    if (ok && !req.framePath.empty()) ok = save_frame(form.canvas, req.framePath, error);
-    if (ok && !req.statePath.empty()) ok = save_state(form, req.statePath, error);
+    if (ok && !req.framePath.empty()) ok = save_frame(form.canvas, req.framePath, req.outputs, error);
+    if (ok && !req.statePath.empty()) ok = save_state(form, req.statePath, req.outputs, error);
     remove_private_dir(dir);
-    return ok;
-}
-
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes, unsigned mode, std::string& error) {
-    std::string tmp = path + ".labkit-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        error = path + ": cannot write (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += std::size_t(n);
-    }
-    ok = ok && ::fchmod(fd, mode_t(mode)) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(name.data(), path.c_str()) == 0;
-    if (!ok) {
-        error = path + ": cannot write (" + std::strerror(errno) + ")";
-        ::unlink(name.data());
-    }
     return ok;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/labkit/outputs.h"
+
 // Headless runs of a packed player's bytes through the main window's logic:
 // no window, no display, a fake clock and a seeded generator, so the same
 // input gives the same frames.
@@ -30,6 +32,8 @@ struct RenderRequest {
     std::vector<ScriptStep> script;
     std::string framePath;  // final frame (PNG), empty for none
     std::string statePath;  // final tables (scene JSON), empty for none
+    // What the frames and state files may replace (the script's too).
+    OutputRules outputs;
 };
 
 // Runs the request; what the player would show or play goes to `log` in
@@ -37,8 +41,8 @@ struct RenderRequest {
 // `error` set when an output cannot be written or the run cannot start.
 bool render(const RenderRequest& req, std::ostream& log, std::string& error);
 
-// Writes bytes to a file through a temporary name in the same folder, so
-// that a failure leaves nothing behind.
+// Writes bytes to a file of labkit's own (a temporary player) through a
+// temporary name in the same folder, so that a failure leaves nothing behind.
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes, unsigned mode, std::string& error);
 
 // A private directory (0700) for temporary files; empty on failure.
