@@ -201,7 +201,11 @@ ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view na
         const int fd = ::openat(parent.fd_, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT) continue;
-            if (errno == ELOOP || errno == ENOTDIR) d.status_ = Status::Refused;
+            // Refused for what stands there, as the directory itself is.
+            struct stat st {};
+            if (errno == ELOOP || errno == ENOTDIR ||
+                (::fstatat(parent.fd_, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !private_dir(st)))
+                d.status_ = Status::Refused;
             return d;
         }
         struct stat st {};

@@ -229,7 +229,10 @@ TEST(ExtractFolder, RefusedLikeTheDirectory) {
     ASSERT_EQ(::symlink(real.c_str(), (dir + "/link").c_str()), 0);
     t.mkdir("x/group", 0770);
     write_bytes(dir + "/file", {1});
-    for (const char* name : {"link", "group", "file"}) {
+    std::vector<const char*> names = {"link", "group", "file"};
+    t.mkdir("x/foreign");
+    if (::chown((dir + "/foreign").c_str(), 65534, 65534) == 0) names.push_back("foreign");  // needs root
+    for (const char* name : names) {
         ExtractDir f = ExtractDir::open_folder(base, name);
         EXPECT_FALSE(f.ok()) << name;
         EXPECT_EQ(f.status(), ExtractDir::Status::Refused) << name;
