@@ -26,7 +26,7 @@ if [[ ${1:-} == --experiment ]]; then
 else
     player=$1 make_payload=$2 shot_check=$3 work=$4
 fi
-for tool in Xvfb xwininfo import; do
+for tool in Xvfb xwininfo import compare; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -75,6 +75,22 @@ viewable_windows() {
     echo "$count"
 }
 
+# A screenshot of the screen once it has settled: start-up and the first
+# (paused) ticks take longer on a loaded machine, so two shots half a
+# second apart must agree (10 s at most, then the last one stands).
+settled_shot() {  # settled_shot OUT.png
+    local previous=$1.previous.png
+    sleep 1.5
+    import -window root "$previous"
+    for _ in $(seq 20); do
+        sleep 0.5
+        import -window root "$1"
+        [[ $(compare -metric AE "$previous" "$1" null: 2>&1 || true) == 0 ]] && return 0
+        mv "$1" "$previous"
+    done
+    mv "$previous" "$1"
+}
+
 wait_for_windows() {  # wait until at least $1 windows are up (10 s at most)
     for _ in $(seq 100); do
         (($(viewable_windows) >= $1)) && return 0
@@ -94,8 +110,7 @@ if [[ -n $experiment ]]; then
     pid=$!
     pids+=($pid)
     wait_for_windows 1 || { echo "FAIL: the player showed no window"; cat "$work/player.log"; exit 1; }
-    sleep 1.5  # start-up and a few (paused) ticks
-    import -window root "$work/screen.png"
+    settled_shot "$work/screen.png"
     n=$(viewable_windows)
     if ((n != 1)); then
         echo "FAIL: expected only the main window, found $n windows (a message box?)"
