@@ -42,6 +42,11 @@ bool private_dir(const struct stat& st) {
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
+bool private_fd(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && private_dir(st);
+}
+
 std::atomic<unsigned> g_serial{0};
 
 constexpr std::size_t kFolderNameLength = 32;
@@ -177,8 +182,7 @@ ExtractDir ExtractDir::open(const std::string& path) {
             d.status_ = Status::Refused;
         return d;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !private_dir(st)) {
+    if (!private_fd(fd)) {
         ::close(fd);
         d.status_ = Status::Refused;
         return d;
@@ -208,8 +212,7 @@ ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view na
                 d.status_ = Status::Refused;
             return d;
         }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !private_dir(st)) {
+        if (!private_fd(fd)) {
             ::close(fd);
             d.status_ = Status::Refused;
             return d;

@@ -1,5 +1,7 @@
 #pragma once
 #include <QImage>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -9,6 +11,27 @@
 #include <vector>
 
 #include "authoring/scene_file.h"
+
+#ifdef LABKIT_PATH
+// The labkit program run with `args` (its standard output into `stdoutFile`
+// when one is given): exit status (-1 when it did not exit normally) and
+// what it printed.
+struct LabkitOutcome {
+    int status = -1;
+    std::string out, err;
+};
+inline LabkitOutcome run_labkit(const QStringList& args, const QString& stdoutFile = {}) {
+    QProcess p;
+    if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+    p.start(LABKIT_PATH, args);
+    p.waitForFinished(60000);
+    LabkitOutcome r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+#endif
 
 // Little-endian reads for checking bytes independently of the writer.
 inline std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at) {

@@ -18,21 +18,9 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using Outcome = LabkitOutcome;
 
-Outcome labkit(const QStringList& args) {
-    QProcess p;
-    p.start(LABKIT_PATH, args);
-    p.waitForFinished(60000);
-    Outcome r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
+Outcome labkit(const QStringList& args) { return run_labkit(args); }
 
 std::vector<std::uint8_t> bytes_of(const QString& path) {
     QFile f(path);
