@@ -8,6 +8,7 @@
 #                                 (emscripten: about 110 MB to fetch, 840 MB
 #                                 installed, so only the scripts that build
 #                                 for the browser ask for it)
+#   scripts/install-deps.sh web browser   and Chromium for the page tests
 set -euo pipefail
 
 packages=(
@@ -21,7 +22,8 @@ packages=(
 for extra in "$@"; do
     case $extra in
         web) packages+=(emscripten nodejs) ;;   # the browser build, run headless in Node
-        *) echo "install-deps: unknown extra '$extra' (known: web)" >&2; exit 2 ;;
+        browser) packages+=(chromium) ;;        # the page tests: headless Chromium, driven from Node
+        *) echo "install-deps: unknown extra '$extra' (known: web, browser)" >&2; exit 2 ;;
     esac
 done
 

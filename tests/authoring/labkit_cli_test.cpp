@@ -47,7 +47,7 @@ protected:
 TEST_F(Labkit, HelpAndUnknownCommands) {
     const Outcome help = labkit({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("labkit pack SCENE.json -o OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("labkit pack SCENE.json|PLAYER -o OUT"), std::string::npos);
     const Outcome none = labkit({});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "labkit: no command given (see labkit --help)\n");

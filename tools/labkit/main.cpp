@@ -24,20 +24,25 @@
 #include "authoring/sound_kit.h"
 #include "tools/labkit/outputs.h"
 #include "tools/labkit/render.h"
+#include "tools/labkit/web_page.h"
 
 namespace {
 
 const char* kHelp = R"(labkit: make, inspect and preview experiments for the player.
 
 usage:
-  labkit pack SCENE.json -o OUT [--player PATH | --bare] [--force]
+  labkit pack SCENE.json|PLAYER -o OUT [--player PATH | --bare | --web] [--force]
       Packs the scene into a copy of the player: OUT is executable (0755).
       The default player is the labplayer next to labkit (or in the build
       tree's app/ folder); --player names another, which must be a
       labplayer (a packed one is repacked from its own program). --bare
-      writes the payload alone, as the browser host reads it.
+      writes the payload alone. --web writes one HTML page that plays the
+      experiment in a browser, offline: the browser player's page
+      (labplayer.html, made by scripts/build-web.sh; --player names another)
+      with the payload inline. A packed player or page given instead of a
+      scene file is repacked with its own payload.
   labkit dump FILE [-o OUT.json] [--force]
-      Prints the scene file of a packed player or of a bare document.
+      Prints the scene file of a packed player, a player page or of a bare document.
       Pictures are written inline as data: URIs; dump and pack round-trip.
   labkit render SCENE.json|PLAYER -o FRAME.png [--size WxH] [--ticks N]
                 [--seed S] [--state STATE.json] [--script FILE] [--force]
@@ -229,8 +234,11 @@ ScenePayload checked_payload(const std::string& path, const SceneFile& sf) {
     return payload;
 }
 
+int cmd_pack_web(const Args& a);
+
 int cmd_pack(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {"-o", "--player"}, {"--force", "--bare"});
+    const Args a = parse_args(argc, argv, 2, {"-o", "--player"}, {"--force", "--bare", "--web"});
+    if (a.has("--web")) return cmd_pack_web(a);
     if (a.positional.size() != 1 || !a.get("-o"))
         fail("usage: labkit pack SCENE.json -o OUT [--player PATH | --bare] [--force]");
     OutputRules rules = rules_of(a);
@@ -238,6 +246,70 @@ int cmd_pack(int argc, char** argv) {
     load_scene(a.positional[0], sf, rules);
     const ScenePayload payload = checked_payload(a.positional[0], sf);
     write_out(*a.get("-o"), pack_scene(player_bytes(a, rules), payload), OutputKind::Player, rules);
+    return 0;
+}
+
+void refuse_program_without_payload(const std::string& path, std::span<const std::uint8_t> bytes);
+bool looks_like_json(const std::vector<std::uint8_t>& bytes);
+
+// The bare payload inside a player page, or a failure saying why there is none.
+std::vector<std::uint8_t> payload_of_page(const std::string& path, const std::vector<std::uint8_t>& page) {
+    std::string problem;
+    auto payload = web_page_payload(page, problem);
+    if (!payload) fail(path + ": " + problem);
+    return std::move(*payload);
+}
+
+// The browser player's empty or filled page to pack into: the one named, the
+// one beside labkit, or the one the browser build made in this source tree.
+std::vector<std::uint8_t> page_bytes(const Args& a, OutputRules& rules) {
+    std::string path;
+    if (const std::string* p = a.get("--player")) {
+        path = *p;
+    } else {
+        std::vector<std::string> candidates{self_dir() + "/labplayer.html"};
+#ifdef LAB_WEB_PAGE
+        candidates.push_back(LAB_WEB_PAGE);
+#endif
+        for (const std::string& c : candidates) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(c, ec)) {
+                path = c;
+                break;
+            }
+        }
+        if (path.empty())
+            fail("no browser player page (labplayer.html) found: make it with scripts/build-web.sh, or name one "
+                 "with --player PATH");
+    }
+    auto bytes = read_input(path, "the player page", kPlayerInput, rules);
+    if (!is_web_page(bytes)) fail(path + ": not a labplayer page (name the page with --player PATH)");
+    return bytes;
+}
+
+int cmd_pack_web(const Args& a) {
+    if (a.has("--bare")) fail("--web and --bare make different files: give one of them");
+    OutputRules rules = rules_of(a);
+    const std::string& input = a.positional[0];
+    std::vector<std::uint8_t> payload;
+    const auto bytes = read_input(input, "the file to pack", kPlayerInput, rules);
+    if (looks_like_json(bytes)) {
+        SceneFile sf;
+        load_scene(input, sf, rules);
+        payload = pack_scene({}, checked_payload(input, sf));
+    } else if (looks_like_web_page(bytes)) {
+        payload = payload_of_page(input, bytes);
+    } else {
+        refuse_program_without_payload(input, bytes);
+        auto bare = bare_payload_of(bytes);
+        if (!bare) fail(input + ": neither a scene file, a packed player nor a player page");
+        payload = std::move(*bare);
+    }
+    const auto page = page_bytes(a, rules);
+    std::string problem;
+    const auto filled = fill_web_page(page, payload, problem);
+    if (!filled) fail(problem);
+    write_out(*a.get("-o"), *filled, OutputKind::Page, rules);
     return 0;
 }
 
@@ -263,7 +335,8 @@ int cmd_dump(int argc, char** argv) {
     if (a.positional.size() != 1) fail("usage: labkit dump FILE [-o OUT.json] [--force]");
     const std::string& path = a.positional[0];
     OutputRules rules = rules_of(a);
-    const auto bytes = read_input(path, "the file to dump", kPlayerInput, rules);
+    auto bytes = read_input(path, "the file to dump", kPlayerInput, rules);
+    if (looks_like_web_page(bytes)) bytes = payload_of_page(path, bytes);
     refuse_program_without_payload(path, bytes);
     SceneFile sf;
     const ReadExperiment r = read_experiment(bytes, sf);
@@ -326,7 +399,8 @@ int cmd_render(int argc, char** argv) {
     if (const std::string* s = a.get("--state")) req.statePath = *s;
 
     const std::string& input = a.positional[0];
-    const auto bytes = read_input(input, "the file to render", kPlayerInput, req.outputs);
+    auto bytes = read_input(input, "the file to render", kPlayerInput, req.outputs);
+    if (looks_like_web_page(bytes)) bytes = payload_of_page(input, bytes);
     if (looks_like_json(bytes)) {
         SceneFile sf;
         load_scene(input, sf, req.outputs);

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <sstream>
 #include <tuple>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "document/picture_check.h"
+#include "platform/seeded_random.h"
 
 namespace {
 
@@ -52,12 +52,7 @@ public:
              << (why != unplayable.end() ? why->second : std::string("the player has no such file")) << "\n";
     }
     std::int32_t clock_ms() override { return now; }
-    // mt19937 is the same everywhere; the scaling is ours (the standard
-    // distributions are not), so a seed gives the same frames on any build.
-    int random(int n) override {
-        if (n <= 0) return 0;
-        return int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32);
-    }
+    int random(int n) override { return rng_.next(n); }
 
     // Start-up takes a moment in the player; a clock of 0 would read as
     // "stopped" to the stopwatch and the chart.
@@ -66,7 +61,7 @@ public:
     std::map<std::string, std::string> unplayable;
 
 private:
-    std::mt19937 rng_;
+    SeededRandom rng_;
     std::ostream& log_;
 };
 

@@ -1,0 +1,3 @@
+#include "app/web/web_size.h"
+
+SceneSize intended_scene_size(const char*) { return SceneSize{}; }
