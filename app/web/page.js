@@ -76,6 +76,7 @@
 
   function call(name, types, args) {
     if (!started || ended) return undefined;
+    types = types || {};
     return Module.ccall(name, types.ret || null, types.args || [], args || []);
   }
   const mouse = (kind, button, x, y) => call('lab_mouse', { args: ['number', 'number', 'number', 'number'] }, [kind, button, x, y]);
@@ -552,7 +553,7 @@
   window.Module = {
     labHost: {
       message, playSound, popupMenu, submarineDialog, exit, present, measureText, rasterText,
-      textBox: (x, y, w, h) => textBoxes.push([x, y, w, h]),
+      textBox: (x, y, w, h, text) => textBoxes.push([x, y, w, h, text]),
     },
     print: (t) => console.log(t),
     printErr: (t) => console.error(t),
@@ -561,11 +562,11 @@
       started = true;
       fit();
       const out = Module._malloc(8);
-      Module.ccall('lab_start', null, ['string', 'number', 'number', 'number'], ['/labplayer', seed(), out, out + 4]);
+      Module.ccall('lab_start', null, ['string', 'number', 'number', 'number', 'number'],
+        ['/labplayer', seed(), paused ? 1 : 0, out, out + 4]);
       sceneW = HEAP32[out >> 2];
       sceneH = HEAP32[(out >> 2) + 1];
       Module._free(out);
-      call('lab_pause', { args: ['number'] }, [paused ? 1 : 0]);
       fit();
       requestAnimationFrame(() => readyResolve());
     },
@@ -581,7 +582,7 @@
     pause: () => { paused = true; call('lab_pause', { args: ['number'] }, [1]); },
     resume: () => { paused = false; call('lab_pause', { args: ['number'] }, [0]); },
     tick: (n) => { for (let i = 0; i < (n === undefined ? 1 : n) && tickBoxes === 0; ++i) call('lab_tick'); },
-    // The boxes (x, y, width, height) of the texts in the frame on the page.
+    // The texts in the frame on the page: [x, y, width, height, text] each.
     textBoxes: () => frameTexts.slice(),
   };
 })();

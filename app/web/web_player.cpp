@@ -186,11 +186,15 @@ MouseButton to_button(int b) { return b == 1 ? MouseButton::Right : b == 2 ? Mou
 extern "C" {
 
 // Start-up from the player file the page wrote (its payload, as a native
-// player carries it). Returns the canvas size through the two out values.
-EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, int* width, int* height) {
+// player carries it), with the clock running or held. Returns the canvas
+// size through the two out values.
+EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, int paused, int* width, int* height) {
     install_web_text();
     player = new Player;
     player->clock.start();
+    // Held from the start, the clock reads as the tools' does: start-up at
+    // its first moment, then one period a tick.
+    if (paused) player->clock.pause();
     player->platform = std::make_unique<WebPlatform>(seed, player->clock);
     player->form = std::make_unique<TForm1>(*player->platform, player->host);
     player->host.form = player->form.get();
@@ -270,12 +274,7 @@ EMSCRIPTEN_KEEPALIVE void lab_menu(const char* item) {
 EMSCRIPTEN_KEEPALIVE int lab_submarine_open() {
     if (!running()) return 0;
     player->submarine = std::make_unique<SubmarineDialogLogic>(player->form->scene, player->form->timerEnabled);
-    SubmarineDialogLogic& logic = *player->submarine;
-    constexpr int kStartPosition = 14;  // the bar's design-time position
-    const int position = std::clamp(logic.FormActivate(), 0, submarine_dialog::kTrackMax);
-    // Setting the bar to another position raises its change handler.
-    if (position != kStartPosition) logic.TrackBar1Change(position);
-    logic.repaint_image1(position);
+    const int position = player->submarine->activate_bar();
     after_event();
     return position;
 }

@@ -26,7 +26,8 @@ EM_JS(void, js_measure_text, (const char* face, int height, int style, const cha
 EM_JS(void, js_raster_text, (const char* face, int height, int style, const char* text, int w, int h, int pad,
                              std::uint8_t* coverage),
       { Module.labHost.rasterText(UTF8ToString(face), height, style, UTF8ToString(text), w, h, pad, coverage); });
-EM_JS(void, js_text_box, (int x, int y, int w, int h), { Module.labHost.textBox(x, y, w, h); });
+EM_JS(void, js_text_box, (int x, int y, int w, int h, const char* text),
+      { Module.labHost.textBox(x, y, w, h, UTF8ToString(text)); });
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
         const std::string text(utf8);
         js_raster_text(font.name.c_str(), font.height, font.style, text.c_str(), e.width, e.height, pad,
                        coverage_.data());
-        js_text_box(x, y, e.width, e.height);
+        js_text_box(x, y, e.width, e.height, text.c_str());
         const std::uint32_t r = std::uint32_t(color::red(font.color));
         const std::uint32_t g = std::uint32_t(color::green(font.color));
         const std::uint32_t b = std::uint32_t(color::blue(font.color));

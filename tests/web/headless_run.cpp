@@ -9,7 +9,10 @@
 // is drawn by a box font of this program's own, so that the text paths (GBK
 // decoding, measuring, the canvas's text boxes) count without a real font.
 //
-//   lab_headless_run [--ticks N] PLAYER...
+// With --messages it prints instead the boxes that start-up shows, one
+// "message: TEXT" line each (the page tests compare the page's boxes with them).
+//
+//   lab_headless_run [--ticks N | --messages] PLAYER...
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +87,8 @@ void print_line(long tick, const TForm1& form, const RunPlatform& platform) {
                 static_cast<unsigned long long>(tables_hash(form, platform.log)));
 }
 
-void run(const std::string& player, long ticks) {
-    std::printf("%s\n", player.substr(player.find_last_of('/') + 1).c_str());
+void run(const std::string& player, long ticks, bool messagesOnly) {
+    if (!messagesOnly) std::printf("%s\n", player.substr(player.find_last_of('/') + 1).c_str());
     RunPlatform platform(7);
     headless::SessionHost host;
     // The scene is large: on the heap, not on the browser build's small stack.
@@ -95,6 +98,10 @@ void run(const std::string& player, long ticks) {
     form->FormResize(1920, 1080);
     form->FormShow();
     form->flush_messages();
+    if (messagesOnly) {
+        for (const std::string& m : platform.messages) std::printf("message: %s\n", m.c_str());
+        return;
+    }
     print_line(0, *form, platform);
     long drags = 0;
     for (long t = 1; t <= ticks && !host.exited; ++t) {
@@ -123,14 +130,16 @@ void run(const std::string& player, long ticks) {
 
 int main(int argc, char** argv) {
     long ticks = 300;
+    bool messagesOnly = false;
     std::vector<std::string> players;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ticks" && i + 1 < argc) ticks = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--messages") messagesOnly = true;
         else players.push_back(a);
     }
     if (players.empty() || ticks < 1) {
-        std::fprintf(stderr, "usage: lab_headless_run [--ticks N] PLAYER...\n");
+        std::fprintf(stderr, "usage: lab_headless_run [--ticks N | --messages] PLAYER...\n");
         return 2;
     }
     // The files the players extract go to a directory of this run.
@@ -143,7 +152,7 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
     BoxText text;
     install_text_engine(&text);
-    for (const std::string& p : players) run(p, ticks);
+    for (const std::string& p : players) run(p, ticks, messagesOnly);
     std::filesystem::remove_all(work);
     return 0;
 }

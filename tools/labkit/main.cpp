@@ -53,7 +53,10 @@ usage:
       ticks 0, seed 1.
       Script lines: tick N | down left|right|middle X Y | move X Y |
       up left|right|middle X Y | menu N4|N12|N1|N2|N8|PopupMenu_property |
-      frame FILE.png | state FILE.json      ('#' starts a comment)
+      slider N | close | frame FILE.png | state FILE.json
+      ('#' starts a comment). The properties menu of a submarine opens its
+      dialog: slider N moves its track bar (0..28), close closes it; the
+      clock runs behind it, the mouse and the menus wait.
   labkit run SCENE.json [--player PATH]
       Packs the scene into a temporary player and starts it.
   labkit check SCENE.json

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "document/picture_check.h"
+#include "mechanics/submarine_dialog.h"
 #include "platform/seeded_random.h"
 
 namespace {
@@ -74,7 +76,13 @@ public:
         // Opening the general menu is when its items are shown or hidden.
         if (form && menu == 1) form->PopupMenu1Popup();
     }
-    void show_submarine_dialog() override { log_ << "dialog: submarine\n"; }
+    // The dialog stays open for the script's slider steps until its close.
+    void show_submarine_dialog() override {
+        log_ << "dialog: submarine\n";
+        if (!form) return;
+        submarine = std::make_unique<SubmarineDialogLogic>(form->scene, form->timerEnabled);
+        submarine->activate_bar();
+    }
     void exit_process(int status) override {
         log_ << "exit: " << status << "\n";
         exited = true;
@@ -88,6 +96,7 @@ public:
 
     TForm1* form = nullptr;
     bool exited = false;
+    std::unique_ptr<SubmarineDialogLogic> submarine;
 
 private:
     std::ostream& log_;
@@ -215,8 +224,19 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>& steps, std::
             if (!need(2, cmd == "frame" ? "frame FILE.png" : "state FILE.json")) return false;
             s.op = cmd == "frame" ? ScriptStep::Op::Frame : ScriptStep::Op::State;
             s.arg = w[1];
+        } else if (cmd == "slider") {
+            if (!need(2, "slider N")) return false;
+            if (!parse_int(w[1], s.count, 0) || s.count > submarine_dialog::kTrackMax) {
+                error = where + "slider needs a track bar position from 0 to " +
+                        std::to_string(submarine_dialog::kTrackMax) + ", found \"" + w[1] + "\"";
+                return false;
+            }
+            s.op = ScriptStep::Op::Slider;
+        } else if (cmd == "close") {
+            if (!need(1, "close")) return false;
+            s.op = ScriptStep::Op::Close;
         } else {
-            error = where + "unknown command \"" + cmd + "\" (tick, down, move, up, menu, frame, state)";
+            error = where + "unknown command \"" + cmd + "\" (tick, down, move, up, menu, slider, close, frame, state)";
             return false;
         }
         steps.push_back(s);
@@ -262,6 +282,19 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
     tick(req.ticks);
     for (const ScriptStep& s : req.script) {
         if (host.exited || !ok) break;
+        // The dialog is modal: only the clock runs behind it.
+        const bool modal = s.op == ScriptStep::Op::Down || s.op == ScriptStep::Op::Move ||
+                           s.op == ScriptStep::Op::Up || s.op == ScriptStep::Op::Menu;
+        if (modal && host.submarine) {
+            error = "script line " + std::to_string(s.line) + ": the submarine dialog is open (close it first)";
+            ok = false;
+            break;
+        }
+        if ((s.op == ScriptStep::Op::Slider || s.op == ScriptStep::Op::Close) && !host.submarine) {
+            error = "script line " + std::to_string(s.line) + ": no submarine dialog is open (the properties menu of a submarine opens it)";
+            ok = false;
+            break;
+        }
         switch (s.op) {
             case ScriptStep::Op::Tick: tick(s.count); break;
             case ScriptStep::Op::Down: form.Image1MouseDown(to_button(s.button), s.x, s.y); break;
@@ -274,6 +307,11 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
                 else if (s.arg == "N2") form.N2Click();
                 else if (s.arg == "N8") form.N8Click();
                 else form.PopupMenu_propertyClick();
+                break;
+            case ScriptStep::Op::Slider: host.submarine->TrackBar1Change(s.count); break;
+            case ScriptStep::Op::Close:
+                host.submarine->FormCloseQuery();
+                host.submarine.reset();
                 break;
             case ScriptStep::Op::Frame: ok = save_frame(form.canvas, s.arg, req.outputs, error); break;
             case ScriptStep::Op::State: ok = save_state(form, s.arg, req.outputs, error); break;
