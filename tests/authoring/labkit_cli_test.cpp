@@ -175,7 +175,7 @@ TEST_F(Labkit, RenderReportsABadScriptLine) {
     const Outcome r = labkit({"render", scene, "--script", script});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "labkit: " + script.toStdString() +
-                         ": line 2: unknown command \"wiggle\" (tick, down, move, up, menu, frame, state)\n");
+                         ": line 2: unknown command \"wiggle\" (tick, down, move, up, menu, slider, close, frame, state)\n");
 }
 
 TEST_F(Labkit, RunStartsThePackedPlayerAndPassesItsStatusOn) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "authoring/packer.h"
@@ -177,6 +178,40 @@ TEST_F(Render, AScriptReplaysMouseAndMenusAndWritesItsFrames) {
     EXPECT_NEAR(s.scene.ShaoBei[0].temperature, h.t, 1e-4);
 }
 
+// The submarine's properties menu opens its dialog; the script moves the
+// track bar and closes it. The dialog is modal: the mouse waits for it.
+TEST_F(Render, AScriptDrivesTheSubmarineDialog) {
+    const char* scene = R"({"submarine": {"used": 1, "x": 512, "y": 360, "subDx": 70, "subDy": 8, "ballast": 14}})";
+    const std::string open = "down right 590 372\nmenu PopupMenu_property\n";
+    struct Case {
+        std::string script;
+        float ballast;       // after the run; NaN: the run fails
+        const char* error;
+    };
+    const Case cases[] = {
+        {open + "slider 4\ntick 2\nslider 6\nclose\n", 22.0f, ""},
+        {open + "slider 4\nmove 1 1\n", NAN, "script line 4: the submarine dialog is open (close it first)"},
+        {"slider 4\n", NAN, "script line 1: no submarine dialog is open (the properties menu of a submarine opens it)"},
+    };
+    for (const Case& c : cases) {
+        RenderRequest req;
+        req.packed = packed_scene(scene);
+        req.statePath = path("sub.json");
+        req.outputs.force = true;
+        std::string error;
+        ASSERT_TRUE(parse_script(c.script, req.script, error)) << error;
+        std::ostringstream log;
+        const bool ok = render(req, log, error);
+        EXPECT_EQ(ok, !std::isnan(c.ballast)) << c.script;
+        if (!ok) {
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        EXPECT_NE(log.str().find("dialog: submarine\n"), std::string::npos) << log.str();
+        EXPECT_FLOAT_EQ(state_of(path("sub.json")).scene.QianShuiTing.ballast, c.ballast);
+    }
+}
+
 // The preview says what the player does with a sound: a sound block that
 // the player refuses is named with its verdict where the player would have
 // played it, a playable one is played.
@@ -226,7 +261,9 @@ const ScriptError kScriptErrors[] = {
      "line 1: Y must be a whole number from -1000000000 to 1000000000, found \"-1000000001\""},
     {"menu N9\n", "line 1: unknown menu item \"N9\" (N4, N12, N1, N2, N8 or PopupMenu_property)"},
     {"frame\n", "line 1: usage: frame FILE.png"},
-    {"jump 3\n", "line 1: unknown command \"jump\" (tick, down, move, up, menu, frame, state)"},
+    {"slider 29\n", "line 1: slider needs a track bar position from 0 to 28, found \"29\""},
+    {"close now\n", "line 1: usage: close"},
+    {"jump 3\n", "line 1: unknown command \"jump\" (tick, down, move, up, menu, slider, close, frame, state)"},
 };
 
 TEST(RenderScript, BadLinesAreNamed) {
