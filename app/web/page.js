@@ -487,12 +487,33 @@
     fonts.set(key, f);
     return f;
   }
+  // The drawings ask for the same few texts on every frame: sizes and
+  // glyphs are kept, the least recently used going first.
+  const kKept = 512;
+  const measured = new Map();
+  const rastered = new Map();
+  function keep(map, key, value) {
+    map.delete(key);
+    map.set(key, value);
+    if (map.size > kKept) map.delete(map.keys().next().value);
+    return value;
+  }
   function measureText(face, height, style, text) {
+    const key = face + '\u0000' + height + '\u0000' + style + '\u0000' + text;
+    const known = measured.get(key);
+    if (known) return keep(measured, key, known);
     const f = font(face, height, style);
     textCtx.font = f.css;
-    return [text ? Math.round(textCtx.measureText(text).width) : 0, f.height, f.ascent];
+    return keep(measured, key, [text ? Math.round(textCtx.measureText(text).width) : 0, f.height, f.ascent]);
   }
   function rasterText(face, height, style, text, w, h, pad, ptr) {
+    const key = face + '\u0000' + height + '\u0000' + style + '\u0000' + text + '\u0000' + pad;
+    let coverage = rastered.get(key);
+    if (!coverage) coverage = rasterize(face, height, style, text, w, h, pad);
+    keep(rastered, key, coverage);
+    HEAPU8.set(coverage, ptr);
+  }
+  function rasterize(face, height, style, text, w, h, pad) {
     const f = font(face, height, style);
     const bw = w + 2 * pad;
     const bh = h + 2 * pad;
@@ -510,8 +531,9 @@
     if (style & 4) textCtx.fillRect(pad, base + 1, w, lineH);
     if (style & 8) textCtx.fillRect(pad, base - Math.round(f.ascent / 3), w, lineH);
     const data = textCtx.getImageData(0, 0, bw, bh).data;
-    const heap = HEAPU8;
-    for (let i = 0, n = bw * bh; i < n; ++i) heap[ptr + i] = data[i * 4 + 3];
+    const coverage = new Uint8Array(bw * bh);
+    for (let i = 0, n = bw * bh; i < n; ++i) coverage[i] = data[i * 4 + 3];
+    return coverage;
   }
 
   // --- the canvas on the page ------------------------------------------------

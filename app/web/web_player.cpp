@@ -133,7 +133,7 @@ struct Player {
     WebHost host;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<SubmarineDialogLogic> submarine;
-    std::vector<std::uint8_t> rgba;  // the canvas as the page's ImageData wants it
+    std::vector<std::uint32_t> rgba;  // the canvas as the page's ImageData wants it
     std::string state;               // the last state() answer, alive for the page to read
     std::string lastHint;
     bool hintKnown = false;
@@ -150,20 +150,19 @@ void present(Rect r) {
     const int w = c.width(), h = c.height();
     r = Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
     if (r.right <= r.left || r.bottom <= r.top) return;
+    // R,G,B,A bytes are the little-endian word 0xAABBGGRR: one word a pixel.
     auto& out = player->rgba;
-    if (out.size() != std::size_t(w) * std::size_t(h) * 4) out.assign(std::size_t(w) * std::size_t(h) * 4, 255);
+    if (out.size() != std::size_t(w) * std::size_t(h)) out.assign(std::size_t(w) * std::size_t(h), 0xFF000000u);
     for (int y = r.top; y < r.bottom; ++y) {
         const std::uint32_t* src = c.row(y) + r.left;
-        std::uint8_t* dst = out.data() + (std::size_t(y) * std::size_t(w) + std::size_t(r.left)) * 4;
-        for (int x = r.left; x < r.right; ++x, ++src, dst += 4) {
-            const std::uint32_t p = *src;
-            dst[0] = std::uint8_t(p >> 16);
-            dst[1] = std::uint8_t(p >> 8);
-            dst[2] = std::uint8_t(p);
-            dst[3] = 255;
+        std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t p = *src++;
+            *dst++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
-    js_present(out.data(), w, h, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    js_present(reinterpret_cast<const std::uint8_t*>(out.data()), w, h, r.left, r.top, r.right - r.left,
+               r.bottom - r.top);
 }
 
 void present_all() {
