@@ -15,7 +15,7 @@
 #include "document/picture_check.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "document/document_io.h"
 #include "document/kinds.h"
 #include "platform/bitmap.h"

@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-#include "authoring/gbk.h"
+#include "scene_json/gbk.h"
 #include "platform/color.h"
 #include "authoring/packer.h"
 #include "authoring/sound_file.h"

@@ -7,7 +7,7 @@
 set(LAB_FLOORS
   "lab_labkit"
   "lab_app_qt lab_app_web lab_authoring"
-  "lab_qt_gui"
+  "lab_qt_gui lab_scene_json"
   "lab_app"
   "lab_interaction"
   "lab_heat lab_mechanics lab_scene"

@@ -19,10 +19,7 @@
 #include "mechanics/submarine_dialog.h"
 #include "platform/geometry.h"
 #include "platform/seeded_random.h"
-#if __has_include("scene_json/scene_state.h")
-#include "scene_json/scene_state.h"
-#define LAB_HAVE_STATE 1
-#endif
+#include "scene_json/scene_file.h"
 
 // The page's side of the seams, in page.js (Module.labHost).
 EM_JS(void, js_message, (const char* text, const char* caption, int okCancel, int fromTick), {
@@ -312,9 +309,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab_submarine_image() {
 // The scene's tables as scene JSON, as the tools write them.
 EMSCRIPTEN_KEEPALIVE const char* lab_state() {
     if (!player || !player->form) return "";
-#ifdef LAB_HAVE_STATE
     player->state = scene_state_json(player->form->scene);
-#endif
     return player->state.c_str();
 }
 

@@ -8,7 +8,7 @@
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "document/picture_check.h"
 #include "tests/authoring/authoring_fixtures.h"
 #include "tests/authoring/wav_files.h"

@@ -5,7 +5,9 @@
 //
 // Each player file runs for N ticks on a 1920 x 1080 canvas with a drag every
 // 100 ticks and the static/dynamic switch every 250; every 50 ticks a line
-// gives the hash of the canvas and of the tables, messages and sounds. Text
+// gives the hash of the canvas, of the tables, messages and sounds, and of
+// the tables written as scene JSON (the state file that every host writes
+// alike, floats and GBK texts included). Text
 // is drawn by a box font of this program's own, so that the text paths (GBK
 // decoding, measuring, the canvas's text boxes) count without a real font.
 //
@@ -26,6 +28,7 @@
 #include "app/tform1.h"
 #include "document/document_io.h"
 #include "platform/text.h"
+#include "scene_json/scene_file.h"
 #include "tests/support/headless_session.h"
 
 namespace {
@@ -83,8 +86,12 @@ using headless::tables_hash;
 using RunPlatform = headless::SessionPlatform;
 
 void print_line(long tick, const TForm1& form, const RunPlatform& platform) {
-    std::printf("%ld %016llx %016llx\n", tick, static_cast<unsigned long long>(canvas_hash(form.canvas)),
-                static_cast<unsigned long long>(tables_hash(form, platform.log)));
+    const std::string state = scene_state_json(form.scene);
+    headless::Hash json;
+    json.add(state.data(), state.size());
+    std::printf("%ld %016llx %016llx %016llx\n", tick, static_cast<unsigned long long>(canvas_hash(form.canvas)),
+                static_cast<unsigned long long>(tables_hash(form, platform.log)),
+                static_cast<unsigned long long>(json.h));
 }
 
 void run(const std::string& player, long ticks, bool messagesOnly) {

@@ -21,7 +21,7 @@
 #include "authoring/packer.h"
 #include "authoring/player_image.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "tools/labkit/outputs.h"
 #include "tools/labkit/render.h"
 #include "tools/labkit/web_page.h"

@@ -19,10 +19,10 @@
 #include "app/qt/qt_image.h"
 #include "app/tform1.h"
 #include "authoring/packer.h"
-#include "authoring/scene_file.h"
 #include "document/picture_check.h"
 #include "mechanics/submarine_dialog.h"
 #include "platform/seeded_random.h"
+#include "scene_json/scene_file.h"
 
 namespace {
 
@@ -117,12 +117,7 @@ bool save_frame(const Bitmap& canvas, const std::string& path, const OutputRules
 }
 
 bool save_state(const TForm1& form, const std::string& path, const OutputRules& rules, std::string& error) {
-    SceneFile sf;
-    sf.scene = form.scene;
-    std::memcpy(sf.files.header.data(), kHeaderText.data(), kHeaderText.size());
-    JsonOptions opt;
-    opt.pictures = false;
-    const std::string json = scene_to_json(sf, opt);
+    const std::string json = scene_state_json(form.scene);
     return write_output(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
                         OutputKind::Json, rules, error);
 }

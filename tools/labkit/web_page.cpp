@@ -4,6 +4,7 @@
 #include <array>
 
 #include "document/payload.h"
+#include "scene_json/encodings.h"
 
 namespace {
 
@@ -30,20 +31,11 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 // Base64 in lines of 76 characters: the page stays a text file that editors
 // and mail open.
-std::string base64(std::span<const std::uint8_t> in) {
-    std::string out;
-    out.reserve(in.size() / 3 * 4 + in.size() / 57 + 8);
-    out += '\n';
-    for (std::size_t i = 0; i < in.size(); i += 3) {
-        const std::uint32_t n = std::uint32_t(in[i]) << 16 | (i + 1 < in.size() ? std::uint32_t(in[i + 1]) << 8 : 0) |
-                                (i + 2 < in.size() ? std::uint32_t(in[i + 2]) : 0);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += i + 1 < in.size() ? kAlphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? kAlphabet[n & 63] : '=';
-        if ((i / 3 + 1) % 19 == 0) out += '\n';
-    }
-    if (out.back() != '\n') out += '\n';
+std::string base64_lines(std::span<const std::uint8_t> in) {
+    const std::string flat = base64(in);
+    std::string out = "\n";
+    out.reserve(flat.size() + flat.size() / 76 + 2);
+    for (std::size_t i = 0; i < flat.size(); i += 76) out.append(flat, i, 76).push_back('\n');
     return out;
 }
 
@@ -85,7 +77,7 @@ std::optional<std::vector<std::uint8_t>> fill_web_page(std::span<const std::uint
         problem = "not a labplayer page (it lacks the player's mark or its payload element)";
         return std::nullopt;
     }
-    const std::string encoded = base64(payload);
+    const std::string encoded = base64_lines(payload);
     std::vector<std::uint8_t> out;
     out.reserve(page.size() + encoded.size());
     out.insert(out.end(), page.begin(), page.begin() + std::ptrdiff_t(at->first));

@@ -1,11 +1,11 @@
-#include "authoring/scene_file_internal.h"
+#include "scene_json/scene_file_internal.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
 
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 
 // ---------------------------------------------------------------------------
 // Descriptors. Field names are the records' own; the meanings are what the

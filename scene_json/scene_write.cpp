@@ -1,15 +1,16 @@
-#include "authoring/scene_file_internal.h"
-
-#include <QByteArray>
+#include "scene_json/scene_file_internal.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <version>
 
-#include "authoring/gbk.h"
 #include "platform/color.h"
+#include "scene_json/encodings.h"
+#include "scene_json/gbk.h"
 
 using namespace scene_file_internal;
 
@@ -122,9 +123,13 @@ namespace scene_file_internal {
 std::string format_float(float v) {
     if (std::isnan(v)) return "\"nan\"";
     if (std::isinf(v)) return v > 0 ? "\"inf\"" : "\"-inf\"";
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char buf[48];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#else
+    return shortest_float_text(v);
+#endif
 }
 
 std::string format_color(std::int32_t v) {
@@ -178,8 +183,7 @@ JNode element_node(const FieldInfo& f, const std::uint8_t* at, const std::uint8_
 }
 
 std::string data_uri(const std::vector<std::uint8_t>& bytes, const char* mime = "image/bmp") {
-    const QByteArray b(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    return std::string("data:") + mime + ";base64," + b.toBase64().toStdString();
+    return std::string("data:") + mime + ";base64," + base64(bytes);
 }
 
 // GBK bytes as UTF-8; bytes that are not GBK become U+FFFD.
@@ -320,4 +324,14 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
     std::string out;
     print(top, 0, out);
     return out + "\n";
+}
+
+std::string scene_state_json(const Scene& scene) {
+    // On the heap: the browser build's stack is small.
+    const auto sf = std::make_unique<SceneFile>();
+    sf->scene = scene;
+    std::memcpy(sf->files.header.data(), kHeaderText.data(), kHeaderText.size());
+    JsonOptions opt;
+    opt.pictures = false;
+    return scene_to_json(*sf, opt);
 }
