@@ -182,7 +182,7 @@ TEST_F(Render, AScriptReplaysMouseAndMenusAndWritesItsFrames) {
 // track bar and closes it. The dialog is modal: the mouse waits for it.
 TEST_F(Render, AScriptDrivesTheSubmarineDialog) {
     const char* scene = R"({"submarine": {"used": 1, "x": 512, "y": 360, "subDx": 70, "subDy": 8, "ballast": 14}})";
-    const std::string open = "down right 590 372\nmenu PopupMenu_property\n";
+    const std::string open = "down right 590 372\nup right 590 372\nmenu PopupMenu_property\n";
     struct Case {
         std::string script;
         float ballast;       // after the run; NaN: the run fails

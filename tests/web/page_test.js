@@ -204,7 +204,7 @@ async function firstFrame(browser, scene) {
 
 // The same steps on the page and in labkit's script; the page runs paused,
 // so that the ticks are the script's.
-async function gesture(browser, name, scene, steps, viewport) {
+async function gesture(browser, name, scene, steps, viewport, expect) {
   const file = packPage('gesture-' + name, scene);
   const page = await browser.newPage(viewport[0], viewport[1]);
   await page.open(pageUrl(file));
@@ -227,6 +227,9 @@ async function gesture(browser, name, scene, steps, viewport) {
   fs.writeFileSync(path.join(opt.out, 'gesture-' + name + '.page.json'), shown);
   check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
   check(shown === native, 'the page\'s tables differ from labkit\'s (see gesture-' + name + '.page.json and .state.json)');
+  // And the gesture did what it is for.
+  const done = expect(JSON.parse(shown));
+  check(done === true, 'the same tables, but ' + done);
   return 'same tables';
 }
 
@@ -244,9 +247,10 @@ async function sizeOf(browser, file) {
 // Steps that do the same on the page and in the script.
 const step = {
   tick: (n) => ({ script: 'tick ' + n, page: (p) => p.eval(`labplayer.tick(${n})`) }),
-  down: (b, x, y) => ({ script: `down ${b} ${x} ${y}`, page: async (p) => {
+  // The pointer comes to the scene before it presses there.
+  down: (b, x, y) => ({ script: `move ${x} ${y}\ndown ${b} ${x} ${y}`, page: async (p) => {
     const [px, py] = await pageAt(p, x, y);
-    await p.mouse('mouseMoved', px, py);  // the pointer comes to the scene first
+    await p.mouse('mouseMoved', px, py);
     await p.mouse('mousePressed', px, py, b, { left: 1, right: 2, middle: 4 }[b]);
   } }),
   move: (x, y) => ({ script: `move ${x} ${y}`, page: async (p) => {
@@ -257,9 +261,9 @@ const step = {
     const [px, py] = await pageAt(p, x, y);
     await p.mouse('mouseReleased', px, py, b, 0);
   } }),
-  // A menu opened by a right press: the release goes to the menu, then an
-  // item is chosen by its caption.
-  menu: (x, y, caption, command) => ({ script: `down right ${x} ${y}\nmenu ${command}`, page: async (p) => {
+  // A menu opened by a right click (it opens on the release), then an item
+  // chosen by its caption.
+  menu: (x, y, caption, command) => ({ script: `move ${x} ${y}\ndown right ${x} ${y}\nup right ${x} ${y}\nmenu ${command}`, page: async (p) => {
     const [px, py] = await pageAt(p, x, y);
     await p.mouse('mouseMoved', px, py);
     await p.mouse('mousePressed', px, py, 'right', 2);
@@ -398,18 +402,21 @@ async function main() {
     await run('first frame ' + path.basename(f, '.json'), () => firstFrame(browser, path.join(experiments, f)));
 
   const viewport = (w, h) => [2 * w, 2 * (h + kStatusHeight)];
+  // The stone's container is the beaker (kind 12, slot 0).
+  const inBeaker = (s) => (s.stones[0].containerKind === 12 && !s.stones[0].containerIndex ? true
+    : 'the stone is not in the beaker: ' + JSON.stringify(s.stones[0]));
   await run('gesture stone into beaker (mouse, page at 2x)', () => gesture(browser, 'stone', path.join(experiments, 'archimedes.json'), [
-    step.down('left', 360, 370), step.move(400, 380), step.move(470, 395), step.move(500, 400), step.up('left', 500, 400), step.tick(40),
-  ], viewport(1024, 700)));
+    step.down('left', 360, 370), step.move(400, 390), step.move(470, 420), step.move(500, 440), step.up('left', 500, 440), step.tick(40),
+  ], viewport(1024, 700), inBeaker));
   await run('gesture stone into beaker (touch)', () => gesture(browser, 'touch-stone', path.join(experiments, 'archimedes.json'), [
-    step.touchDrag([[360, 370], [400, 380], [470, 395], [500, 400]]), step.tick(40),
-  ], [1100, 780]));
+    step.touchDrag([[360, 370], [400, 390], [470, 420], [500, 440]]), step.tick(40),
+  ], [1100, 780], inBeaker));
   await run('gesture lamp put out through its menu', () => gesture(browser, 'lamp', path.join(experiments, 'boiling-water.json'), [
     step.tick(10), step.menu(312, 573, '熄灭酒精灯', 'N2'), step.tick(20),
-  ], [900, 640]));
+  ], [900, 640], (s) => (!s.lamps[0].lit ? true : 'the lamp still burns')));
   await run('gesture submarine dialog slider', () => gesture(browser, 'submarine', path.join(experiments, 'submarine.json'), [
     step.menu(590, 372, '属性', 'PopupMenu_property'), step.slider(4), step.tick(5), step.slider(2), step.ok(), step.tick(40),
-  ], [1024, 722]));
+  ], [1024, 722], (s) => (s.submarine.ballast === 26 ? true : 'the ballast is ' + s.submarine.ballast)));
 
   await run('damaged payload cut short', () => damaged(browser, 'short', (b) => b.subarray(0, Math.floor(b.length / 2))));
   await run('damaged payload wrong trailer', () => damaged(browser, 'trailer', (b) => {
