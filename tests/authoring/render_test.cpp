@@ -190,7 +190,7 @@ TEST_F(Render, AScriptDrivesTheSubmarineDialog) {
     };
     const Case cases[] = {
         {open + "slider 4\ntick 2\nslider 6\nclose\n", 22.0f, ""},
-        {open + "slider 4\nmove 1 1\n", NAN, "script line 4: the submarine dialog is open (close it first)"},
+        {open + "slider 4\nmove 1 1\n", NAN, "script line 5: the submarine dialog is open (close it first)"},
         {"slider 4\n", NAN, "script line 1: no submarine dialog is open (the properties menu of a submarine opens it)"},
     };
     for (const Case& c : cases) {
