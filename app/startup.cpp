@@ -297,7 +297,7 @@ void TForm1::FormShow() {
     // The folder of an earlier start-up is left only now, so that the same
     // files are not removed and written again.
     extractFolder = std::move(folder);
-    dir.remove_unused_folders();
+    dir.remove_unused_folders(&extractFolder);
     tempDir = extractFolder.ok() ? extractFolder.path() : std::string();
     documentTempPath = extractFolder.ok() ? tempDir + "/" + kDocumentFile : std::string();
     if (payload) documentFileName = documentTempPath;

@@ -241,10 +241,10 @@ ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view na
     return d;
 }
 
-void ExtractDir::remove_unused_folders() const {
+void ExtractDir::remove_unused_folders(const ExtractDir* kept) const {
     if (fd_ < 0) return;
     for (const auto& n : entries(fd_)) {
-        if (!is_folder_name(n)) continue;
+        if (!is_folder_name(n) || (kept && kept->fd_ >= 0 && n == kept->name_)) continue;
         const int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             // Something else under a folder's name would refuse that

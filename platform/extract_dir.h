@@ -65,8 +65,10 @@ public:
     // destruction; the player calls it before ending the process at once.
     void leave();
 
-    // Removes the payload folders in this directory that nobody holds.
-    void remove_unused_folders() const;
+    // Removes the payload folders in this directory that nobody holds. The
+    // folder `kept` is never removed: where the file system keeps no locks
+    // (the browser's, in memory) the lock alone cannot tell that it is held.
+    void remove_unused_folders(const ExtractDir* kept = nullptr) const;
 
 private:
     int fd_ = -1;

@@ -344,6 +344,12 @@
     slider.max = '28';
     slider.step = '1';
     slider.setAttribute('aria-label', '吸水 / 排水');
+    // A tick mark at every position, as on the desktop's track bar.
+    const ticks = document.createElement('datalist');
+    ticks.id = 'lab-submarine-ticks';
+    for (let i = 0; i <= 28; ++i) ticks.appendChild(new Option('', String(i)));
+    slider.setAttribute('list', ticks.id);
+    body.appendChild(ticks);
     body.appendChild(slider);
     const bevel = document.createElement('div');
     bevel.className = 'bevel';
@@ -395,6 +401,7 @@
 
   let audio = null;
   let playing = null;
+  const played = [];  // the names of the sounds started, in order
   const decoded = new Map();
   // Browsers start audio only from a gesture: the first press unlocks it.
   function unlockAudio() {
@@ -433,6 +440,7 @@
       source.connect(audio.destination);
       source.start();
       playing = source;
+      played.push(path.slice(path.lastIndexOf('/') + 1));
     }, () => {});
   }
 
@@ -606,5 +614,7 @@
     tick: (n) => { for (let i = 0; i < (n === undefined ? 1 : n) && tickBoxes === 0; ++i) call('lab_tick'); },
     // The texts in the frame on the page: [x, y, width, height, text] each.
     textBoxes: () => frameTexts.slice(),
+    // The names of the sounds the page has started (after the first press).
+    sounds: () => played.slice(),
   };
 })();

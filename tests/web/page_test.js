@@ -8,6 +8,7 @@
 //  - gestures through the page (mouse on a scaled page, touch, the page
 //    menus, the submarine dialog's slider) end in the same tables as
 //    `labkit render --script` with the same steps;
+//  - a press that clicks plays the payload's sound through Web Audio;
 //  - a damaged payload shows the player's message and leaves a working page;
 //  - the page fits the window and refits on a resize;
 //  - no page asks the network for anything.
@@ -19,7 +20,7 @@
 // which boxes the native player shows for a damaged payload.
 'use strict';
 
-const { execFileSync } = require('child_process');
+const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
@@ -335,6 +336,30 @@ async function damaged(browser, name, mangle) {
   return messages.map((m) => '"' + m + '"').join(', ');
 }
 
+// A press on the stopwatch's crown clicks, as in the native player: the
+// page decodes the payload's WAV and starts it (the press unlocked audio).
+async function sound(browser) {
+  const scene = path.join(experiments, 'boiling-water.json');
+  const file = packPage('sound', scene);
+  const script = path.join(opt.out, 'sound.script');
+  fs.writeFileSync(script, 'move 888 90\ndown left 888 90\nup left 888 90\ntick 2\n');
+  const log = spawnSync(path.resolve(opt.labkit), ['render', scene, '--script', script, '-o',
+    path.join(opt.out, 'sound.png'), '--force'], { stdio: ['ignore', 'ignore', 'pipe'] }).stderr.toString();
+  const expected = log.split('\n').filter((l) => l.startsWith('sound: ')).map((l) => l.slice(7));
+  check(expected.length > 0, 'labkit plays no sound for the press');
+  const page = await browser.newPage(1024, 722);
+  await page.open(pageUrl(file));
+  const [px, py] = await pageAt(page, 888, 90);
+  await page.click(px, py);
+  await page.eval('labplayer.tick(2)');
+  // Decoding takes a moment.
+  for (let i = 0; i < 100 && (await page.eval('labplayer.sounds().length')) < expected.length; ++i) await sleep(20);
+  const sounds = await page.eval('labplayer.sounds()');
+  await page.close();
+  check(JSON.stringify(sounds) === JSON.stringify(expected), 'the page played ' + JSON.stringify(sounds) + ', labkit ' + JSON.stringify(expected));
+  return sounds.join(', ');
+}
+
 async function fits(browser) {
   const file = packPage('fit', path.join(experiments, 'boiling-water.json'));
   const page = await browser.newPage(800, 600);
@@ -424,6 +449,7 @@ async function main() {
     c.writeUInt32LE(c.length + 100, c.length - 4);
     return c;
   }));
+  await run('a sound through Web Audio', () => sound(browser));
   await run('fit to the window', () => fits(browser));
   await run('touch long press opens the menu', () => longPress(browser));
 
