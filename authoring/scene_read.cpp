@@ -88,7 +88,7 @@ std::string describe(const QJsonValue& v) {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-constexpr std::string_view kTopKeys[] = {"comment", "header", "gridOn", "dynamicMode", "constants",
+constexpr std::string_view kTopKeys[] = {"comment", "header", "size", "gridOn", "dynamicMode", "constants",
                                          "annotations", "pictures", "sounds"};
 
 class Reader {
@@ -115,6 +115,7 @@ private:
     void read_annotation(int slot, const QJsonValue& v, const std::string& path);
     bool read_text(const QJsonValue& v, const std::string& path, std::string& out);
     void read_constants(const QJsonValue& v);
+    void read_size(const QJsonValue& v);
     void read_pictures(const QJsonValue& v);
     bool load_picture(const QJsonValue& v, const std::string& path, std::vector<std::uint8_t>& bmp);
     void read_sounds(const QJsonValue& v);
@@ -638,6 +639,19 @@ void Reader::read_sounds(const QJsonValue& v) {
     }
 }
 
+void Reader::read_size(const QJsonValue& v) {
+    if (!v.isArray() || v.toArray().size() != 2) {
+        error("size", "expected [width, height], found " +
+                          (v.isArray() ? "an array of " + num(v.toArray().size()) : describe(v)));
+        return;
+    }
+    const QJsonArray a = v.toArray();
+    std::int32_t w = 0, h = 0;
+    const bool okW = read_int(a[0], "size[0]", false, 1, kMaxSceneSide, w);
+    const bool okH = read_int(a[1], "size[1]", false, 1, kMaxSceneSide, h);
+    if (okW && okH) sf_.size = SceneSize{w, h};
+}
+
 void Reader::read_top(const QJsonObject& top) {
     std::vector<std::string> names;
     for (auto k : kTopKeys) names.emplace_back(k);
@@ -660,6 +674,8 @@ void Reader::read_top(const QJsonObject& top) {
                 sf_.files.header.fill(0);
                 std::memcpy(sf_.files.header.data(), h.data(), h.size());
             }
+        } else if (key == "size") {
+            read_size(v);
         } else if (key == "gridOn" || key == "dynamicMode") {
             std::int32_t x;
             if (read_int(v, key, false, std::numeric_limits<std::int32_t>::min(),

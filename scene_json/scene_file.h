@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "document/document_io.h"
 #include "document/scene.h"
+#include "document/scene_size.h"
 
 // Scene files: the JSON form of an experiment that teachers write by hand and
 // `labkit dump` writes back. One descriptor table per record type drives the
@@ -111,6 +113,9 @@ struct SceneFile {
     DocumentFiles files;
     std::map<std::string, std::vector<std::uint8_t>> pictures;
     std::map<std::string, std::vector<std::uint8_t>> sounds;
+    // The canvas size the experiment was made for ("size"), when it declares
+    // one; the payload carries it in its size block.
+    std::optional<SceneSize> size;
     // The files read besides the scene file itself (pictures, sounds), so that a
     // command never writes over one of its own inputs.
     std::vector<std::string> sourceFiles;

@@ -78,6 +78,10 @@ std::string scene_reference_markdown() {
     out += "### Top-level keys\n\n| key | type | default | meaning |\n|---|---|---|---|\n";
     out += "| `header` | string | \"" + std::string(kHeaderText) +
            "\" | identification text in the document's 100-byte header (printable ASCII, at most 99 characters) |\n";
+    out += "| `size` | [width, height] | | the canvas size in pixels the experiment was made for, each side " +
+           num(1) + ".." + num(kMaxSceneSide) +
+           "; `labkit render` and the hosts that size their canvas take it, the player shows full screen. Without "
+           "it a host fits its canvas to the objects |\n";
     out += "| `gridOn` | int32 | " + num(def.gridOn) + " | 1 = draw the grid |\n";
     out += "| `dynamicMode` | int32 | " + num(def.dynamicMode) +
            " | 1 dynamic (the simulation runs), 0 static |\n";

@@ -295,6 +295,12 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
             opt.warnings)
             opt.warnings->push_back("header: only its printable text is kept");
     }
+    if (sf.size) {
+        JNode size = JNode::array();
+        size.items.push_back(JNode::text(num(sf.size->width)));
+        size.items.push_back(JNode::text(num(sf.size->height)));
+        top.add("size", std::move(size));
+    }
     top.add("gridOn", JNode::text(num(s.gridOn)));
     top.add("dynamicMode", JNode::text(num(s.dynamicMode)));
     JNode constants = JNode::object();

@@ -169,6 +169,37 @@ TEST_F(Labkit, RenderWritesAFrameAndState) {
     EXPECT_EQ(noOut.err.rfind("labkit: usage: labkit render", 0), 0u) << noOut.err;
 }
 
+// A scene's "size": the frame's size when --size is not given, written back
+// by dump so that dump and pack round-trip, and checked by check.
+TEST_F(Labkit, TheScenesSizeIsRenderedDumpedAndChecked) {
+    const QString sized = file("sized.json");
+    std::ofstream(sized.toStdString()) << R"({"size": [333, 222], "beakers": [{"state": 1, "x": 200, "y": 100}]})";
+    ASSERT_EQ(labkit({"render", sized, "-o", file("a.png")}).status, 0);
+    EXPECT_EQ(QImage(file("a.png")).size(), QSize(333, 222));
+    ASSERT_EQ(labkit({"render", sized, "-o", file("b.png"), "--size", "300x220"}).status, 0);
+    EXPECT_EQ(QImage(file("b.png")).size(), QSize(300, 220));
+    ASSERT_EQ(labkit({"render", scene, "-o", file("c.png")}).status, 0);
+    EXPECT_EQ(QImage(file("c.png")).size(), QSize(1024, 700));
+
+    const QString out = file("lab");
+    ASSERT_EQ(labkit({"pack", sized, "-o", out, "--player", player}).status, 0);
+    ASSERT_EQ(labkit({"render", out, "-o", file("d.png")}).status, 0);
+    EXPECT_EQ(QImage(file("d.png")).size(), QSize(333, 222));
+    const Outcome d = labkit({"dump", out});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.out.find("\n  \"size\": [333, 222],\n"), std::string::npos) << d.out;
+    const QString dumped = file("dumped.json");
+    std::ofstream(dumped.toStdString()) << d.out;
+    ASSERT_EQ(labkit({"pack", dumped, "-o", file("lab2"), "--player", player}).status, 0);
+    EXPECT_EQ(bytes_of(file("lab2")), bytes_of(out));
+
+    const QString bad = file("bad.json");
+    std::ofstream(bad.toStdString()) << R"({"size": [0, 700]})";
+    const Outcome c = labkit({"check", bad});
+    EXPECT_EQ(c.status, 1);
+    EXPECT_NE(c.err.find("error: size[0]: 0 is out of range (1..8192)"), std::string::npos) << c.err;
+}
+
 TEST_F(Labkit, RenderReportsABadScriptLine) {
     const QString script = file("s.txt");
     std::ofstream(script.toStdString()) << "tick 1\nwiggle\n";

@@ -49,8 +49,8 @@ usage:
       Runs the scene without a window: start-up, N running ticks of 50 ms
       (fake clock), then the script; writes the last frame as PNG and, with
       --state, the tables as scene JSON. Messages, sounds and menus the
-      player would show go to stderr in order. Default size 1024x700,
-      ticks 0, seed 1.
+      player would show go to stderr in order. Default size: the scene's
+      own ("size"), else 1024x700; ticks 0, seed 1.
       Script lines: tick N | down left|right|middle X Y | move X Y |
       up left|right|middle X Y | menu N4|N12|N1|N2|N8|PopupMenu_property |
       slider N | close | frame FILE.png | state FILE.json
@@ -418,6 +418,12 @@ int cmd_render(int argc, char** argv) {
         if (!r.complete) fail(input + ": neither a scene file, a packed player nor a complete document");
         req.packed = pack_scene({}, sf);
     }
+    // Without --size, the size the scene was made for.
+    if (!a.get("--size"))
+        if (const auto u = unpack_player(req.packed); u && u->size) {
+            req.width = u->size->width;
+            req.height = u->size->height;
+        }
     // Every output is looked at before the run, so that a refusal leaves
     // nothing half done.
     if (!req.framePath.empty()) check_out(req.framePath, OutputKind::Png, req.outputs);
