@@ -196,12 +196,17 @@ EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, 
     player->host.form = player->form.get();
     TForm1& form = *player->form;
     form.exePath = playerPath;
-    const SceneSize size = intended_scene_size(playerPath);
-    *width = size.width;
-    *height = size.height;
+    const IntendedSize intended = intended_scene_size(playerPath);
     form.FormCreate();
-    form.FormResize(size.width, size.height);
+    form.FormResize(intended.size.width, intended.size.height);
     form.FormShow();
+    // Without a declared size, the loaded pictures may reach further.
+    if (!intended.declared) {
+        const SceneSize full = loaded_scene_extent(form);
+        if (!(full == intended.size)) form.FormResize(full.width, full.height);
+    }
+    *width = form.canvas.width();
+    *height = form.canvas.height();
     after_event();
 }
 

@@ -321,7 +321,7 @@ async function damaged(browser, name, mangle) {
   }
   check((await openBox(page)) === null, 'a box is still open');
   // Still working: the general menu opens on a right press and closes on Escape.
-  const [px, py] = await pageAt(page, 500, 300);
+  const [px, py] = await pageAt(page, 100, 100);
   await page.mouse('mouseMoved', px, py);
   await page.mouse('mousePressed', px, py, 'right', 2);
   await page.mouse('mouseReleased', px, py, 'right', 0);
@@ -425,6 +425,17 @@ async function main() {
 
   for (const f of fs.readdirSync(experiments).filter((n) => n.endsWith('.json')).sort())
     await run('first frame ' + path.basename(f, '.json'), () => firstFrame(browser, path.join(experiments, f)));
+  // A scene that declares no size gets the extent of its objects.
+  const undeclared = path.join(opt.out, 'no-size.json');
+  const boiling = JSON.parse(fs.readFileSync(path.join(experiments, 'boiling-water.json'), 'utf8'));
+  delete boiling.size;
+  fs.writeFileSync(undeclared, JSON.stringify(boiling));
+  await run('first frame of a scene without a size', async () => {
+    const detail = await firstFrame(browser, undeclared);
+    const [w, h] = await sizeOf(browser, path.join(opt.out, 'no-size.html'));
+    check(w < 1024 && h < 700, 'the page did not take the objects\' extent: ' + w + ' x ' + h);
+    return detail;
+  });
 
   const viewport = (w, h) => [2 * w, 2 * (h + kStatusHeight)];
   // The stone's container is the beaker (kind 12, slot 0).
