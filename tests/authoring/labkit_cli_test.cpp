@@ -126,6 +126,68 @@ TEST_F(Labkit, DumpGivesBackTheSceneFile) {
     EXPECT_NE(j.err.find("neither a packed player nor a complete document"), std::string::npos) << j.err;
 }
 
+// A page: the browser player's page with the payload inline, the same bytes
+// as a bare payload; packed from a scene, from a packed player or from a
+// page, it reads back as the scene. The stand-in page has the real page's
+// mark and payload element, and no player.
+TEST_F(Labkit, PackWebWritesAPageThatDumpsBackToTheScene) {
+    const QString page = file("labplayer.html");
+    const std::string head = "<!DOCTYPE html>\n<html><head><meta name=\"labplayer\" content=\"page, payload format 1\">"
+                             "</head><body>\n<script id=\"lab-payload\" type=\"application/octet-stream\">";
+    const std::string tail = "</script>\n<script>/* the player */</script></body></html>\n";
+    std::ofstream(page.toStdString()) << head << tail;
+    ASSERT_EQ(labkit({"pack", scene, "-o", file("bare"), "--bare"}).status, 0);
+    const auto bare = bytes_of(file("bare"));
+    ASSERT_EQ(labkit({"pack", scene, "-o", file("lab"), "--player", player}).status, 0);
+
+    struct Case {
+        QString from;
+        const char* what;
+    };
+    const Case cases[] = {{scene, "a scene file"}, {file("lab"), "a packed player"}, {file("bare"), "a bare payload"}};
+    for (const Case& c : cases) {
+        const QString out = file("out.html");
+        const Outcome p = labkit({"pack", c.from, "-o", out, "--web", "--player", page, "--force"});
+        ASSERT_EQ(p.status, 0) << c.what << ": " << p.err;
+        const auto bytes = bytes_of(out);
+        const std::string text(bytes.begin(), bytes.end());
+        // The page around the payload is the page's own; the payload is base64 in lines.
+        ASSERT_EQ(text.substr(0, head.size()), head) << c.what;
+        ASSERT_EQ(text.substr(text.size() - tail.size()), tail) << c.what;
+        const std::string encoded = text.substr(head.size(), text.size() - head.size() - tail.size());
+        QByteArray joined = QByteArray::fromStdString(encoded);
+        joined.replace("\n", "");
+        const QByteArray decoded = QByteArray::fromBase64(joined, QByteArray::AbortOnBase64DecodingErrors);
+        EXPECT_EQ(std::vector<std::uint8_t>(decoded.begin(), decoded.end()), bare) << c.what;
+        // dump and render read it as a player.
+        const Outcome d = labkit({"dump", out});
+        ASSERT_EQ(d.status, 0) << c.what << ": " << d.err;
+        EXPECT_EQ(d.out, labkit({"dump", file("bare")}).out) << c.what;
+        EXPECT_EQ(labkit({"render", out, "-o", file("frame.png"), "--force"}).status, 0) << c.what;
+        // A page repacks to the same page.
+        ASSERT_EQ(labkit({"pack", out, "-o", file("again.html"), "--web", "--player", page, "--force"}).status, 0);
+        EXPECT_EQ(bytes_of(file("again.html")), bytes) << c.what;
+    }
+
+    // Refusals: a player that is not a page, --web with --bare, an empty page
+    // to dump, a page whose payload is not base64; an existing scene file is
+    // not replaced by a page.
+    const Outcome notPage = labkit({"pack", scene, "-o", file("x.html"), "--web", "--player", player});
+    EXPECT_EQ(notPage.status, 1);
+    EXPECT_NE(notPage.err.find("not a labplayer page"), std::string::npos) << notPage.err;
+    EXPECT_EQ(labkit({"pack", scene, "-o", file("x.html"), "--web", "--bare", "--player", page}).status, 1);
+    const Outcome empty = labkit({"dump", page});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("holds no experiment"), std::string::npos) << empty.err;
+    std::ofstream(file("bad.html").toStdString()) << head << "not*base64" << tail;
+    const Outcome bad = labkit({"dump", file("bad.html")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("not base64"), std::string::npos) << bad.err;
+    const Outcome over = labkit({"pack", scene, "-o", scene, "--web", "--player", page});
+    EXPECT_EQ(over.status, 1);
+    EXPECT_FALSE(bytes_of(scene).empty());
+}
+
 // A scene's own sounds: one the kit converts checks clean, one that would
 // not play is an error that says so.
 TEST_F(Labkit, CheckSaysWhichSoundWillNotPlayAndWhy) {
