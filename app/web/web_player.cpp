@@ -318,11 +318,4 @@ EMSCRIPTEN_KEEPALIVE const char* lab_state() {
     return player->state.c_str();
 }
 
-// The page was resized: nothing in the player depends on it (the canvas
-// keeps the scene's size and the page scales it), but the desktop player
-// redraws on a resize, and so does this one.
-EMSCRIPTEN_KEEPALIVE void lab_refresh() {
-    if (running()) present_all();
-}
-
 }  // extern "C"
