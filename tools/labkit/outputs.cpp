@@ -113,7 +113,7 @@ bool write_replacing(const std::string& target, const std::string& shown, std::s
 ContentKind content_kind(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return ContentKind::Empty;
     if (is_program_image(bytes)) {
-        const auto end = elf_image_end(bytes);
+        const auto end = program_image_end(bytes);
         if (end && *end == bytes.size()) return ContentKind::Program;
         return unpack_player(bytes) ? ContentKind::PackedPlayer : ContentKind::Program;
     }
