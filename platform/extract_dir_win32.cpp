@@ -152,17 +152,23 @@ constexpr DWORD kHolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 std::atomic<unsigned> g_serial{0};
 
-// The entries of a directory, without "." and "..".
-std::vector<std::wstring> entries(const std::wstring& dir) {
+// The entries of an open directory, without "." and "..". Read through the
+// handle rather than by path: that is the directory judged and held, and a
+// search by path would itself open it without delete sharing.
+std::vector<std::wstring> entries(HANDLE dir) {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring_view n = found.cFileName;
-        if (n != L"." && n != L"..") names.emplace_back(n);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    alignas(8) std::uint8_t buf[16384];
+    FILE_INFO_BY_HANDLE_CLASS what = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(dir, what, buf, sizeof buf)) {
+        what = FileIdBothDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* e = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buf + at);
+            const std::wstring_view n(e->FileName, e->FileNameLength / sizeof(wchar_t));
+            if (n != L"." && n != L"..") names.emplace_back(n);
+            if (e->NextEntryOffset == 0) break;
+            at += e->NextEntryOffset;
+        }
+    }
     return names;
 }
 
@@ -175,7 +181,22 @@ void remove_if_unheld(const std::wstring& path) {
     const HANDLE h = open_dir(path, DELETE | kHolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (h == INVALID_HANDLE_VALUE) return;
     if (private_handle(h)) {
-        for (const auto& n : entries(path)) DeleteFileW((path + L"\\" + n).c_str());
+        for (const auto& n : entries(h)) DeleteFileW((path + L"\\" + n).c_str());
+        FILE_DISPOSITION_INFO gone{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    }
+    CloseHandle(h);
+}
+
+// Removes a junction or link itself, through a handle on it (never on what
+// it points to): where the system opens the target instead (wine, for the
+// host's symbolic links), the handle shows no reparse point and the link is
+// left alone, so that nothing is removed through it.
+void remove_link(const std::wstring& path) {
+    const HANDLE h = open_dir(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (h == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         FILE_DISPOSITION_INFO gone{TRUE};
         SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
     }
@@ -222,14 +243,14 @@ ExtractDir ExtractDir::open(const std::string& path) {
     const std::wstring wide = widen(path);
     const PrivateAttributes attributes;
     if (!attributes.ok()) return d;
-    if (!CreateDirectoryW(wide.c_str(), const_cast<SECURITY_ATTRIBUTES*>(&attributes.sa)) &&
-        GetLastError() != ERROR_ALREADY_EXISTS)
-        return d;
+    const bool made = CreateDirectoryW(wide.c_str(), const_cast<SECURITY_ATTRIBUTES*>(&attributes.sa));
+    if (!made && GetLastError() != ERROR_ALREADY_EXISTS) return d;
     // What stands there is judged before it is opened (a link that the
     // system follows even when asked not to shows here) and again on the
-    // handle, which is what is used.
+    // handle, which is what is used. Something that is there and shows no
+    // attributes (a link to nowhere) is refused as well.
     const Entry there = entry_at(wide);
-    if (there == Entry::ReparsePoint || there == Entry::Other) {
+    if (there == Entry::ReparsePoint || there == Entry::Other || (!made && there == Entry::None)) {
         d.status_ = Status::Refused;
         return d;
     }
@@ -260,13 +281,15 @@ ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view na
     // A folder can be removed by its last holder between our finding it and
     // our opening it; then it is made anew. While a holder removes it, it
     // cannot be opened: a bound keeps that from stopping start-up.
+    int vanished = 0;
     for (int attempt = 0; attempt < 2000; ++attempt) {
-        if (!CreateDirectoryW(wide.c_str(), const_cast<SECURITY_ATTRIBUTES*>(&attributes.sa)) &&
-            GetLastError() != ERROR_ALREADY_EXISTS)
-            return d;
+        const bool made = CreateDirectoryW(wide.c_str(), const_cast<SECURITY_ATTRIBUTES*>(&attributes.sa));
+        if (!made && GetLastError() != ERROR_ALREADY_EXISTS) return d;
         const Entry there = entry_at(wide);
-        if (there == Entry::None) continue;
-        if (there == Entry::ReparsePoint || there == Entry::Other) {
+        // Gone again between the two calls a few times at most; always
+        // there and never found, it is a link to nowhere.
+        if (there == Entry::None && (made || ++vanished < 10)) continue;
+        if (there == Entry::ReparsePoint || there == Entry::Other || there == Entry::None) {
             d.status_ = Status::Refused;
             return d;
         }
@@ -298,7 +321,7 @@ ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view na
 void ExtractDir::remove_unused_folders(const ExtractDir* kept) const {
     if (!handle_) return;
     const std::wstring dir = widen(path_);
-    for (const auto& n : entries(dir)) {
+    for (const auto& n : entries(as_handle(handle_))) {
         const std::string name = narrow(n);
         if (!is_folder_name(name) || (kept && kept->ok() && name == kept->name_)) continue;
         const std::wstring path = dir + L"\\" + n;
@@ -307,9 +330,7 @@ void ExtractDir::remove_unused_folders(const ExtractDir* kept) const {
             // Something else under a folder's name would refuse that
             // payload's folder for good; it is ours to remove (a junction
             // or link is removed itself, never followed).
-            case Entry::ReparsePoint:
-                if (!RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
-                break;
+            case Entry::ReparsePoint: remove_link(path); break;
             case Entry::Other: DeleteFileW(path.c_str()); break;
             default: break;
         }

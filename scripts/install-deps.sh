@@ -9,6 +9,9 @@
 #                                 installed, so only the scripts that build
 #                                 for the browser ask for it)
 #   scripts/install-deps.sh web browser   and Chromium for the page tests
+#   scripts/install-deps.sh windows       the Windows cross compiler (mingw-w64,
+#                                 C++20 with the posix thread model), wine to
+#                                 run the player and xdotool to drive it
 set -euo pipefail
 
 packages=(
@@ -23,7 +26,8 @@ for extra in "$@"; do
     case $extra in
         web) packages+=(emscripten nodejs) ;;   # the browser build, run headless in Node
         browser) packages+=(chromium) ;;        # the page tests: headless Chromium, driven from Node
-        *) echo "install-deps: unknown extra '$extra' (known: web, browser)" >&2; exit 2 ;;
+        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 xdotool) ;;  # labplayer.exe, run under wine
+        *) echo "install-deps: unknown extra '$extra' (known: web, browser, windows)" >&2; exit 2 ;;
     esac
 done
 
