@@ -548,6 +548,7 @@
 
   function present(ptr, w, h, x, y, rw, rh) {
     if (canvas.width !== w || canvas.height !== h) {
+      // A new size comes with the whole canvas changed.
       canvas.width = w;
       canvas.height = h;
       sceneW = w;
