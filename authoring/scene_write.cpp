@@ -291,6 +291,8 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
             opt.warnings)
             opt.warnings->push_back("header: only its printable text is kept");
     }
+    // The tables as they are: a pack of this file fills nothing in.
+    top.add("derived", JNode::text("\"stored\""));
     top.add("gridOn", JNode::text(num(s.gridOn)));
     top.add("dynamicMode", JNode::text(num(s.dynamicMode)));
     JNode constants = JNode::object();
