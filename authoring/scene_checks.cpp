@@ -34,6 +34,7 @@ void Diagnostics::add(Finding f) {
 namespace scene_checks {
 
 std::string number(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return num(static_cast<long long>(v));
     char buf[64];
     // The values are floats of the scene; a sum of them may lie beyond.
     const auto r = std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max())

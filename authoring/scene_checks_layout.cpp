@@ -304,7 +304,8 @@ void check_pans(const Scene& s, Diagnostics& d) {
         }
     }
     // Blocks that say they lie on a pan that does not list them.
-    for (const auto& [table, kindCode] : {std::pair{"stones", kind::StoneBlock}, std::pair{"woodBlocks", kind::WoodBlock}}) {
+    for (const auto& [table, code] : {std::pair{"stones", kind::StoneBlock}, std::pair{"woodBlocks", kind::WoodBlock}}) {
+        const int kindCode = code;
         for (int i = 0; i < kSlots; ++i) {
             const bool stone = kindCode == kind::StoneBlock;
             const std::int32_t inUse = stone ? s.ShiKuai[std::size_t(i)].used : s.MuKuai[std::size_t(i)].used;
