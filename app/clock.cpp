@@ -88,7 +88,7 @@ void TForm1::Timer1Timer() {
     step_pulley_blocks(s);
     step_moving_pictures(s);
 
-    if (s.sceneChanged == 1) redraw();
+    if (s.sceneChanged == 1) redraw_changed();
 
     // Every slot is looked at, used or not: an unused slot has no liquid
     // mass and so never sounds.

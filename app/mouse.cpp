@@ -8,6 +8,8 @@
 #include "interaction/scene_buttons.h"
 #include "interaction/selection.h"
 
+#include <cstring>
+
 namespace {
 
 void play_all(Platform& platform, const std::string& tempDir, const Sounds& sounds) {
@@ -60,7 +62,22 @@ void TForm1::Image1MouseDown(MouseButton button, int X, int Y) {
     c.rectangle(0, 0, canvas.width(), canvas.height());
     draw_plan(still_scene_plan(scene));
     assets.dragSnapshot.assign(canvas);
+    draw_selection_logged();
+    note_changed(Rect{0, 0, canvas.width(), canvas.height()});
+}
+
+// Draws what moves with the selection and notes where it drew, so that the
+// next drag step restores the snapshot there only.
+void TForm1::draw_selection_logged() {
+    Canvas& c = canvas.canvas();
+    frame.dragLog.start(false);
+    c.set_log(&frame.dragLog);
     draw_plan(selection_plan(scene));
+    c.set_log(nullptr);
+    frame.dragDrawn.reset(canvas.width(), canvas.height());
+    for (const PaintLog::Entry& e : frame.dragLog.entries()) frame.dragDrawn.add(e.box);
+    frame.dragDrawn.seal();
+    frame.dragDrawnKnown = true;
 }
 
 void TForm1::Image1MouseMove(int X, int Y) {
@@ -69,9 +86,28 @@ void TForm1::Image1MouseMove(int X, int Y) {
     play_all(platform, tempDir, step.sounds);
     // A snapshot of another size (none taken yet, or the window was resized
     // since) would resize the canvas: draw over the canvas as it is instead.
-    if (assets.dragSnapshot.width() == canvas.width() && assets.dragSnapshot.height() == canvas.height())
-        canvas.assign(assets.dragSnapshot);
-    draw_plan(selection_plan(scene));
+    const Bitmap& snapshot = assets.dragSnapshot;
+    const bool sameSize = snapshot.width() == canvas.width() && snapshot.height() == canvas.height();
+    const bool partial = sameSize && incrementalRedraw && frame.dragDrawnKnown &&
+                         frame.dragDrawn.width() == canvas.width() && frame.dragDrawn.height() == canvas.height();
+    if (partial) {
+        // The canvas is the snapshot but where the last step drew.
+        const TileRegion& was = frame.dragDrawn;
+        for (int y = 0; y < canvas.height(); ++y) {
+            const auto runs = was.runs(y);
+            if (runs.empty()) continue;
+            const std::uint32_t* from = snapshot.row(y);
+            std::uint32_t* to = canvas.row(y);
+            for (const TileRegion::Run& r : runs)
+                std::memcpy(to + r.x0, from + r.x0, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
+        }
+        note_changed(was.bounds());
+    } else {
+        if (sameSize) canvas.assign(snapshot);
+        note_changed(Rect{0, 0, canvas.width(), canvas.height()});
+    }
+    draw_selection_logged();
+    note_changed(frame.dragDrawn.bounds());
 }
 
 void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {
@@ -86,5 +122,6 @@ void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {
     }
     if (button == MouseButton::Right) host.popup_menu(scene.selKind == kind::Lamp ? 2 : 1, X, Y);
     scene.runAllowed = 1;
+    frame.dragDrawnKnown = false;
     redraw();
 }

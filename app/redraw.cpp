@@ -1,25 +1,205 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "app/tform1.h"
 #include "interaction/drag_draw.h"
 
 // The canvas always has Image1's size (FormShow and FormResize keep it so),
 // so the redraw and the grid measure the canvas itself.
 
-void TForm1::redraw() {
+namespace {
+
+using Entry = PaintLog::Entry;
+
+bool same_place(const Entry& a, const Entry& b) { return a.key == b.key && a.part == b.part; }
+
+bool same_paint(const Entry& a, const Entry& b) {
+    return !a.volatile_ && !b.volatile_ && a.hash == b.hash && a.box.left == b.box.left &&
+           a.box.top == b.box.top && a.box.right == b.box.right && a.box.bottom == b.box.bottom;
+}
+
+// Adds to `r` the boxes of everything that painted differently in the two
+// passes: both boxes of an object whose calls changed, the box of one that
+// came or went. Objects are matched by key and part, the n-th entry of a key
+// with the n-th of the other pass.
+void add_changes(std::span<const Entry> was, std::span<const Entry> now, TileRegion& r) {
+    bool aligned = was.size() == now.size();
+    for (std::size_t i = 0; aligned && i < now.size(); ++i) aligned = same_place(was[i], now[i]);
+    if (aligned) {
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (same_paint(was[i], now[i])) continue;
+            r.add(was[i].box);
+            r.add(now[i].box);
+        }
+        return;
+    }
+    // Something came or went: match by sorting both on (key, part), keeping
+    // the order of repeated keys.
+    static thread_local std::vector<std::uint32_t> a, b;
+    const auto order = [](std::span<const Entry> e, std::vector<std::uint32_t>& idx) {
+        idx.resize(e.size());
+        for (std::size_t i = 0; i < e.size(); ++i) idx[i] = std::uint32_t(i);
+        std::stable_sort(idx.begin(), idx.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return e[x].key != e[y].key ? e[x].key < e[y].key : e[x].part < e[y].part;
+        });
+    };
+    order(was, a);
+    order(now, b);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j == b.size()) {
+            r.add(was[a[i++]].box);
+            continue;
+        }
+        if (i == a.size()) {
+            r.add(now[b[j++]].box);
+            continue;
+        }
+        const Entry& x = was[a[i]];
+        const Entry& y = now[b[j]];
+        if (same_place(x, y)) {
+            if (!same_paint(x, y)) {
+                r.add(x.box);
+                r.add(y.box);
+            }
+            ++i;
+            ++j;
+        } else if (x.key < y.key || (x.key == y.key && x.part < y.part)) {
+            r.add(x.box);
+            ++i;
+        } else {
+            r.add(y.box);
+            ++j;
+        }
+    }
+}
+
+// A whole part that the region meets is repainted over all of its box.
+void grow_to_whole_parts(std::span<const Entry> now, TileRegion& r) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Entry& e : now) {
+            if (!e.whole || !r.meets(e.box) || r.covers(e.box)) continue;
+            r.add(e.box);
+            grew = true;
+        }
+    }
+}
+
+}  // namespace
+
+void TForm1::note_changed(const Rect& r) { frame.changed = united(frame.changed, r); }
+
+Rect TForm1::take_changed_rect() {
+    const Rect r = intersected(frame.changed, Rect{0, 0, canvas.width(), canvas.height()});
+    frame.changed = Rect{};
+    return r;
+}
+
+void TForm1::keep_frame(int log, bool faulted) {
+    frame.current = log;
+    frame.known = true;
+    frame.canvasId = canvas.id();
+    frame.canvasGeneration = canvas.generation();
+    frame.background = backgroundColor;
+    frame.faulted = faulted;
+}
+
+// The fill with the background colour that every pass starts with: the
+// whole canvas, or only the region a changed-only redraw repaints. Either
+// leaves the pen and brush as the full fill does.
+void TForm1::fill_background(const TileRegion* only) {
     Canvas& c = canvas.canvas();
     c.penColor = backgroundColor;
     c.brushColor = backgroundColor;
     c.brushStyle = BrushStyle::Solid;
-    if (!c.rectangle(0, 0, canvas.width(), canvas.height())) platform.message("API 调用不成功");
-
-    draw_plan(full_scene_plan());
+    if (only == nullptr) {
+        if (!c.rectangle(0, 0, canvas.width(), canvas.height())) platform.message("API 调用不成功");
+        return;
+    }
+    const std::uint32_t p = color::to_pixel(backgroundColor);
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto runs = only->runs(y);
+        if (runs.empty()) continue;
+        std::uint32_t* row = canvas.row(y);
+        for (const TileRegion::Run& r : runs) std::fill(row + r.x0, row + r.x1, p);
+    }
 }
 
-void TForm1::draw_plan(const DrawPlan& plan) {
+void TForm1::redraw() {
+    fill_background(nullptr);
+    Canvas& c = canvas.canvas();
+    const int next = frame.current ^ 1;
+    frame.logs[next].start(false);
+    c.set_log(&frame.logs[next]);
+    const bool faulted = draw_plan(full_scene_plan());
+    c.set_log(nullptr);
+    keep_frame(next, faulted || frame.logs[next].overflows() > 0);
+    frame.repainted.reset(canvas.width(), canvas.height());
+    frame.repainted.add_all();
+    note_changed(Rect{0, 0, canvas.width(), canvas.height()});
+}
+
+void TForm1::redraw_changed() {
+    const bool frameHeld = frame.known && !frame.faulted && canvas.id() == frame.canvasId &&
+                           canvas.generation() == frame.canvasGeneration && backgroundColor == frame.background;
+    if (!incrementalRedraw || !frameHeld) {
+        redraw();
+        return;
+    }
+    const DrawPlan& plan = full_scene_plan();
+    VisualContext v = visual_context();
+    advance_visuals(v, plan, kind_advances());
+
+    // The pass as it would paint, logged without painting.
+    Canvas& c = canvas.canvas();
+    const int next = frame.current ^ 1;
+    PaintLog& now = frame.logs[next];
+    const Canvas::State before = c.state();
+    // The fill's pen and brush, as every pass starts with them.
+    c.penColor = backgroundColor;
+    c.brushColor = backgroundColor;
+    c.brushStyle = BrushStyle::Solid;
+    now.start(true);
+    c.set_log(&now);
+    {
+        DrawContext measure = draw_context();
+        run_draw_plan(measure, plan, kind_draws(), [this] { Draw_Wang_Ge(); });
+    }
+    c.set_log(nullptr);
+
+    TileRegion& region = frame.repainted;
+    region.reset(canvas.width(), canvas.height());
+    add_changes(frame.logs[frame.current].entries(), now.entries(), region);
+    grow_to_whole_parts(now.entries(), region);
+    region.seal();
+
+    bool faulted = false;
+    if (!region.empty()) {
+        // The pass again from the state the measuring one started with, clipped.
+        c.set_state(before);
+        fill_background(&region);
+        c.set_clip(&region);
+        DrawContext ctx = draw_context();
+        run_draw_plan(ctx, plan, kind_draws(), [this] { Draw_Wang_Ge(); });
+        c.set_clip(nullptr);
+        report_draw_faults(scene, ctx.faults);
+        faulted = ctx.faults.count > 0;
+        note_changed(region.bounds());
+    }
+    // Without a repaint the canvas keeps the state the measuring pass left,
+    // which is what the pass would have left.
+    keep_frame(next, faulted);
+}
+
+bool TForm1::draw_plan(const DrawPlan& plan) {
     VisualContext v = visual_context();
     advance_visuals(v, plan, kind_advances());
     DrawContext ctx = draw_context();
     run_draw_plan(ctx, plan, kind_draws(), [this] { Draw_Wang_Ge(); });
     report_draw_faults(scene, ctx.faults);
+    return ctx.faults.count > 0;
 }
 
 void TForm1::Draw_Wang_Ge() {

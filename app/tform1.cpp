@@ -23,6 +23,7 @@ void TForm1::FormResize(int w, int h) {
     imageWidth = w;
     imageHeight = h;
     canvas.set_size(w, h);
+    note_changed(Rect{0, 0, canvas.width(), canvas.height()});
     // Before start-up has finished there is no scene to draw yet.
     if (scene.sceneShown == 1) redraw();
 }

@@ -9,7 +9,9 @@
 #include "document/scene.h"
 #include "platform/bitmap.h"
 #include "platform/extract_dir.h"
+#include "platform/paint_log.h"
 #include "platform/platform.h"
+#include "platform/region.h"
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -47,11 +49,22 @@ public:
     void open_file_by();
 
     // Drawing.
+    // The full redraw: the fill, then every drawing method in the redraw order.
     void redraw();
+    // The running tick's redraw: the same frame as redraw() gives, pixel for
+    // pixel, with only what changed since the last redraw repainted over the
+    // frame the canvas holds (see FrameTrack); a full redraw where that
+    // frame is not known.
+    void redraw_changed();
+    // The union of the canvas area changed since the last call: the whole
+    // canvas after a full redraw or a resize, an empty Rect when nothing
+    // changed. A host copies it to the screen.
+    Rect take_changed_rect();
     void Draw_Wang_Ge();
     // One drawing pass over the canvas as it is: the plan's frame steps, then
-    // the plan drawn from the scene as they left it.
-    void draw_plan(const DrawPlan& plan);
+    // the plan drawn from the scene as they left it. True when the drawing
+    // found faults.
+    bool draw_plan(const DrawPlan& plan);
     DrawContext draw_context();
     VisualContext visual_context();
 
@@ -96,6 +109,34 @@ public:
     std::int32_t stopwatchPauseMark = 0;
     std::int32_t lastBoilSound = 0;
 
+    // Off: every redraw is a full one and every drag step restores the whole
+    // snapshot (the checks compare the two ways).
+    bool incrementalRedraw = true;
+
+    // What the canvas holds, as the last redraw painted it: the log of that
+    // pass (what every object painted where), and the canvas's identity and
+    // generation right after it, so that a canvas written since, resized or
+    // replaced is never taken for that frame. The changed-only redraw logs
+    // the new state without painting, compares the two logs object by
+    // object, and repaints what differs: the boxes of every changed object,
+    // grown until they hold every whole part they meet (paint_log.h).
+    struct FrameTrack {
+        PaintLog logs[2];
+        int current = 0;  // logs[current] describes the canvas
+        bool known = false;
+        std::uint64_t canvasId = 0;
+        std::uint64_t canvasGeneration = 0;
+        Color background = 0;
+        bool faulted = false;  // the pass found faults: the next one is full
+        TileRegion repainted;  // what the last changed-only redraw repainted
+        // A drag step restores the snapshot where the last step drew.
+        PaintLog dragLog;
+        TileRegion dragDrawn;
+        bool dragDrawnKnown = false;
+        Rect changed{};  // since take_changed_rect
+    };
+    FrameTrack frame;
+
     // Menu item state read by the Qt menus.
     bool N4Checked = false;
     bool N12Visible = false;
@@ -103,4 +144,10 @@ public:
 
     // Shows and clears the messages that steps queued in the scene.
     void flush_messages();
+
+private:
+    void fill_background(const TileRegion* only);
+    void keep_frame(int log, bool faulted);
+    void note_changed(const Rect& r);
+    void draw_selection_logged();
 };

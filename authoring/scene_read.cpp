@@ -88,7 +88,7 @@ std::string describe(const QJsonValue& v) {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-constexpr std::string_view kTopKeys[] = {"comment", "header", "size", "gridOn", "dynamicMode", "constants",
+constexpr std::string_view kTopKeys[] = {"comment", "header", "size", "derived", "gridOn", "dynamicMode", "constants",
                                          "annotations", "pictures", "sounds"};
 
 class Reader {
@@ -277,6 +277,7 @@ void Reader::read_object(const QJsonObject& o, const RecordLayout& layout, std::
             continue;
         }
         read_field(*f, it.value(), base, path + "." + key);
+        sf_.givenFields.insert(path + "." + key);
     }
 }
 
@@ -676,6 +677,11 @@ void Reader::read_top(const QJsonObject& top) {
             }
         } else if (key == "size") {
             read_size(v);
+        } else if (key == "derived") {
+            if (v.isString() && (v.toString() == "fill" || v.toString() == "stored"))
+                sf_.derivedStored = v.toString() == "stored";
+            else
+                error(key, "expected \"fill\" or \"stored\", found " + describe(v));
         } else if (key == "gridOn" || key == "dynamicMode") {
             std::int32_t x;
             if (read_int(v, key, false, std::numeric_limits<std::int32_t>::min(),
@@ -763,6 +769,6 @@ Diagnostics load_scene_file(const std::string& path, SceneFile& out, std::uint64
     if (f.error() != QFileDevice::NoError) return refuse("cannot read the scene file");
     Diagnostics d = parse_scene(std::string_view(bytes.constData(), std::size_t(bytes.size())),
                                 QFileInfo(f).absolutePath().toStdString(), out);
-    if (d.ok()) check_scene(out, d);
+    if (d.ok()) complete_scene(out, d);
     return d;
 }

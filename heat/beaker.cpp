@@ -13,6 +13,7 @@
 #include "heat/boiling.h"
 #include "render/steam.h"
 #include "platform/bitmap.h"
+#include "platform/paint_log.h"
 #include "platform/platform.h"
 
 namespace {
@@ -58,16 +59,34 @@ bool drawn_upright(const Assets& a, const ShaoBeiRecord& b, int i) {
 }
 
 // The steam area sits on the beaker's mouth: 96 x 50 pixels from (x - 46, y - 109).
+// The steam reads the scene behind it and its blur keeps what the last frame
+// left at the layer's border, so it is drawn whole on every pass that shows it.
 void show_steam(DrawContext& ctx, const ShaoBeiRecord& b, const TParticle& steam) {
     if (steam_phase(ctx.scene, b) == Steam::Hidden) return;
     const int left = b.x - 46;
     const int top = b.y - 109;
-    steam.capture_backdrop(left, top, &ctx.canvas);
-    steam.draw_to(left, top, ctx.canvas.canvas());
+    const Rect box{left, top, left + steam.puffLayer.width(), top + steam.puffLayer.height()};
+    if (const PartScope part = ctx.part(box, 0, PartKind::WholeVolatile)) {
+        steam.capture_backdrop(left, top, &ctx.canvas);
+        steam.draw_to(left, top, ctx.canvas.canvas());
+    }
+}
+
+// What a container's composite follows from besides the scene behind it:
+// its record, its picture and its work bitmap's size.
+std::uint64_t composite_hash(const void* record, std::size_t size, const Assets::Pic& pic, const Bitmap& comp) {
+    PaintHash h;
+    h.add_bytes(record, size);
+    if (pic) {
+        h.add(pic->id());
+        h.add(pic->generation());
+    }
+    h.add(std::uint64_t(std::uint32_t(comp.width())) << 32 | std::uint32_t(comp.height()));
+    return h.h;
 }
 
 // Liquid, bubbles, glass over them and the scene behind through all of it.
-void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp) {
+void compose_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp, int left, int top) {
     const Assets& a = ctx.assets;
     const auto& pic = a.ShaoBeiPictures[0];
     const int W = comp.width();
@@ -88,11 +107,23 @@ void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp)
     if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) bubbles->draw_bubbles(comp, kBubbleHighlight);
     if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
 
-    const int left = b.x - 51;
-    const int top = b.y - 59;
     scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
     blend_bitmap(0, 0, scratch, comp, 0.65);
     ctx.canvas.canvas().draw(left, top, comp);
+}
+
+// The composite, then the steam over the beaker's mouth.
+void draw_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& comp) {
+    const Assets& a = ctx.assets;
+    const auto& pic = a.ShaoBeiPictures[0];
+    const int W = comp.width();
+    const int H = comp.height();
+    const int left = b.x - 51;
+    const int top = b.y - 59;
+    PaintHash h{composite_hash(&b, sizeof b, pic, comp)};
+    if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) h.add(bubbles->shown_hash());
+    if (const PartScope part = ctx.part(Rect{left, top, left + W, top + H}, h.h, PartKind::Whole))
+        compose_upright(ctx, i, b, comp, left, top);
 
     if (const TParticle* steam = a.ShaoBeiParticles[i].get()) show_steam(ctx, b, *steam);
 }
@@ -104,6 +135,13 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
     const auto& pic = a.ShaoBeiPictures[1];
     const int W = pic ? pic->width() : comp.width();
     const int H = pic ? pic->height() : comp.height();
+    const int left = b.x - 59;
+    const int top = b.y - 51;
+    // The composite is drawn at its own size, which the clearing below leaves
+    // as it is.
+    const Rect box{left, top, left + std::max(W, comp.width()), top + std::max(H, comp.height())};
+    const PartScope part = ctx.part(box, composite_hash(&b, sizeof b, pic, comp), PartKind::Whole);
+    if (!part) return;
     Bitmap& scratch = a.scratch;
     if (pic) {
         copy_pixels(scratch, *pic);
@@ -121,8 +159,6 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
     cc.polygon(wedge);
     if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
 
-    const int left = b.x - 59;
-    const int top = b.y - 51;
     scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
     blend_bitmap(0, 0, scratch, comp, 0.4);
     ctx.canvas.canvas().draw(left, top, comp);
@@ -156,6 +192,7 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const Assets& a = ctx.assets;
     for_drawn_slots(s.ShaoBei, skip, only, [&](int i) {
+        ctx.object(i);
         if (!a.ShaoBeiBitmaps[i]) return;
         const ShaoBeiRecord& b = s.ShaoBei[i];
         if (only != -1) {
@@ -172,6 +209,7 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
     if (const int i = framed_slot(s, kind::Beaker, skip); i >= 0) {
         // A beaker neither upright nor tilted has no box: the pen is set, nothing drawn.
         const ShaoBeiRecord& b = s.ShaoBei[i];
+        ctx.object(i);
         Rect box{};
         if (b.state == 1) box = Rect{b.x - 51, b.y - 59, b.x + 51, b.y + 59};
         if (b.state == 2) box = Rect{b.x - 59, b.y - 51, b.x + 59, b.y + 51};

@@ -11,6 +11,7 @@
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "platform/bitmap.h"
+#include "platform/paint_log.h"
 
 using namespace buoyancy;
 
@@ -29,6 +30,15 @@ void copy_pixels(Bitmap& to, const Bitmap& from) {
 // surface's dark line lies on it.
 void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitmap& comp) {
     const int W = comp.width(), H = comp.height();
+    const int left = c.x - 83, top = c.y - 76;
+    // The composite reads the scene behind it and is kept for a carried cup.
+    PaintHash h;
+    h.add_object(c);
+    h.add(pic.id());
+    h.add(pic.generation());
+    h.add(std::uint64_t(std::uint32_t(W)) << 32 | std::uint32_t(H));
+    const PartScope part = ctx.part(Rect{left, top, left + W, top + H}, h.h, PartKind::Whole);
+    if (!part) return;
     Canvas& cc = comp.canvas();
     cc.penColor = color::White;
     cc.brushColor = color::White;
@@ -40,7 +50,6 @@ void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitma
 
     Bitmap& scratch = ctx.assets.scratch;
     copy_pixels(scratch, pic);
-    const int left = c.x - 83, top = c.y - 76;
     scratch.canvas().copy_rect(Rect{0, 0, scratch.width(), scratch.height()}, ctx.canvas,
                                Rect{left, top, left + scratch.width(), top + scratch.height()});
     blend_bitmap(0, 0, scratch, comp, 0.65);
@@ -55,6 +64,7 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
     // A picture that did not load leaves nothing to draw but a carried cup.
     const bool pictureLoaded = a.JiaoBeiPicture && !a.JiaoBeiPicture->empty();
     for_drawn_slots(s.JiaoBei, skip, only, [&](int i) {
+        ctx.object(i);
         const JiaoBeiRecord& c = s.JiaoBei[i];
         if (!a.JiaoBeiBitmaps[i] || c.state != 1) return;
         if (only != -1) {
@@ -68,6 +78,7 @@ void draw_JiaoBei(DrawContext& ctx, int skip, int only) {
 
     if (const int i = framed_slot(s, kind::Cup, skip); i >= 0 && s.JiaoBei[i].state == 1) {
         const JiaoBeiRecord& c = s.JiaoBei[i];
+        ctx.object(i);
         draw_selection_frame(ctx, Rect{c.x - 83, c.y - 76, c.x + 84, c.y + 77}, FramePen::Thin);
     }
 }

@@ -1,5 +1,6 @@
 #include "heat/cylinder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/assets.h"
@@ -11,6 +12,7 @@
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "platform/bitmap.h"
+#include "platform/paint_log.h"
 
 using namespace buoyancy;
 
@@ -76,6 +78,7 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     const Assets& a = ctx.assets;
     for_drawn_slots(s.LiangTong, skip, only, [&](int i) {
+        ctx.object(i);
         if (!a.LiangTongBitmaps[i]) return;
         const LiangTongRecord& c = s.LiangTong[i];
         if (only != -1) {
@@ -89,13 +92,29 @@ void draw_LiangTong(DrawContext& ctx, int skip, int only) {
         // A picture that did not load leaves nothing to draw.
         const auto& pic = a.LiangTongPictures[c.state == 2 ? 1 : 0];
         if (!pic || pic->empty()) return;
-        if (c.state == 1) draw_upright(ctx, c, *pic, *a.LiangTongBitmaps[i]);
-        if (c.state == 2) draw_laid_down(ctx, c, *pic, *a.LiangTongBitmaps[i]);
+        if (c.state != 1 && c.state != 2) return;
+        // The composite reads the scene behind it and is kept for a carried
+        // cylinder; it goes onto the scene at its own size.
+        Bitmap& comp = *a.LiangTongBitmaps[i];
+        const int left = c.state == 1 ? c.x - 42 : c.x - 170;
+        const int top = c.state == 1 ? c.y - 170 : c.y - 42;
+        PaintHash h;
+        h.add_object(c);
+        h.add(pic->id());
+        h.add(pic->generation());
+        h.add(std::uint64_t(std::uint32_t(comp.width())) << 32 | std::uint32_t(comp.height()));
+        const Rect box{left, top, left + std::max(comp.width(), pic->width()),
+                       top + std::max(comp.height(), pic->height())};
+        const PartScope part = ctx.part(box, h.h, PartKind::Whole);
+        if (!part) return;
+        if (c.state == 1) draw_upright(ctx, c, *pic, comp);
+        if (c.state == 2) draw_laid_down(ctx, c, *pic, comp);
     });
 
     if (const int i = framed_slot(s, kind::Cylinder, skip); i >= 0) {
         // A cylinder neither upright nor laid down has no box: the pen is set, nothing drawn.
         const LiangTongRecord& c = s.LiangTong[i];
+        ctx.object(i);
         Rect box{};
         if (c.state == 1) box = Rect{c.x - 42, c.y - 170, c.x + 42, c.y + 171};
         if (c.state == 2) box = Rect{c.x - 170, c.y - 42, c.x + 170, c.y + 42};

@@ -9,6 +9,8 @@
 // frame; it can still be picked up and carried.
 void draw_ShaoPing(DrawContext& ctx, int skip, int) {
     const Scene& s = ctx.scene;
-    if (const int i = framed_slot(s, kind::Flask, skip); i >= 0 && used(s.ShaoPing[i]))
+    if (const int i = framed_slot(s, kind::Flask, skip); i >= 0 && used(s.ShaoPing[i])) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.ShaoPing[i]), FramePen::Thin);
+    }
 }

@@ -24,10 +24,13 @@ void draw_TieJiaTai(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     // A stand named by `only` is drawn only while in use.
     for_drawn_slots(s.TieJiaTai, skip, only, [&](int i) {
+        ctx.object(i);
         if (used(s.TieJiaTai[i])) draw_stand(ctx, s.TieJiaTai[i]);
     });
 
     // The ring and the clamp (701, 702) are selected without a frame.
-    if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i]))
+    if (const int i = framed_slot(s, kind::IronStand, skip); i >= 0 && used(s.TieJiaTai[i])) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.TieJiaTai[i]), FramePen::Thin);
+    }
 }

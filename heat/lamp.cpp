@@ -86,11 +86,14 @@ void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
     const auto& flicker = ctx.assets.JiuJingDengFlicker;
     // A lamp named by `only` is drawn only while in use.
     for_drawn_slots(s.JiuJingDeng, skip, only, [&](int i) {
+        ctx.object(i);
         if (used(s.JiuJingDeng[i])) draw_lamp(ctx, s.JiuJingDeng[i], flicker[i]);
     });
 
-    if (const int i = framed_slot(s, kind::Lamp, skip); i >= 0 && used(s.JiuJingDeng[i]))
+    if (const int i = framed_slot(s, kind::Lamp, skip); i >= 0 && used(s.JiuJingDeng[i])) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.JiuJingDeng[i]), FramePen::Thin);
+    }
 }
 
 void draw_flame(DrawContext& ctx, int x, int y, int flatten, FlameFlicker flicker) {

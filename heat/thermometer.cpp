@@ -94,9 +94,12 @@ void advance_WenDuJi(VisualContext& v, int skip, int only) {
 void draw_WenDuJi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     for_drawn_slots(s.WenDuJi, skip, only, [&](int i) {
+        ctx.object(i);
         if (used(s.WenDuJi[i])) draw_thermometer(ctx, s.WenDuJi[i], only != -1);
     });
 
-    if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i]))
+    if (const int i = framed_slot(s, kind::Thermometer, skip); i >= 0 && used(s.WenDuJi[i])) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.WenDuJi[i]), FramePen::Thin);
+    }
 }

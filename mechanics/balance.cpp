@@ -237,6 +237,7 @@ void draw_FaMa(DrawContext& ctx, int skip, int only) {
     // visits them all, not just -1.
     const bool alone = only >= 0;
     for_drawn_slots(s.FaMa, [](const FaMaRecord&) { return true; }, skip, alone ? only : -1, [&](int i) {
+        ctx.object(i);
         const FaMaRecord& w = s.FaMa[i];
         if (w.outOfBox != 1 || !pics[i]) return;
         if (alone) {

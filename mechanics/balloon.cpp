@@ -49,8 +49,13 @@ void draw_ReQiQiu(DrawContext& ctx, int skip, int only) {
         if (ctx.assets.ReQiQiuPicture)
             c.draw(to_px(bounds(b)).left, to_px(bounds(b)).top, *ctx.assets.ReQiQiuPicture);
     };
-    for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) { draw_balloon(s.ReQiQiu[i]); });
+    for_drawn_slots(s.ReQiQiu, balloon_used, skip, only, [&](int i) {
+        ctx.object(i);
+        draw_balloon(s.ReQiQiu[i]);
+    });
 
-    if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0)
+    if (const int i = framed_slot(s, kind::Balloon, skip); i >= 0) {
+        ctx.object(i);
         draw_selection_frame(ctx, to_px(bounds(s.ReQiQiu[i])), FramePen::AsLeft);
+    }
 }

@@ -163,9 +163,12 @@ void draw_GouMa(DrawContext& ctx, int skip, int only) {
     // Any negative `only` draws the table, not just -1.
     for_drawn_slots(s.GouMa, [](const GouMaRecord& r) { return r.used != 0; }, skip, only < 0 ? -1 : only,
                     [&](int i) {
+                        ctx.object(i);
                         draw_one(i);
                         ++drawn;
                     });
-    if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0)
+    if (const int i = framed_slot(s, kind::HookWeight, skip); drawn > 0 && i >= 0) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.GouMa[i]), FramePen::AsLeft);
+    }
 }

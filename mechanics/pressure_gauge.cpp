@@ -123,9 +123,13 @@ void step_pressure_gauges(Scene& s) {
 void draw_LianTongQi(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     for_drawn_slots(s.LianTongQi, [](const LianTongQiRecord& g) { return g.used != 0; }, skip, only,
-                    [&](int i) { draw_gauge(ctx, s.LianTongQi[i]); });
+                    [&](int i) {
+                        ctx.object(i);
+                        draw_gauge(ctx, s.LianTongQi[i]);
+                    });
 
     if (const int i = framed_slot(s, kind::Gauge, skip); i >= 0) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.LianTongQi[i]), FramePen::AsLeft);
         ctx.canvas.canvas().penWidth = 1;  // thin only after the frame
     }

@@ -170,6 +170,7 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
     c.penColor = color::Black;
     const bool smooth = only < 0;
     auto draw_one = [&](int i) {
+        ctx.object(i);
         const HuaLunZuRecord& p = s.HuaLunZu[i];
         switch (p.type) {
         case 1: draw_fixed(c, pics, p); break;
@@ -183,6 +184,7 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
     for_drawn_slots(s.HuaLunZu, skip, only < 0 ? -1 : only, draw_one);
     if (const int i = framed_slot(s, kind::PulleyBlock, skip); i >= 0) {
         // An unknown type has no box and leaves the pen alone.
+        ctx.object(i);
         if (const std::optional<Rect> box = bounds(s.HuaLunZu[i])) draw_selection_frame(ctx, *box, FramePen::AsLeft);
     }
 }

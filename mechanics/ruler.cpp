@@ -14,8 +14,13 @@ void draw_ZhiChi(DrawContext& ctx, int skip, int only) {
         if (pic) c.draw(bounds(r).left, bounds(r).top, *pic);
     };
     for_drawn_slots(s.ZhiChi, [](const ZhiChiRecord& r) { return r.used != 0; }, skip, only,
-                    [&](int i) { draw_ruler(s.ZhiChi[i]); });
+                    [&](int i) {
+                        ctx.object(i);
+                        draw_ruler(s.ZhiChi[i]);
+                    });
 
-    if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0)
+    if (const int i = framed_slot(s, kind::Ruler, skip); i >= 0) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.ZhiChi[i]), FramePen::AsLeft);
+    }
 }

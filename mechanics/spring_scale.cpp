@@ -62,10 +62,13 @@ void draw_TanHuangCheng(DrawContext& ctx, int skip, int only) {
     // Any negative `only` draws the table, not just -1.
     for_drawn_slots(s.TanHuangCheng, [](const TanHuangChengRecord& r) { return r.used != 0; }, skip,
                     only < 0 ? -1 : only, [&](int i) {
+                        ctx.object(i);
                         draw_one(i);
                         ++drawn;
                     });
     // The frame goes over the last scale drawn.
-    if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0)
+    if (const int i = framed_slot(s, kind::SpringScale, skip); drawn > 0 && i >= 0) {
+        ctx.object(i);
         draw_selection_frame(ctx, bounds(s.TanHuangCheng[i]), FramePen::AsLeft);
+    }
 }

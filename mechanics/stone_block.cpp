@@ -30,10 +30,13 @@ void draw_ShiKuai(DrawContext& ctx, int skip, int only) {
     };
 
     for_drawn_slots(s.ShiKuai, [](const ShiKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
+        ctx.object(i);
         if (only == -1 && carried_by_drag(s, s.ShiKuai[i])) return;
         draw_block(i);
     });
 
-    if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0)
+    if (const int i = framed_slot(s, kind::StoneBlock, skip); i >= 0) {
+        ctx.object(i);
         draw_selection_frame(ctx, to_px(bounds(s.ShiKuai[i])), FramePen::Thin);
+    }
 }

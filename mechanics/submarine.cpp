@@ -7,6 +7,7 @@
 #include "render/selection_frame.h"
 #include "document/scene.h"
 #include "render/blend.h"
+#include "platform/paint_log.h"
 
 namespace {
 
@@ -85,7 +86,17 @@ void draw_QianShuiTing(DrawContext& ctx, int skip, int only) {
     if (only == -1) {
         // See-through: the submarine takes half the colour of the water
         // behind it, and its white background takes the tank's pixels.
-        if (tank) {
+        PaintHash h;
+        h.add_object(q);
+        for (const Assets::Pic* p : {&tank, &sub})
+            if (*p) {
+                h.add((*p)->id());
+                h.add((*p)->generation());
+            }
+        const Rect tankBox = tank ? Rect{box.left, box.top, box.left + tank->width(), box.top + tank->height()}
+                                  : Rect{};
+        const PartScope part = ctx.part(tankBox, h.h, PartKind::Plain);
+        if (tank && part) {
             Bitmap& tankWork = ctx.assets.QianShuiTingTankWork;
             Bitmap& subWork = ctx.assets.QianShuiTingSubWork;
             copy_pixels(tankWork, *tank);

@@ -31,12 +31,14 @@ void draw_MuKuai(DrawContext& ctx, int skip, int only) {
     };
 
     for_drawn_slots(s.MuKuai, [](const MuKuaiRecord& b) { return b.used != 0; }, skip, only, [&](int i) {
+        ctx.object(i);
         if (only == -1 && carried_by_drag(s, s.MuKuai[i])) return;
         draw_block(i);
     });
 
     if (const int i = framed_slot(s, kind::WoodBlock, skip); i >= 0 && ctx.assets.MuKuaiPictures[i]) {
         const Bitmap& pic = *ctx.assets.MuKuaiPictures[i];
+        ctx.object(i);
         draw_selection_frame(ctx, to_px(bounds(s.MuKuai[i], pic.width(), pic.height())), FramePen::Thin);
     }
 }

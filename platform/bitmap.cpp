@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,11 @@ static void copy_canvas_state(Canvas& to, const Canvas& from) {
     to.brushStyle = from.brushStyle;
     to.font = from.font;
     to.move_to(from.pen_pos().x, from.pen_pos().y);
+}
+
+std::uint64_t Bitmap::next_id() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Bitmap::Bitmap() : canvas_(this) {}
@@ -37,6 +43,7 @@ Bitmap::Bitmap(const Bitmap& other)
 
 Bitmap& Bitmap::operator=(const Bitmap& other) {
     if (this == &other) return *this;
+    ++generation_;
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
@@ -55,11 +62,14 @@ Bitmap::Bitmap(Bitmap&& other) noexcept
       height_(std::exchange(other.height_, 0)),
       pixels_(std::exchange(other.pixels_, {})),
       canvas_(this) {
+    ++other.generation_;
     copy_canvas_state(canvas_, other.canvas_);
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
     if (this == &other) return *this;
+    ++generation_;
+    ++other.generation_;
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
     pixels_ = std::exchange(other.pixels_, {});
@@ -71,6 +81,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 }
 
 void Bitmap::set_size(int width, int height) {
+    ++generation_;
     if (width <= 0 || height <= 0) {
         width_ = height_ = 0;
         pixels_ = {};
@@ -92,6 +103,7 @@ void Bitmap::set_size(int width, int height) {
 
 void Bitmap::assign(const Bitmap& other) {
     if (this == &other) return;
+    ++generation_;
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
@@ -107,10 +119,11 @@ Color Bitmap::pixel(int x, int y) const {
 
 void Bitmap::set_pixel(int x, int y, Color c) {
     if (!contains(x, y)) return;
-    row(y)[x] = color::to_pixel(c);
+    row(y)[x] = color::to_pixel(c);  // row() counts the change
 }
 
 void Bitmap::fill(Color c) {
+    ++generation_;
     if (empty()) return;
     std::fill(pixels_.begin(), pixels_.end(), color::to_pixel(c));
 }

@@ -28,8 +28,11 @@ public:
     void assign(const Bitmap& other);
 
     // Row access; y must be inside 0..height-1. Rows follow each other
-    // without padding.
-    std::uint32_t* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    // without padding. Writable access counts as a change (see version()).
+    std::uint32_t* row(int y) {
+        ++generation_;
+        return pixels_.data() + std::size_t(y) * std::size_t(width_);
+    }
     const std::uint32_t* row(int y) const {
         return pixels_.data() + std::size_t(y) * std::size_t(width_);
     }
@@ -41,11 +44,23 @@ public:
 
     Canvas& canvas() { return canvas_; }
 
+    // Who this bitmap is and how often its pixels may have changed: every
+    // bitmap gets an id of its own, and every writing access (a writable
+    // row, a pixel, a fill, a resize, an assignment) moves the generation.
+    // Equal pairs mean equal pixels, which lets a drawing that copies the
+    // bitmap be compared with the last one without reading its pixels.
+    std::uint64_t id() const { return id_; }
+    std::uint64_t generation() const { return generation_; }
+
     bool transparent = false;
     Color transparentColor = color::White;
     int pixelFormatBits = 32;  // 24 for loaded pictures: informational only
 
 private:
+    static std::uint64_t next_id();
+
+    std::uint64_t id_ = next_id();
+    std::uint64_t generation_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "platform/bitmap.h"
+#include "platform/paint_log.h"
+#include "platform/region.h"
 
 // Pixel conventions, shared by every primitive below: pixel (x, y) has its
 // centre at the integer point (x, y); outlines run through pixel centres
@@ -24,26 +26,51 @@ using u128 = unsigned __int128;
 // exactly that many pixels.
 constexpr double kSampleShift = 1.0 / 256.0;
 
-// The target's pixels, fetched once per call.
+// The target's pixels, fetched once per call, and the region the writes are
+// clipped to (none: the whole bitmap).
 struct Surface {
     std::uint32_t* base = nullptr;
     std::ptrdiff_t stride = 0;  // in pixels
     int w = 0;
     int h = 0;
+    const TileRegion* clip = nullptr;
 
     bool empty() const { return base == nullptr; }
     std::uint32_t* row(i64 y) const { return base + stride * std::ptrdiff_t(y); }
+    // A pixel known to lie on the bitmap.
+    void put_on(i64 x, i64 y, std::uint32_t p) const {
+        if (clip == nullptr || clip->contains(int(x), int(y))) row(y)[x] = p;
+    }
     void put(i64 x, i64 y, std::uint32_t p) const {
-        if (x >= 0 && y >= 0 && x < w && y < h) row(y)[x] = p;
+        if (x >= 0 && y >= 0 && x < w && y < h) put_on(x, y, p);
+    }
+    // Calls fn(a, b) for the columns a..b (inclusive) of xa..xb that the
+    // clip lets through on row y (0 <= y < h, 0 <= xa, xb < w).
+    template <class Fn>
+    void for_runs(i64 y, i64 xa, i64 xb, Fn fn) const {
+        if (xa > xb) return;
+        if (clip == nullptr) {
+            fn(xa, xb);
+            return;
+        }
+        for (const TileRegion::Run& r : clip->runs(int(y))) {
+            if (r.x0 > xb) break;
+            const i64 a = std::max<i64>(xa, r.x0);
+            const i64 b = std::min<i64>(xb, r.x1 - 1);
+            if (a <= b) fn(a, b);
+        }
     }
     // Columns xa..xb inclusive of row y, clipped.
     void span(i64 y, i64 xa, i64 xb, std::uint32_t p) const {
         if (y < 0 || y >= h) return;
         xa = std::max<i64>(xa, 0);
         xb = std::min<i64>(xb, w - 1);
-        if (xa > xb) return;
         std::uint32_t* r = row(y);
-        std::fill(r + xa, r + xb + 1, p);
+        for_runs(y, xa, xb, [&](i64 a, i64 b) { std::fill(r + a, r + b + 1, p); });
+    }
+    // Rows ya..yb inclusive of column x (on the bitmap), clipped.
+    void column(i64 x, i64 ya, i64 yb, std::uint32_t p) const {
+        for (i64 y = ya; y <= yb; ++y) put_on(x, y, p);
     }
     // Half-open box, clipped.
     void box(i64 left, i64 top, i64 right, i64 bottom, std::uint32_t p) const {
@@ -53,13 +80,15 @@ struct Surface {
     }
 };
 
-Surface surface_of(Bitmap* b) {
+Surface surface_of(Bitmap* b, const TileRegion* clip) {
     Surface s;
     if (b == nullptr || b->empty()) return s;
     s.base = b->row(0);
     s.stride = b->width();
     s.w = b->width();
     s.h = b->height();
+    // A clip made for another size would index outside its tiles.
+    if (clip != nullptr && clip->sealed() && clip->width() == s.w && clip->height() == s.h) s.clip = clip;
     return s;
 }
 
@@ -112,12 +141,10 @@ void thin_line(const Surface& s, int xa, int ya, int xb, int yb, std::uint32_t p
         const i64 b = m0 + ihi * sm;
         const i64 lo = std::min(a, b);
         const i64 hi = std::max(a, b);
-        if (xMajor) {
-            std::uint32_t* row = s.row(n0);
-            std::fill(row + lo, row + hi + 1, p);
-        } else {
-            for (i64 y = lo; y <= hi; ++y) s.row(y)[n0] = p;
-        }
+        if (xMajor)
+            s.span(n0, lo, hi, p);
+        else
+            s.column(n0, lo, hi, p);
         return;
     }
 
@@ -133,9 +160,9 @@ void thin_line(const Surface& s, int xa, int ya, int xb, int yb, std::uint32_t p
     for (i64 i = ilo; i <= ihi; ++i) {
         if (minor >= 0 && minor < minorLimit) {
             if (xMajor)
-                s.row(minor)[major] = p;
+                s.put_on(major, minor, p);
             else
-                s.row(major)[minor] = p;
+                s.put_on(minor, major, p);
         }
         major += sm;
         rem += step;
@@ -359,7 +386,7 @@ void thin_ellipse(const Surface& s, const EllipsePath& e, i64 y1, i64 y2, std::u
             if ((ua - L) & 1) ++ua;
             for (i64 u = ua; u <= ub; u += 2) {
                 const i64 x = (e.cx2 + side * u) / 2;
-                if (sweep->contains(side * u, -v2)) s.row(y)[x] = p;
+                if (sweep->contains(side * u, -v2)) s.put_on(x, y, p);
             }
         }
     }
@@ -417,7 +444,7 @@ void thick_ellipse(const Surface& s, const EllipsePath& e, int penWidth, std::ui
             const i64 xa = std::max<i64>(0, i64(std::floor(iv.lo - kSampleShift)) + 1);
             const i64 xb = std::min<i64>(s.w - 1, i64(std::ceil(iv.hi - kSampleShift)) - 1);
             for (i64 x = xa; x <= xb; ++x)
-                if (sweep->contains(2 * x - e.cx2, e.cy2 - 2 * y)) s.row(y)[x] = p;
+                if (sweep->contains(2 * x - e.cx2, e.cy2 - 2 * y)) s.put_on(x, y, p);
         }
     }
 }
@@ -477,14 +504,82 @@ i64 nearest_source(i64 i, const Extent& d, const Extent& s) {
     return j;
 }
 
+// What a call can paint at most, in 64 bits, clamped to the bitmap.
+Rect clamped_box(i64 left, i64 top, i64 right, i64 bottom, int w, int h) {
+    left = std::max<i64>(left, 0);
+    top = std::max<i64>(top, 0);
+    right = std::min<i64>(right, w);
+    bottom = std::min<i64>(bottom, h);
+    if (left >= right || top >= bottom) return Rect{};
+    return Rect{int(left), int(top), int(right), int(bottom)};
+}
+
+// How far a pen reaches beyond the path it is centred on.
+i64 pen_reach(int penWidth) { return penWidth <= 1 ? 0 : penWidth / 2 + 2; }
+
+// Call tags, so that two calls with equal numbers hash apart.
+enum Tag : std::uint64_t {
+    kRectangle = 1,
+    kFillRect,
+    kLine,
+    kEllipse,
+    kArc,
+    kPolygon,
+    kRegion,
+    kDraw,
+    kCopy,
+    kText,
+    kPixel,
+};
+
+void add_bitmap(PaintHash& h, const Bitmap& b) {
+    h.add(b.id());
+    h.add(b.generation());
+    h.add(std::uint64_t(std::uint32_t(b.width())) << 32 | std::uint32_t(b.height()));
+    h.add(std::uint64_t(b.transparent) << 32 | b.transparentColor);
+}
+
+void add_points(PaintHash& h, std::span<const Point> pts) {
+    for (const Point& q : pts) h.add(std::uint64_t(std::uint32_t(q.x)) << 32 | std::uint32_t(q.y));
+}
+
+std::uint64_t pair(int a, int b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
+
 }  // namespace
+
+Canvas::Canvas(Bitmap* owner) : bmp_(owner) {}
+Canvas::~Canvas() = default;
+
+void Canvas::set_state(const State& st) {
+    penColor = st.penColor;
+    penWidth = st.penWidth;
+    brushColor = st.brushColor;
+    brushStyle = st.brushStyle;
+    font = st.font;
+    pos_ = st.pos;
+}
+
+bool Canvas::logged(Rect box, std::uint64_t hash) {
+    if (log_ == nullptr) return true;
+    return log_->note(box, hash);
+}
 
 bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return true;
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return true;
+    if (log_ != nullptr) {
+        const i64 g = pen_reach(penWidth);
+        PaintHash h;
+        h.add(kRectangle);
+        h.add(pair(x1, y1));
+        h.add(pair(x2, y2));
+        h.add(pair(int(penColor), penWidth));
+        h.add(pair(int(brushColor), int(brushStyle)));
+        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return true;
+    }
     if (brushStyle == BrushStyle::Solid)
         s.box(i64(x1) + 1, i64(y1) + 1, i64(x2) - 1, i64(y2) - 1, color::to_pixel(brushColor));
     const std::uint32_t pen = color::to_pixel(penColor);
@@ -505,29 +600,60 @@ bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::fill_rect(const Rect& r, Color c) {
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
     // Negative extents as the blits take them (FillRect is a pattern blit).
     const Extent ex = extent_of(r.left, i64(r.right) - r.left);
     const Extent ey = extent_of(r.top, i64(r.bottom) - r.top);
     if (ex.len == 0 || ey.len == 0) return;
+    if (log_ != nullptr) {
+        PaintHash h;
+        h.add(kFillRect);
+        h.add(pair(r.left, r.top));
+        h.add(pair(r.right, r.bottom));
+        h.add(c);
+        if (!logged(clamped_box(ex.lo, ey.lo, ex.lo + ex.len, ey.lo + ey.len, s.w, s.h), h.h)) return;
+    }
     s.box(ex.lo, ey.lo, ex.lo + ex.len, ey.lo + ey.len, color::to_pixel(c));
 }
 
 void Canvas::move_to(int x, int y) { pos_ = {x, y}; }
 
 void Canvas::line_to(int x, int y) {
-    const Surface s = surface_of(bmp_);
-    if (!s.empty()) pen_segment(s, penWidth, pos_.x, pos_.y, x, y, color::to_pixel(penColor));
+    const Surface s = surface_of(bmp_, clip_);
+    const Point from = pos_;
     pos_ = {x, y};
+    if (s.empty()) return;
+    if (log_ != nullptr) {
+        const i64 g = pen_reach(penWidth);
+        PaintHash h;
+        h.add(kLine);
+        h.add(pair(from.x, from.y));
+        h.add(pair(x, y));
+        h.add(pair(int(penColor), penWidth));
+        const Rect box = clamped_box(std::min<i64>(from.x, x) - g, std::min<i64>(from.y, y) - g,
+                                     std::max<i64>(from.x, x) + 1 + g, std::max<i64>(from.y, y) + 1 + g, s.w, s.h);
+        if (!logged(box, h.h)) return;
+    }
+    pen_segment(s, penWidth, from.x, from.y, x, y, color::to_pixel(penColor));
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
+    if (log_ != nullptr) {
+        const i64 g = pen_reach(penWidth);
+        PaintHash h;
+        h.add(kEllipse);
+        h.add(pair(x1, y1));
+        h.add(pair(x2, y2));
+        h.add(pair(int(penColor), penWidth));
+        h.add(pair(int(brushColor), int(brushStyle)));
+        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return;
+    }
     const EllipsePath e(x1, y1, x2, y2);
     if (brushStyle == BrushStyle::Solid) ellipse_interior(s, e, y1, y2, color::to_pixel(brushColor));
     if (penWidth <= 1)
@@ -540,8 +666,19 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
+    if (log_ != nullptr) {
+        const i64 g = pen_reach(penWidth);
+        PaintHash h;
+        h.add(kArc);
+        h.add(pair(x1, y1));
+        h.add(pair(x2, y2));
+        h.add(pair(x3, y3));
+        h.add(pair(x4, y4));
+        h.add(pair(int(penColor), penWidth));
+        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return;
+    }
     const EllipsePath e(x1, y1, x2, y2);
     const Sweep sweep(2 * i64(x3) - e.cx2, e.cy2 - 2 * i64(y3), 2 * i64(x4) - e.cx2,
                       e.cy2 - 2 * i64(y4));
@@ -552,9 +689,34 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
         thick_ellipse(s, e, penWidth, color::to_pixel(penColor), only);
 }
 
+namespace {
+
+// The box around a path's points, grown by a pen's reach.
+Rect points_box(std::span<const Point> pts, i64 reach, int w, int h) {
+    if (pts.empty()) return Rect{};
+    i64 l = pts[0].x, t = pts[0].y, r = pts[0].x, b = pts[0].y;
+    for (const Point& q : pts) {
+        l = std::min<i64>(l, q.x);
+        t = std::min<i64>(t, q.y);
+        r = std::max<i64>(r, q.x);
+        b = std::max<i64>(b, q.y);
+    }
+    return clamped_box(l - reach, t - reach, r + 1 + reach, b + 1 + reach, w, h);
+}
+
+}  // namespace
+
 void Canvas::polygon(std::span<const Point> pts) {
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty() || pts.size() < 2) return;
+    if (log_ != nullptr) {
+        PaintHash h;
+        h.add(kPolygon);
+        add_points(h, pts);
+        h.add(pair(int(penColor), penWidth));
+        h.add(pair(int(brushColor), int(brushStyle)));
+        if (!logged(points_box(pts, pen_reach(penWidth), s.w, s.h), h.h)) return;
+    }
     if (brushStyle == BrushStyle::Solid)
         fill_alternate(s, pts, color::to_pixel(brushColor), scratch_);
     const std::uint32_t pen = color::to_pixel(penColor);
@@ -567,7 +729,16 @@ void Canvas::polygon(std::span<const Point> pts) {
 }
 
 void Canvas::fill_polygon_region(std::span<const Point> pts, Color brush) {
-    fill_alternate(surface_of(bmp_), pts, color::to_pixel(brush), scratch_);
+    const Surface s = surface_of(bmp_, clip_);
+    if (s.empty() || pts.size() < 3) return;
+    if (log_ != nullptr) {
+        PaintHash h;
+        h.add(kRegion);
+        add_points(h, pts);
+        h.add(brush);
+        if (!logged(points_box(pts, 0, s.w, s.h), h.h)) return;
+    }
+    fill_alternate(s, pts, color::to_pixel(brush), scratch_);
 }
 
 void Canvas::draw(int x, int y, const Bitmap& src) {
@@ -577,24 +748,36 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         draw(x, y, copy);
         return;
     }
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty() || src.empty()) return;
     const i64 xa = std::max<i64>(x, 0);
     const i64 xb = std::min<i64>(i64(x) + src.width(), s.w);
     const i64 ya = std::max<i64>(y, 0);
     const i64 yb = std::min<i64>(i64(y) + src.height(), s.h);
     if (xa >= xb || ya >= yb) return;
-    const std::size_t count = std::size_t(xb - xa);
+    if (log_ != nullptr) {
+        PaintHash h;
+        h.add(kDraw);
+        h.add(pair(x, y));
+        add_bitmap(h, src);
+        if (!logged(Rect{int(xa), int(ya), int(xb), int(yb)}, h.h)) return;
+    }
     const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
     for (i64 dy = ya; dy < yb; ++dy) {
-        const std::uint32_t* from = src.row(int(dy - y)) + (xa - x);
-        std::uint32_t* to = s.row(dy) + xa;
-        if (!src.transparent) {
-            std::memcpy(to, from, count * sizeof(std::uint32_t));
-            continue;
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            if ((from[i] & 0x00FFFFFFu) != key) to[i] = from[i];
+        // Source column i - x for canvas column i.
+        const std::uint32_t* from = src.row(int(dy - y));
+        std::uint32_t* to = s.row(dy);
+        s.for_runs(dy, xa, xb - 1, [&](i64 a, i64 b) {
+            const std::uint32_t* f = from + (a - x);
+            std::uint32_t* t = to + a;
+            const std::size_t n = std::size_t(b - a + 1);
+            if (!src.transparent) {
+                std::memcpy(t, f, n * sizeof(std::uint32_t));
+                return;
+            }
+            for (std::size_t i = 0; i < n; ++i)
+                if ((f[i] & 0x00FFFFFFu) != key) t[i] = f[i];
+        });
     }
 }
 
@@ -604,7 +787,7 @@ void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) 
         copy_rect(dest, copy, source);
         return;
     }
-    const Surface s = surface_of(bmp_);
+    const Surface s = surface_of(bmp_, clip_);
     if (s.empty() || src.empty()) return;
     const Extent dx = extent_of(dest.left, i64(dest.right) - dest.left);
     const Extent dy = extent_of(dest.top, i64(dest.bottom) - dest.top);
@@ -616,6 +799,16 @@ void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) 
     const i64 ja = std::max<i64>(0, -dy.lo);
     const i64 jb = std::min<i64>(dy.len, s.h - dy.lo);
     if (ia >= ib || ja >= jb) return;
+    if (log_ != nullptr) {
+        PaintHash h;
+        h.add(kCopy);
+        h.add(pair(dest.left, dest.top));
+        h.add(pair(dest.right, dest.bottom));
+        h.add(pair(source.left, source.top));
+        h.add(pair(source.right, source.bottom));
+        add_bitmap(h, src);
+        if (!logged(clamped_box(dx.lo + ia, dy.lo + ja, dx.lo + ib, dy.lo + jb, s.w, s.h), h.h)) return;
+    }
 
     // Source column per destination column; -1 where the source is off its bitmap.
     scratch_.resize(std::size_t(ib - ia));
@@ -623,18 +816,32 @@ void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) 
         const i64 col = sx.lo + nearest_source(i, dx, sx);
         scratch_[std::size_t(i - ia)] = (col >= 0 && col < src.width()) ? int(col) : -1;
     }
+    const i64 x0 = dx.lo + ia;  // the canvas column of scratch_[0]
     for (i64 j = ja; j < jb; ++j) {
         const i64 srow = sy.lo + nearest_source(j, dy, sy);
         if (srow < 0 || srow >= src.height()) continue;
         const std::uint32_t* from = src.row(int(srow));
-        std::uint32_t* to = s.row(dy.lo + j) + (dx.lo + ia);
-        for (std::size_t k = 0; k < scratch_.size(); ++k)
-            if (scratch_[k] >= 0) to[k] = from[scratch_[k]];
+        std::uint32_t* to = s.row(dy.lo + j);
+        s.for_runs(dy.lo + j, x0, x0 + (ib - ia) - 1, [&](i64 a, i64 b) {
+            for (i64 k = a - x0; k <= b - x0; ++k)
+                if (scratch_[std::size_t(k)] >= 0) to[x0 + k] = from[scratch_[std::size_t(k)]];
+        });
     }
 }
 
 void Canvas::set_pixel(int x, int y, Color c) {
-    if (bmp_ != nullptr) bmp_->set_pixel(x, y, c);
+    if (bmp_ == nullptr || !bmp_->contains(x, y)) return;
+    if (log_ != nullptr) {
+        PaintHash h;
+        h.add(kPixel);
+        h.add(pair(x, y));
+        h.add(c);
+        if (!logged(Rect{x, y, x + 1, y + 1}, h.h)) return;
+    }
+    if (clip_ != nullptr && clip_->sealed() && clip_->width() == bmp_->width() &&
+        clip_->height() == bmp_->height() && !clip_->contains(x, y))
+        return;
+    bmp_->set_pixel(x, y, c);
 }
 
 Color Canvas::pixel(int x, int y) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +10,8 @@
 #include "platform/geometry.h"
 
 class Bitmap;
+class PaintLog;
+class TileRegion;
 
 enum class BrushStyle { Solid, Clear };
 
@@ -30,7 +34,8 @@ struct FontState {
 // canvas. All coordinates are clipped to the bitmap.
 class Canvas {
 public:
-    explicit Canvas(Bitmap* owner) : bmp_(owner) {}
+    explicit Canvas(Bitmap* owner);
+    ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -79,11 +84,41 @@ public:
     int width() const;
     int height() const;
 
+    // A drawing pass may log every call (platform/paint_log.h) and clip the
+    // writes to a region (sealed, of the bitmap's size); pixels outside it
+    // stay as they are and the pixels inside come out exactly as without
+    // the clip. Both are off unless a pass sets them.
+    void set_log(PaintLog* log) { log_ = log; }
+    PaintLog* log() const { return log_; }
+    void set_clip(const TileRegion* clip) { clip_ = clip; }
+    const TileRegion* clip() const { return clip_; }
+
+    // The drawing state that calls leave for later ones: pen, brush, font
+    // and the pen position.
+    struct State {
+        Color penColor;
+        int penWidth;
+        Color brushColor;
+        BrushStyle brushStyle;
+        FontState font;
+        Point pos;
+    };
+    State state() const { return State{penColor, penWidth, brushColor, brushStyle, font, pos_}; }
+    void set_state(const State& st);
+
 private:
     friend class Bitmap;
+    // Logs a call that paints at most `box`; false when it must not write.
+    bool logged(Rect box, std::uint64_t hash);
+    void text_through_scratch(int x, int y, std::string_view utf8, const Rect& ink);
+
     Bitmap* bmp_;
+    PaintLog* log_ = nullptr;
+    const TileRegion* clip_ = nullptr;
     Point pos_{};
     // Reused by polygon fills (crossings) and scaled copies (column map), so
     // that a primitive call allocates only while the buffer is still growing.
     std::vector<int> scratch_;
+    // Text drawn where the clip cuts through it goes through this bitmap.
+    std::unique_ptr<Bitmap> textScratch_;
 };

@@ -24,6 +24,10 @@ public:
     // to the bitmap.
     virtual void draw(Bitmap& target, const FontState& font, int x, int y,
                       std::string_view utf8) = 0;
+    // A box that every pixel draw() may touch for this text at (x, y) lies
+    // in: a redraw repaints a changed text by it. The default allows a
+    // whole cell height of overhang on every side.
+    virtual Rect ink_box(const FontState& font, std::string_view utf8, int x, int y);
 };
 
 // The engine the process draws text with, installed by the host at start-up

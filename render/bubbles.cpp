@@ -1,6 +1,7 @@
 #include "render/bubbles.h"
 
 #include "platform/bitmap.h"
+#include "platform/paint_log.h"
 #include "platform/platform.h"
 
 TBuble::TBuble(Bitmap* t, Rect a, Color c, float f, Platform* random)
@@ -63,6 +64,23 @@ void TBuble::draw_bubbles(Bitmap& bitmap, Color highlightColor) const {
     if (shownPoints == 0) return;
     paint_pass(bitmap, firstMove, firstMoveRows, shownPoints, highlightColor);
     paint_pass(bitmap, rows, rowCount, shownPoints, highlightColor);
+}
+
+std::uint64_t TBuble::shown_hash() const {
+    PaintHash h;
+    h.add(std::uint64_t(std::uint32_t(shownPoints)) << 32 | std::uint32_t(area.top));
+    if (shownPoints == 0) return h.h;
+    h.add(std::uint64_t(std::uint32_t(firstMoveRows)) << 32 | std::uint32_t(rowCount));
+    const auto add_rows = [&](const Row* rs, int count) {
+        for (int i = 0; i < count && i < kMaxRows; ++i) {
+            h.add(std::uint32_t(rs[i].radius));
+            for (int j = 0; j < shownPoints && j < kPointsPerRow; ++j)
+                h.add(std::uint64_t(std::uint32_t(rs[i].pts[j].x)) << 32 | std::uint32_t(rs[i].pts[j].y));
+        }
+    };
+    add_rows(firstMove, firstMoveRows);
+    add_rows(rows, rowCount);
+    return h.h;
 }
 
 void TBuble::move_pass(Platform& random, int n, int rise, int smallBubbles) {

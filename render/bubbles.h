@@ -33,6 +33,8 @@ public:
     // Paints what the last advance left to show into `bitmap` (nothing when
     // that frame had no bubbles); painting twice paints the same.
     void draw_bubbles(Bitmap& bitmap, Color highlightColor) const;
+    // A hash of what draw_bubbles paints.
+    std::uint64_t shown_hash() const;
 
     struct Row {
         Point pts[kPointsPerRow];

@@ -3,6 +3,16 @@
 #include "document/scene.h"
 #include "render/draw_context.h"
 
+const char* draw_item_name(DrawItem item) {
+    static constexpr const char* kNames[kDrawItems] = {
+        "StillPictures", "Grid",        "Chart",      "Stopwatch", "Lamps",       "Submarine",      "WoodBlocks",
+        "Stones",        "SpringScales", "Thermometers", "Gauges", "Cylinders",   "Beakers",        "Cups",
+        "IronStands",    "Balloons",    "Barometer",  "Weights",   "Balance",     "WeightBox",      "Lever",
+        "Pulleys",       "HookWeights", "Rulers",     "MovingPictures", "Annotations", "Flasks"};
+    const int i = int(item);
+    return i >= 0 && i < kDrawItems ? kNames[i] : "?";
+}
+
 const DrawPlan& full_scene_plan() {
     static const DrawPlan plan = [] {
         using enum DrawItem;
@@ -20,6 +30,8 @@ const DrawPlan& full_scene_plan() {
 void run_draw_plan(DrawContext& ctx, const DrawPlan& plan, const DrawTable& draws,
                    const std::function<void()>& drawGrid) {
     for (const DrawCall& c : plan) {
+        ctx.item = int(c.item);
+        ctx.object(-1);
         if (c.item == DrawItem::Grid) {
             if (drawGrid) drawGrid();
             continue;

@@ -40,6 +40,9 @@ enum class DrawItem {
 };
 inline constexpr int kDrawItems = int(DrawItem::Flasks) + 1;
 
+// The item's name as written above ("Beakers"), for messages.
+const char* draw_item_name(DrawItem item);
+
 struct DrawCall {
     DrawItem item;
     int skip = -1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -119,6 +120,12 @@ struct SceneFile {
     // The files read besides the scene file itself (pictures, sounds), so that a
     // command never writes over one of its own inputs.
     std::vector<std::string> sourceFiles;
+    // The record fields the file sets, by JSON path ("beakers[0].liquidVolume"):
+    // the recomputed fields it leaves out are filled in before a pack.
+    std::set<std::string> givenFields;
+    // "derived": "stored" (what `labkit dump` writes): every field is packed as
+    // it is written and nothing is filled in.
+    bool derivedStored = false;
 };
 
 // The identification text written into the header of every document we make.

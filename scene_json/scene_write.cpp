@@ -301,6 +301,8 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
         size.items.push_back(JNode::text(num(sf.size->height)));
         top.add("size", std::move(size));
     }
+    // The tables as they are: a pack of this file fills nothing in.
+    top.add("derived", JNode::text("\"stored\""));
     top.add("gridOn", JNode::text(num(s.gridOn)));
     top.add("dynamicMode", JNode::text(num(s.dynamicMode)));
     JNode constants = JNode::object();

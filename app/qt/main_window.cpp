@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -32,10 +33,13 @@ SceneView::SceneView(MainWindow& window) : QWidget(&window), window_(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SceneView::paintEvent(QPaintEvent*) {
+void SceneView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     const QImage img = qt_image_view(window_.form.canvas);
-    p.drawImage(0, 0, img);
+    // Only what the update asked for is copied (the changed rectangle after
+    // a tick); the painter clips the rest away anyway.
+    const QRect want = e->rect().intersected(img.rect());
+    if (!want.isEmpty()) p.drawImage(want.topLeft(), img, want);
     // Only while the canvas lags a resize: the rest is the window's white.
     if (img.width() < width()) p.fillRect(img.width(), 0, width() - img.width(), height(), Qt::white);
     if (img.height() < height()) p.fillRect(0, img.height(), width(), height() - img.height(), Qt::white);
@@ -174,7 +178,7 @@ void MainWindow::tick() {
     inTick_ = true;
     form.Timer1Timer();
     inTick_ = false;
-    view_->update();
+    show_changes();
 }
 
 void MainWindow::hint(const char* text) {
@@ -185,7 +189,12 @@ void MainWindow::hint(const char* text) {
 
 void MainWindow::after_event() {
     form.flush_messages();
-    view_->update();
+    show_changes();
+}
+
+void MainWindow::show_changes() {
+    const Rect r = form.take_changed_rect();
+    if (r.right > r.left && r.bottom > r.top) view_->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }
 
 void MainWindow::showEvent(QShowEvent*) {

@@ -16,7 +16,7 @@ public:
     explicit SceneView(MainWindow& window);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -66,6 +66,8 @@ public:
     void hint(const char* text);
     // After any forwarded event: show queued messages and the canvas.
     void after_event();
+    // Asks the scene view to repaint what the canvas changed since the last time.
+    void show_changes();
 
 protected:
     // The start-up sequence, run once after the first show.

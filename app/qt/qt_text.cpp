@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -142,6 +143,24 @@ public:
         painter.setFont(*fe.font);
         painter.setPen(to_qcolor(font.color));
         painter.drawText(x, y + fe.metrics->ascent(), to_qstring(utf8));
+    }
+
+    Rect ink_box(const FontState& font, std::string_view utf8, int x, int y) override {
+        const FontEntry& fe = resolve(font);
+        const int ascent = fe.metrics->ascent();
+        const int cellW = utf8.empty() ? 0 : fe.metrics->horizontalAdvance(to_qstring(utf8));
+        Rect box{x, y, x + cellW, y + fe.metrics->height()};
+        if (!utf8.empty()) {
+            // The glyphs' own box, from the baseline; anti-aliasing may shade
+            // a pixel beyond it, and underline and strike-out lie in the cell.
+            const QRect r = fe.metrics->boundingRect(to_qstring(utf8));
+            box.left = std::min(box.left, x + r.left());
+            box.top = std::min(box.top, y + ascent + r.top());
+            box.right = std::max(box.right, x + r.left() + r.width());
+            box.bottom = std::max(box.bottom, y + ascent + r.top() + r.height());
+        }
+        constexpr int kSpread = 2;
+        return Rect{box.left - kSpread, box.top - kSpread, box.right + kSpread, box.bottom + kSpread};
     }
 };
 

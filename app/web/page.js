@@ -42,11 +42,12 @@
 
   // --- fitting the window --------------------------------------------------
 
+  // The scene fills the window above the status bar, which stays a
+  // desktop status bar across the bottom.
   function fit() {
     const vw = document.documentElement.clientWidth;
-    const vh = document.documentElement.clientHeight;
-    const fullH = sceneH + kStatusHeight;
-    let s = Math.min(vw / sceneW, vh / fullH);
+    const vh = document.documentElement.clientHeight - kStatusHeight;
+    let s = Math.min(vw / sceneW, vh / sceneH);
     if (!(s > 0)) s = 1;
     const dpr = window.devicePixelRatio || 1;
     // Whole device pixels per scene pixel: hard edges, as on the desktop.
@@ -56,8 +57,7 @@
     win.style.width = sceneW + 'px';
     win.style.transform = 'scale(' + s + ')';
     win.style.left = Math.max(0, (vw - sceneW * s) / 2) + 'px';
-    win.style.top = Math.max(0, (vh - fullH * s) / 2) + 'px';
-    statusBar.style.width = sceneW + 'px';
+    win.style.top = Math.max(0, (vh - sceneH * s) / 2) + 'px';
   }
   window.addEventListener('resize', fit);
 
@@ -548,6 +548,7 @@
 
   function present(ptr, w, h, x, y, rw, rh) {
     if (canvas.width !== w || canvas.height !== h) {
+      // A new size comes with the whole canvas changed.
       canvas.width = w;
       canvas.height = h;
       sceneW = w;

@@ -162,17 +162,15 @@ void present(Rect r) {
                r.bottom - r.top);
 }
 
-void present_all() {
-    const Bitmap& c = player->form->canvas;
-    present(Rect{0, 0, c.width(), c.height()});
-}
+// Only what changed since the last copy goes to the page.
+void present_changes() { present(player->form->take_changed_rect()); }
 
 // After any forwarded event, as the desktop window does: the queued
 // messages, then the canvas.
 void after_event() {
     if (!running()) return;
     player->form->flush_messages();
-    if (running()) present_all();
+    if (running()) present_changes();
 }
 
 MouseButton to_button(int b) { return b == 1 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left; }
@@ -217,7 +215,7 @@ EMSCRIPTEN_KEEPALIVE void lab_tick() {
     player->platform->inTick = true;
     player->form->Timer1Timer();
     player->platform->inTick = false;
-    if (running()) present_all();
+    if (running()) present_changes();
 }
 
 EMSCRIPTEN_KEEPALIVE void lab_pause(int paused) {

@@ -154,6 +154,7 @@ void MainWindow::layout() {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+// Everything is drawn; the system clips it to what was invalidated.
 void MainWindow::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
@@ -203,9 +204,20 @@ void MainWindow::paint() {
 
 void MainWindow::after_event() {
     form.flush_messages();
-    if (!hwnd_) return;
-    const RECT view{0, 0, viewWidth_, viewHeight_};
-    InvalidateRect(hwnd_, &view, FALSE);
+    show_changes();
+}
+
+void MainWindow::show_changes() {
+    const Rect r = form.take_changed_rect();
+    if (!hwnd_ || r.right <= r.left || r.bottom <= r.top) return;
+    // Where the changed canvas pixels are on the screen; a smoothed scale
+    // blends each with its neighbours, one screen pixel further.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    fit_.to_view(r.left, r.top, left, top);
+    fit_.to_view(r.right, r.bottom, right, bottom);
+    const int reach = fit_.whole ? 0 : 1;
+    const RECT screen{left - reach, top - reach, right + reach, bottom + reach};
+    InvalidateRect(hwnd_, &screen, FALSE);
 }
 
 void MainWindow::tick() {
@@ -215,8 +227,7 @@ void MainWindow::tick() {
     inTick_ = true;
     form.Timer1Timer();
     inTick_ = false;
-    const RECT view{0, 0, viewWidth_, viewHeight_};
-    InvalidateRect(hwnd_, &view, FALSE);
+    show_changes();
 }
 
 void MainWindow::hint(const char* text) {

@@ -35,6 +35,9 @@ public:
 
     // After any forwarded event: the queued messages, then the canvas.
     void after_event();
+    // Invalidates the screen area of the canvas that changed since the last
+    // call, so that only it is copied again.
+    void show_changes();
 
     // The test report (a command-line switch of the tests): the scene's
     // tables as scene JSON and the frame on the screen with its texts,

@@ -5,6 +5,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/paint_log.h"
+#include "platform/region.h"
+#include "platform/text.h"
 #include "tests/platform/pixels.h"
 
 namespace {
@@ -144,6 +147,102 @@ TEST(Text, OffTheBitmapIsHarmless) {
     Bitmap empty;
     empty.canvas().text_out(0, 0, "x");
     EXPECT_GT(empty.canvas().text_width("x"), 0);
+}
+
+// The texts the drawings show, in their fonts and styles: a redraw repaints
+// a text by its ink box and may cut through it with the clip.
+struct TextCase {
+    const char* name;
+    const char* face;
+    int height;
+    int style;
+    const char* text;
+};
+
+class TextInk : public ::testing::TestWithParam<TextCase> {};
+
+Bitmap scene_like(int w, int h) {
+    Bitmap b(w, h, color::White);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x / 3 + y / 2) % 4 == 0) b.set_pixel(x, y, color::rgb(120 + x % 90, 200, 40 + y % 70));
+    return b;
+}
+
+void set_font(Canvas& c, const TextCase& t) {
+    c.font.name = t.face;
+    c.font.set_height(t.height);
+    c.font.style = t.style;
+    c.font.color = 0x00800000;
+    c.brushStyle = BrushStyle::Clear;
+}
+
+TEST_P(TextInk, GlyphsStayInTheInkBoxAndClippedTextIsTheSameText) {
+    const TextCase& t = GetParam();
+    const Bitmap before = scene_like(160, 50);
+    Bitmap whole = before;
+    Canvas& c = whole.canvas();
+    set_font(c, t);
+    c.text_out(21, 13, t.text);
+    const Rect ink = text_engine()->ink_box(c.font, t.text, 21, 13);
+    int drawn = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 160; ++x) {
+            if (whole.pixel(x, y) == before.pixel(x, y)) continue;
+            ++drawn;
+            ASSERT_TRUE(x >= ink.left && x < ink.right && y >= ink.top && y < ink.bottom)
+                << t.name << ": glyph pixel " << x << "," << y << " outside the ink box";
+        }
+    EXPECT_GT(drawn, 20) << t.name;
+
+    // Clips that cut the text across, down and at a corner.
+    for (const Rect& cut : {Rect{0, 0, 160, 20}, Rect{40, 0, 56, 50}, Rect{0, 16, 30, 50}}) {
+        TileRegion region;
+        region.reset(160, 50);
+        region.add(cut);
+        region.seal();
+        Bitmap clipped = before;
+        Canvas& k = clipped.canvas();
+        set_font(k, t);
+        k.set_clip(&region);
+        k.text_out(21, 13, t.text);
+        k.set_clip(nullptr);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 160; ++x)
+                ASSERT_EQ(clipped.pixel(x, y), region.contains(x, y) ? whole.pixel(x, y) : before.pixel(x, y))
+                    << t.name << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, TextInk,
+    ::testing::Values(TextCase{"thermometer", "Arial", -12, 0, "100℃"},
+                      TextCase{"barometer", "Arial", -12, 0, "76cm"},
+                      TextCase{"gauge_over_range", "Arial", -12, 0, "超出测量范围"},
+                      TextCase{"pulley_force", "MS Sans Serif", -13, 0, "大约0.49牛顿"},
+                      TextCase{"annotation_title", "宋体", -21, 1, "综合实验台"},
+                      TextCase{"annotation_italic_underlined", "宋体", -16, 2 | 4, "气压计、液体压强计jfy"},
+                      TextCase{"annotation_struck", "Times New Roman", -19, 8, "fj Wq"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Text, ALoggedTextHoldsItsBackgroundAndGlyphs) {
+    Bitmap b = page(120, 40);
+    Canvas& c = b.canvas();
+    c.brushStyle = BrushStyle::Solid;
+    c.brushColor = color::rgb(250, 250, 100);
+    PaintLog log;
+    log.start(false);
+    c.set_log(&log);
+    c.text_out(30, 10, "12.5℃");
+    c.set_log(nullptr);
+    ASSERT_EQ(log.entries().size(), 1u);  // one call, the background with it
+    const Rect box = log.entries()[0].box;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (b.pixel(x, y) == color::White) continue;
+            ASSERT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

@@ -164,4 +164,122 @@ TEST(Grid, DrawWangGeAloneDrawsOnlyTheLines) {
     EXPECT_EQ(rig.form.canvas.pixel(3, 3), color::Black);
 }
 
+// ------------------------------------------------- changed-only redraws
+
+bool same_pixels(const Bitmap& a, const Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+bool empty_rect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A still picture under the grid, a moving picture drifting right over it
+// and a lit lamp: every tick changes the moving picture and the flame.
+void small_scene(FormRig& rig) {
+    Scene& s = rig.form.scene;
+    s.gridOn = 1;
+    s.pic_obj[0] = PicObjRecord{1, 30, 30, 0, 0x00FFFFFF};
+    rig.form.assets.picObjBitmaps[0] = Bitmap(24, 20, color::Black);
+    s.moving_obj[0] = MovingObjRecord{1, 1, 0x00FFFFFF, 20.0f, 80.0f, 0, 3.0f, 0};
+    Bitmap boat(16, 12, color::White);
+    for (int y = 2; y < 10; ++y)
+        for (int x = 1; x < 15; ++x) boat.set_pixel(x, y, color::Blue);
+    rig.form.assets.movingObjBitmaps[0] = boat;
+    JiuJingDengRecord& lamp = s.JiuJingDeng[0];
+    reset_JiuJingDeng(lamp);
+    lamp.state = 1;
+    lamp.x = 150;
+    lamp.y = 110;
+    lamp.lit = 1;
+}
+
+TEST(ChangedRect, WholeCanvasAfterAResizeOrAFullRedrawThenEmpty) {
+    FormRig rig(120, 90);
+    const Rect first = rig.form.take_changed_rect();
+    EXPECT_EQ(first.left, 0);
+    EXPECT_EQ(first.right, 120);
+    EXPECT_EQ(first.bottom, 90);
+    EXPECT_TRUE(empty_rect(rig.form.take_changed_rect()));
+    rig.form.redraw();
+    const Rect again = rig.form.take_changed_rect();
+    EXPECT_EQ(again.right - again.left, 120);
+    EXPECT_EQ(again.bottom - again.top, 90);
+    // A tick that changes nothing redraws nothing.
+    rig.platform.now += 50;
+    rig.form.Timer1Timer();
+    EXPECT_TRUE(empty_rect(rig.form.take_changed_rect()));
+}
+
+TEST(ChangedRect, ATickRepaintsOnlyWhatMovedAndEqualsTheFullRedraw) {
+    FormRig inc(200, 140), full(200, 140);
+    full.form.incrementalRedraw = false;
+    for (FormRig* r : {&inc, &full}) {
+        small_scene(*r);
+        r->form.redraw();
+        r->form.take_changed_rect();
+    }
+    for (int t = 0; t < 12; ++t) {
+        for (FormRig* r : {&inc, &full}) {
+            r->platform.now += 50;
+            r->form.Timer1Timer();
+        }
+        ASSERT_TRUE(same_pixels(inc.form.canvas, full.form.canvas)) << "tick " << t;
+        const Rect changed = inc.form.take_changed_rect();
+        const Rect boat = to_px(bounds(inc.form.scene.moving_obj[0], 16, 12));
+        // The moving picture and the flame, not the still picture.
+        EXPECT_LE(changed.left, boat.left);
+        EXPECT_GE(changed.right, boat.right);
+        EXPECT_FALSE(inc.form.frame.repainted.meets(Rect{18, 20, 42, 40})) << "the still picture is not repainted";
+        EXPECT_LT(inc.form.frame.repainted.area(), 200 * 140 / 2);
+        EXPECT_EQ(full.form.take_changed_rect().right, 200);
+    }
+}
+
+TEST(ChangedRect, ACanvasWrittenBetweenTicksIsRepaintedWhole) {
+    FormRig inc(200, 140), full(200, 140);
+    full.form.incrementalRedraw = false;
+    for (FormRig* r : {&inc, &full}) {
+        small_scene(*r);
+        r->form.redraw();
+    }
+    inc.mark();  // say, a drag snapshot drawn over it
+    inc.form.take_changed_rect();
+    for (FormRig* r : {&inc, &full}) {
+        r->platform.now += 50;
+        r->form.Timer1Timer();
+    }
+    EXPECT_FALSE(inc.marked());
+    EXPECT_TRUE(same_pixels(inc.form.canvas, full.form.canvas));
+    EXPECT_EQ(inc.form.take_changed_rect().right, 200);
+}
+
+TEST(ChangedRect, ADragStepRestoresAndReportsOnlyWhereTheSelectionWas) {
+    FormRig inc(300, 200), full(300, 200);
+    full.form.incrementalRedraw = false;
+    for (FormRig* r : {&inc, &full}) {
+        Scene& s = r->form.scene;
+        s.gridOn = 1;
+        s.pic_obj[0] = PicObjRecord{1, 40, 40, 0, 0x00FFFFFF};
+        r->form.assets.picObjBitmaps[0] = Bitmap(30, 30, color::Red);
+        s.pic_obj[1] = PicObjRecord{1, 250, 160, 0, 0x00FFFFFF};
+        r->form.assets.picObjBitmaps[1] = Bitmap(30, 30, color::Black);
+        r->form.redraw();
+        r->form.Image1MouseDown(MouseButton::Left, 40, 40);
+    }
+    ASSERT_EQ(inc.form.scene.selKind, kind::StillPicture);
+    inc.form.take_changed_rect();
+    for (int k = 1; k <= 5; ++k) {
+        for (FormRig* r : {&inc, &full}) r->form.Image1MouseMove(40 + 7 * k, 40 + 3 * k);
+        ASSERT_TRUE(same_pixels(inc.form.canvas, full.form.canvas)) << "step " << k;
+        const Rect changed = inc.form.take_changed_rect();
+        EXPECT_LT(changed.right, 150) << "step " << k;  // the other picture lies far off
+        EXPECT_LT(changed.bottom, 120) << "step " << k;
+    }
+    for (FormRig* r : {&inc, &full}) r->form.Image1MouseUp(MouseButton::Left, 75, 55);
+    EXPECT_TRUE(same_pixels(inc.form.canvas, full.form.canvas));
+}
+
 }  // namespace

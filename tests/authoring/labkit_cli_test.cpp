@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -196,8 +198,10 @@ TEST_F(Labkit, CheckSaysWhichSoundWillNotPlayAndWhy) {
         std::ofstream(file(name).toStdString(), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const QString good = file("good.json"), bad = file("bad.json");
-    std::ofstream(good.toStdString()) << R"({"beakers": [{"state": 1}], "sounds": {"boil1.wav": "deep.wav"}})";
-    std::ofstream(bad.toStdString()) << R"({"beakers": [{"state": 1}], "sounds": {"boil1.wav": "ulaw.wav"}})";
+    std::ofstream(good.toStdString()) << R"({"beakers": [{"state": 1, "x": 200, "y": 200}],
+        "sounds": {"boil1.wav": "deep.wav"}})";
+    std::ofstream(bad.toStdString()) << R"({"beakers": [{"state": 1, "x": 200, "y": 200}],
+        "sounds": {"boil1.wav": "ulaw.wav"}})";
     const Outcome ok = labkit({"check", good});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_EQ(ok.err, "");
@@ -207,6 +211,62 @@ TEST_F(Labkit, CheckSaysWhichSoundWillNotPlayAndWhy) {
                                              "the samples are mu-law, not integer PCM or float\n"),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(Labkit, CheckEndsWithASummaryAndGivesJsonOnRequest) {
+    const Outcome ok = labkit({"check", scene});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, scene.toStdString() + ": 2 objects, 0 errors, 0 warnings, 2 fields filled in\n");
+    EXPECT_EQ(ok.err, scene.toStdString() + ": note: beakers[0].liquidVolume: filled in as 50 (liquidMass / "
+                                            "liquid.density)\n" +
+                          scene.toStdString() + ": note: beakers[0].level: filled in as 50 (the liquid's volume)\n");
+
+    // A hook weight the lever does not list: an error, and the pack refuses it.
+    const QString bad = file("lever.json");
+    std::ofstream(bad.toStdString()) << R"({"lever": {"used": 1, "x": 512, "y": 420},
+        "hookWeights": [{"used": 1, "parentKind": 9, "parentIndex": 1}]})";
+    const Outcome r = labkit({"check", bad});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, bad.toStdString() + ": 2 objects, 1 error, 0 warnings, 2 fields filled in\n");
+    EXPECT_NE(r.err.find(bad.toStdString() + ": error: hookWeights[0]: hangs on lever hook 1, but that hook does not "
+                                             "name it"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(labkit({"pack", bad, "-o", file("lab"), "--player", player}).status, 1);
+    EXPECT_FALSE(QFileInfo::exists(file("lab")));
+
+    const Outcome j = labkit({"check", bad, "--json"});
+    EXPECT_EQ(j.status, 1);
+    EXPECT_EQ(j.err, "");
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(j.out));
+    ASSERT_TRUE(doc.isObject()) << j.out;
+    EXPECT_EQ(doc.object()["errors"].toInt(), 1);
+    EXPECT_EQ(doc.object()["findings"].toArray().at(0).toObject()["code"].toString(), "link-not-returned");
+
+    // --run adds what the pupil would meet.
+    const QString box = file("box.json");
+    std::ofstream(box.toStdString()) << R"({"beakers": [{"state": 1, "x": 300, "y": 300, "liquidMass": 120}]})";
+    const Outcome run = labkit({"check", box, "--run", "20"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(": warning: beakers[0]: from tick 1 its liquid runs over the brim: 10 g are lost by tick 10"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(labkit({"check", box, "--run", "0"}).err, "labkit: --run must be a whole number from 1 to 1000000\n");
+}
+
+// Without a display the player would start where no one sees it and never
+// end: run refuses at once.
+TEST_F(Labkit, RunWithoutADisplayStopsAtOnce) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    p.setProcessEnvironment(env);
+    p.start(LABKIT_PATH, {"run", scene, "--player", player});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(p.readAllStandardError().toStdString(),
+              "labkit: no display to show the player on: neither DISPLAY nor WAYLAND_DISPLAY is set; run labkit run "
+              "on the desktop, or look at the scene with labkit render (QT_QPA_PLATFORM names another Qt platform)\n");
 }
 
 TEST_F(Labkit, RenderWritesAFrameAndState) {

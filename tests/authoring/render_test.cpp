@@ -143,7 +143,7 @@ TEST_F(Render, AScriptReplaysMouseAndMenusAndWritesItsFrames) {
                                "# right-click the lamp's body and put it out\n"
                                "down right 302 440\n"
                                "up right 302 440\n"
-                               "menu N2\n"
+                               "menu put-out-lamp\n"
                                "tick 3\n"
                                "state " + path("s.json") + "\n"
                                "frame " + path("two.png") + "\n"
@@ -259,7 +259,8 @@ const ScriptError kScriptErrors[] = {
      "line 1: X must be a whole number from -1000000000 to 1000000000, found \"5000000000\""},
     {"up right 0 -1000000001\n",
      "line 1: Y must be a whole number from -1000000000 to 1000000000, found \"-1000000001\""},
-    {"menu N9\n", "line 1: unknown menu item \"N9\" (N4, N12, N1, N2, N8 or PopupMenu_property)"},
+    {"menu N9\n", "line 1: unknown menu item \"N9\" (light-lamp, put-out-lamp, pour, static-dynamic, properties or "
+                  "exit; or N1, N2, N12, N4, PopupMenu_property, N8)"},
     {"frame\n", "line 1: usage: frame FILE.png"},
     {"slider 29\n", "line 1: slider needs a track bar position from 0 to 28, found \"29\""},
     {"close now\n", "line 1: usage: close"},
@@ -284,3 +285,22 @@ TEST(RenderScript, BadLinesAreNamed) {
 }
 
 }  // namespace
+
+// Menu items by what they do and by the player's handler names come to the
+// same handler.
+TEST(RenderScript, MenuItemsByWordOrHandlerName) {
+    const std::pair<const char*, const char*> kItems[] = {
+        {"light-lamp", "N1"},     {"put-out-lamp", "N2"},                {"pour", "N12"},
+        {"static-dynamic", "N4"}, {"properties", "PopupMenu_property"}, {"exit", "N8"},
+    };
+    for (const auto& [word, handler] : kItems) {
+        for (const char* name : {word, handler}) {
+            std::vector<ScriptStep> steps;
+            std::string error;
+            ASSERT_TRUE(parse_script(std::string("menu ") + name + "\n", steps, error)) << name << ": " << error;
+            ASSERT_EQ(steps.size(), 1u);
+            EXPECT_EQ(steps[0].op, ScriptStep::Op::Menu);
+            EXPECT_EQ(steps[0].arg, handler) << name;
+        }
+    }
+}

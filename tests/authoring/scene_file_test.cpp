@@ -203,6 +203,7 @@ std::string data_uri_of(const std::string& path) {
 std::string every_table_scene(const std::string& bmpUri) {
     return R"({
   "header": "made by hand",
+  "derived": "stored",
   "gridOn": 1,
   "dynamicMode": 0,
   "constants": {"ambientTemperature": 18.5, "airDensity": 1.2, "atmosphericPressure": 70, "gravity": 10},
@@ -338,7 +339,8 @@ TEST(SceneFile, SoundFilesReplaceKitSoundsAndRoundTrip) {
         std::ofstream(dir.path().toStdString() + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
     const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(inlined.data()), qsizetype(inlined.size())).toBase64();
-    const std::string json = R"({"beakers": [{"state": 1}], "stopwatch": {"used": 1}, "balance": {"used": 1},
+    const std::string json = R"({"beakers": [{"state": 1, "x": 200, "y": 200}], "stopwatch": {"used": 1, "x": 600,
+        "y": 200}, "balance": {"used": 1, "x": 400, "y": 450},
         "sounds": {"boil1.wav": "plain.wav", "click.wav": "deep.wav", "switch.wav": "data:audio/wav;base64,)" +
                              b64.toStdString() + R"("}})";
     SceneFile sf;

@@ -31,54 +31,9 @@
 
 namespace {
 
-using headless::Point;
 using headless::SessionHost;
 using headless::canvas_hash;
-using headless::drag_points;
 using headless::tables_hash;
-
-// A right click on a lamp or a container, then the command its menu offers.
-void menu_command(TForm1& form, SessionHost& host, long n) {
-    const Scene& s = form.scene;
-    std::vector<Point> lamps, vessels;
-    for (int i = 0; i < kScanSlots; ++i) {
-        if (s.JiuJingDeng[i].state) lamps.push_back({int(s.JiuJingDeng[i].x), int(s.JiuJingDeng[i].y + 16)});
-        if (s.ShaoBei[i].state) vessels.push_back({int(s.ShaoBei[i].x), int(s.ShaoBei[i].y)});
-        if (s.LiangTong[i].state) vessels.push_back({int(s.LiangTong[i].x), int(s.LiangTong[i].y)});
-    }
-    switch (n % 4) {
-    case 0:
-    case 2:
-        if (!lamps.empty()) {
-            const Point p = lamps[std::size_t(n / 4) % lamps.size()];
-            host.lastMenu = 0;
-            form.Image1MouseDown(MouseButton::Right, p.x, p.y);
-            form.Image1MouseUp(MouseButton::Right, p.x, p.y);
-            if (host.lastMenu == 2) {
-                if (n % 4 == 0) form.N2Click();
-                else form.N1Click();
-            }
-        }
-        break;
-    case 1:
-        if (!vessels.empty()) {
-            const Point p = vessels[std::size_t(n / 4) % vessels.size()];
-            host.lastMenu = 0;
-            form.Image1MouseDown(MouseButton::Right, p.x, p.y);
-            form.Image1MouseUp(MouseButton::Right, p.x, p.y);
-            if (host.lastMenu == 1) {
-                form.PopupMenu1Popup();
-                if (form.N12Visible) form.N12Click();
-            }
-        }
-        break;
-    case 3:
-        // Static for one menu period, then dynamic again.
-        form.N4Click();
-        break;
-    }
-    form.flush_messages();
-}
 
 std::string hex(std::uint64_t v) {
     char buf[20];
@@ -116,24 +71,12 @@ bool run(const std::string& path, const std::string& workDir, long ticks, std::v
     lines.push_back("0 " + hex(canvas_hash(form.canvas)) + " " + hex(tables_hash(form, platform.log)));
 
     long dragIndex = 0;
+    headless::FormDriver driver{form, host};
     for (long t = 1; t <= ticks && !host.exited; ++t) {
         platform.now += 50;
         form.Timer1Timer();
         form.flush_messages();
-        if (t % 100 == 0) {
-            const std::vector<Point> points = drag_points(form.scene);
-            if (!points.empty()) {
-                const Point p = points[std::size_t(dragIndex++ % long(points.size()))];
-                form.Image1MouseDown(MouseButton::Left, p.x, p.y);
-                for (int k = 1; k <= 8; ++k) {
-                    const int a = k <= 4 ? k : 8 - k;
-                    form.Image1MouseMove(p.x + 6 * a + (k == 4 ? 40 : 0), p.y - 5 * a);
-                }
-                form.Image1MouseUp(MouseButton::Left, p.x + 3, p.y + 2);
-                form.flush_messages();
-            }
-        }
-        if (t % 250 == 0) menu_command(form, host, t / 250);
+        headless::scripted_gestures(driver, t, dragIndex);
         lines.push_back(std::to_string(t) + " " + hex(canvas_hash(form.canvas)) + " " +
                         hex(tables_hash(form, platform.log)));
         platform.log.clear();

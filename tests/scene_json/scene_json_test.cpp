@@ -122,7 +122,8 @@ TEST(ShortestFloat, SameTextAsToChars) {
 }
 
 // What `labkit render --state` writes: the fields that differ from the reset,
-// no header (ours), texts as UTF-8, no picture files.
+// no header (ours), texts as UTF-8, no picture files, and that the tables
+// are stored as they are (packed again, nothing is filled in).
 TEST(StateJson, TheTablesAsSceneJson) {
     auto s = std::make_unique<Scene>();
     s->ShaoBei[0].state = 1;
@@ -136,6 +137,7 @@ TEST(StateJson, TheTablesAsSceneJson) {
     s->pic_obj[0].used = 1;
     s->pic_obj[0].x = 3;
     EXPECT_EQ(scene_state_json(*s), R"({
+  "derived": "stored",
   "gridOn": 1,
   "dynamicMode": 1,
   "constants": {"ambientTemperature": 21.5},

@@ -85,6 +85,96 @@ inline std::vector<Point> drag_points(const Scene& s) {
     return p;
 }
 
+// The gestures a replay runs between ticks, on anything with the window's
+// handlers (a TForm1 through FormDriver, or a pair of them in step): after
+// every 100th tick a drag of the next movable object (press, eight moves out
+// and back with a jump at the turn, release beside the press point), after
+// every 250th a menu command (a right click on a lamp or a container and
+// what its menu offers, or a spell in static mode).
+//
+// Form: scene(), the mouse handlers, N1Click, N2Click, N4Click,
+// PopupMenu1Popup, N12Visible(), N12Click, flush_messages(), and lastMenu()
+// / clear_menu() for the popup menu the last right click opened.
+template <class Form>
+void menu_command(Form& form, long n) {
+    const Scene& s = form.scene();
+    std::vector<Point> lamps, vessels;
+    for (int i = 0; i < kScanSlots; ++i) {
+        if (s.JiuJingDeng[i].state) lamps.push_back({int(s.JiuJingDeng[i].x), int(s.JiuJingDeng[i].y + 16)});
+        if (s.ShaoBei[i].state) vessels.push_back({int(s.ShaoBei[i].x), int(s.ShaoBei[i].y)});
+        if (s.LiangTong[i].state) vessels.push_back({int(s.LiangTong[i].x), int(s.LiangTong[i].y)});
+    }
+    switch (n % 4) {
+    case 0:
+    case 2:
+        if (!lamps.empty()) {
+            const Point p = lamps[std::size_t(n / 4) % lamps.size()];
+            form.clear_menu();
+            form.Image1MouseDown(MouseButton::Right, p.x, p.y);
+            form.Image1MouseUp(MouseButton::Right, p.x, p.y);
+            if (form.lastMenu() == 2) {
+                if (n % 4 == 0) form.N2Click();
+                else form.N1Click();
+            }
+        }
+        break;
+    case 1:
+        if (!vessels.empty()) {
+            const Point p = vessels[std::size_t(n / 4) % vessels.size()];
+            form.clear_menu();
+            form.Image1MouseDown(MouseButton::Right, p.x, p.y);
+            form.Image1MouseUp(MouseButton::Right, p.x, p.y);
+            if (form.lastMenu() == 1) {
+                form.PopupMenu1Popup();
+                if (form.N12Visible()) form.N12Click();
+            }
+        }
+        break;
+    case 3:
+        // Static for one menu period, then dynamic again.
+        form.N4Click();
+        break;
+    }
+    form.flush_messages();
+}
+
+template <class Form>
+void scripted_gestures(Form& form, long tick, long& dragIndex) {
+    if (tick % 100 == 0) {
+        const std::vector<Point> points = drag_points(form.scene());
+        if (!points.empty()) {
+            const Point p = points[std::size_t(dragIndex++ % long(points.size()))];
+            form.Image1MouseDown(MouseButton::Left, p.x, p.y);
+            for (int k = 1; k <= 8; ++k) {
+                const int a = k <= 4 ? k : 8 - k;
+                form.Image1MouseMove(p.x + 6 * a + (k == 4 ? 40 : 0), p.y - 5 * a);
+            }
+            form.Image1MouseUp(MouseButton::Left, p.x + 3, p.y + 2);
+            form.flush_messages();
+        }
+    }
+    if (tick % 250 == 0) menu_command(form, tick / 250);
+}
+
+// One window's logic and its host, as scripted_gestures drives them.
+struct FormDriver {
+    TForm1& form;
+    SessionHost& host;
+    const Scene& scene() const { return form.scene; }
+    void Image1MouseDown(MouseButton b, int x, int y) { form.Image1MouseDown(b, x, y); }
+    void Image1MouseMove(int x, int y) { form.Image1MouseMove(x, y); }
+    void Image1MouseUp(MouseButton b, int x, int y) { form.Image1MouseUp(b, x, y); }
+    void N1Click() { form.N1Click(); }
+    void N2Click() { form.N2Click(); }
+    void N4Click() { form.N4Click(); }
+    void PopupMenu1Popup() { form.PopupMenu1Popup(); }
+    bool N12Visible() const { return form.N12Visible; }
+    void N12Click() { form.N12Click(); }
+    void flush_messages() { form.flush_messages(); }
+    int lastMenu() const { return host.lastMenu; }
+    void clear_menu() { host.lastMenu = 0; }
+};
+
 // FNV-1a over bytes.
 struct Hash {
     std::uint64_t h = 1469598103934665603ull;

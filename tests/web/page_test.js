@@ -368,17 +368,18 @@ async function fits(browser) {
   const rect = () => page.eval(`(() => { const r = document.getElementById('lab-canvas').getBoundingClientRect();
     return [r.left, r.top, r.width, r.height, document.getElementById('lab-canvas').classList.contains('lab-crisp')]; })()`);
   const expect = async (vw, vh, crisp) => {
-    const s = Math.min(vw / w, vh / (h + kStatusHeight));
+    // The status bar keeps its height across the bottom; the scene fills the rest.
+    const s = Math.min(vw / w, (vh - kStatusHeight) / h);
     const [left, top, rw, rh, isCrisp] = await rect();
     const near = (a, b) => Math.abs(a - b) < 0.51;
     check(near(rw, w * s) && near(rh, h * s), `at ${vw} x ${vh} the scene is ${rw} x ${rh}, not ${w * s} x ${h * s}`);
-    check(near(left, (vw - w * s) / 2) && near(top, (vh - (h + kStatusHeight) * s) / 2), `at ${vw} x ${vh} the scene is not centred: ${left}, ${top}`);
+    check(near(left, (vw - w * s) / 2) && near(top, (vh - kStatusHeight - h * s) / 2), `at ${vw} x ${vh} the scene is not centred: ${left}, ${top}`);
     check(isCrisp === crisp, `at ${vw} x ${vh} the scaling is ${isCrisp ? 'nearest-pixel' : 'smooth'}`);
   };
   await expect(800, 600, false);
-  await page.resize(2 * w + 40, 2 * (h + kStatusHeight));
+  await page.resize(2 * w + 40, 2 * h + kStatusHeight);
   await sleep(100);
-  await expect(2 * w + 40, 2 * (h + kStatusHeight), true);
+  await expect(2 * w + 40, 2 * h + kStatusHeight, true);
   await page.resize(w, h + kStatusHeight);
   await sleep(100);
   await expect(w, h + kStatusHeight, true);
@@ -437,7 +438,7 @@ async function main() {
     return detail;
   });
 
-  const viewport = (w, h) => [2 * w, 2 * (h + kStatusHeight)];
+  const viewport = (w, h) => [2 * w, 2 * h + kStatusHeight];
   // The stone's container is the beaker (kind 12, slot 0).
   const inBeaker = (s) => (s.stones[0].containerKind === 12 && !s.stones[0].containerIndex ? true
     : 'the stone is not in the beaker: ' + JSON.stringify(s.stones[0]));

@@ -20,6 +20,7 @@
 #include "app/qt/qt_text.h"
 #include "authoring/packer.h"
 #include "authoring/player_image.h"
+#include "authoring/scene_checks.h"
 #include "authoring/scene_file.h"
 #include "scene_json/sound_kit.h"
 #include "tools/labkit/outputs.h"
@@ -52,15 +53,24 @@ usage:
       player would show go to stderr in order. Default size: the scene's
       own ("size"), else 1024x700; ticks 0, seed 1.
       Script lines: tick N | down left|right|middle X Y | move X Y |
-      up left|right|middle X Y | menu N4|N12|N1|N2|N8|PopupMenu_property |
-      slider N | close | frame FILE.png | state FILE.json
-      ('#' starts a comment). The properties menu of a submarine opens its
+      up left|right|middle X Y | menu ITEM | slider N | close |
+      frame FILE.png | state FILE.json      ('#' starts a comment)
+      Menu items: light-lamp (N1), put-out-lamp (N2), pour (N12),
+      static-dynamic (N4), properties (PopupMenu_property), exit (N8);
+      the lamp items act on the lamp last clicked, pour and properties on
+      the object last clicked. The properties menu of a submarine opens its
       dialog: slider N moves its track bar (0..28), close closes it; the
       clock runs behind it, the mouse and the menus wait.
   labkit run SCENE.json [--player PATH]
-      Packs the scene into a temporary player and starts it.
-  labkit check SCENE.json
-      Reads and checks the scene; prints its errors and warnings.
+      Packs the scene into a temporary player and starts it on the display
+      (DISPLAY or WAYLAND_DISPLAY, or the Qt platform QT_QPA_PLATFORM names).
+  labkit check SCENE.json [--run N] [--json]
+      Reads and checks the scene: its errors, warnings and the recomputed
+      fields a pack fills in, then one summary line. --run N also runs it
+      headless for N ticks and reports what the pupil would meet (message
+      boxes, spills, objects leaving the scene, values that stop being
+      numbers). --json prints the findings as JSON instead. Exits with 1
+      when there are errors.
   labkit reference
       Prints the reference of every table and field (markdown).
   labkit sounds DIR [--force]
@@ -183,6 +193,19 @@ void print(std::string_view text) {
 void print_diagnostics(const std::string& file, const Diagnostics& d) {
     for (const auto& e : d.errors) std::cerr << file << ": error: " << e << "\n";
     for (const auto& w : d.warnings) std::cerr << file << ": warning: " << w << "\n";
+}
+
+// What the environment held before labkit made its own Qt headless: the
+// player it starts must see the display the teacher has.
+struct StartEnvironment {
+    bool qtPlatformSet = false;
+    std::string qtPlatform;
+};
+StartEnvironment g_start;
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
 }
 
 void load_scene(const std::string& path, SceneFile& sf, OutputRules& rules) {
@@ -317,12 +340,37 @@ int cmd_pack_web(const Args& a) {
 }
 
 int cmd_check(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {});
-    if (a.positional.size() != 1) fail("usage: labkit check SCENE.json");
-    OutputRules rules;
+    const Args a = parse_args(argc, argv, 2, {"--run"}, {"--json"});
+    if (a.positional.size() != 1) fail("usage: labkit check SCENE.json [--run N] [--json]");
+    const std::string& path = a.positional[0];
+    RunOptions run;
+    if (const std::string* n = a.get("--run")) {
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(n->c_str(), &end, 10);
+        if (n->empty() || *end || errno || v < 1 || v > 1000000) fail("--run must be a whole number from 1 to 1000000");
+        run.ticks = int(v);
+    }
     SceneFile sf;
-    load_scene(a.positional[0], sf, rules);
-    return 0;
+    Diagnostics d = load_scene_file(path, sf);
+    // A scene that could not be read has nothing to run.
+    if (run.ticks > 0 && d.checked) {
+        if (sf.size) {
+            run.width = sf.size->width;
+            run.height = sf.size->height;
+        }
+        std::string problem;
+        if (!check_run(sf, run, d, problem)) fail(path + ": " + problem);
+    }
+    const int objects = scene_object_count(sf.scene);
+    if (a.has("--json")) {
+        print(findings_json(path, objects, d));
+    } else {
+        print_diagnostics(path, d);
+        for (const auto& n : d.notes) std::cerr << path << ": note: " << n << "\n";
+        print(check_summary(path, objects, d) + "\n");
+    }
+    return d.ok() ? 0 : 1;
 }
 
 // The one thing wrong with a file that was to be read as an experiment and is
@@ -439,6 +487,11 @@ int cmd_render(int argc, char** argv) {
 int cmd_run(int argc, char** argv) {
     const Args a = parse_args(argc, argv, 2, {"--player"});
     if (a.positional.size() != 1) fail("usage: labkit run SCENE.json [--player PATH]");
+    // Without a display the player would start where no one sees it and
+    // never end.
+    if (!g_start.qtPlatformSet && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
+        fail("no display to show the player on: neither DISPLAY nor WAYLAND_DISPLAY is set; run labkit run on the "
+             "desktop, or look at the scene with labkit render (QT_QPA_PLATFORM names another Qt platform)");
     OutputRules rules;
     SceneFile sf;
     load_scene(a.positional[0], sf, rules);
@@ -458,6 +511,12 @@ int cmd_run(int argc, char** argv) {
         fail(std::string("cannot start the player: ") + std::strerror(errno));
     }
     if (pid == 0) {
+        // The player gets the Qt platform the teacher's environment had, not
+        // labkit's own offscreen one.
+        if (g_start.qtPlatformSet)
+            ::setenv("QT_QPA_PLATFORM", g_start.qtPlatform.c_str(), 1);
+        else
+            ::unsetenv("QT_QPA_PLATFORM");
         char* const args[] = {const_cast<char*>(exe.c_str()), nullptr};
         execv(exe.c_str(), args);
         std::cerr << "labkit: cannot start " << exe << ": " << std::strerror(errno) << "\n";
@@ -499,6 +558,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("LABKIT_QT_DEBUG")) qInstallMessageHandler(quiet_qt);
     // Headless always: the picture kit and the renderer draw text, which
     // needs a GUI application, but never a display.
+    if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && *p) {
+        g_start.qtPlatformSet = true;
+        g_start.qtPlatform = p;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
     QGuiApplication app(qargc, argv);

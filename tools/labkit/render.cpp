@@ -205,16 +205,24 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>& steps, std::
             }
             s.op = ScriptStep::Op::Move;
         } else if (cmd == "menu") {
-            if (!need(2, "menu N4|N12|N1|N2|N8|PopupMenu_property")) return false;
-            static const char* kItems[] = {"N4", "N12", "N1", "N2", "N8", "PopupMenu_property"};
-            bool known = false;
-            for (const char* item : kItems) known = known || w[1] == item;
-            if (!known) {
-                error = where + "unknown menu item \"" + w[1] + "\" (N4, N12, N1, N2, N8 or PopupMenu_property)";
+            if (!need(2, "menu ITEM")) return false;
+            // The items by what they do, and by the handler names of the
+            // player's menus.
+            static const std::pair<const char*, const char*> kItems[] = {
+                {"light-lamp", "N1"},     {"put-out-lamp", "N2"},          {"pour", "N12"},
+                {"static-dynamic", "N4"}, {"properties", "PopupMenu_property"}, {"exit", "N8"},
+            };
+            const char* handler = nullptr;
+            for (const auto& [word, name] : kItems)
+                if (w[1] == word || w[1] == name) handler = name;
+            if (!handler) {
+                error = where + "unknown menu item \"" + w[1] +
+                        "\" (light-lamp, put-out-lamp, pour, static-dynamic, properties or exit; or N1, N2, N12, "
+                        "N4, PopupMenu_property, N8)";
                 return false;
             }
             s.op = ScriptStep::Op::Menu;
-            s.arg = w[1];
+            s.arg = handler;
         } else if (cmd == "frame" || cmd == "state") {
             if (!need(2, cmd == "frame" ? "frame FILE.png" : "state FILE.json")) return false;
             s.op = cmd == "frame" ? ScriptStep::Op::Frame : ScriptStep::Op::State;

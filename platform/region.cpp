@@ -1,0 +1,130 @@
+#include "platform/region.h"
+
+#include <algorithm>
+#include <cstring>
+
+Rect united(const Rect& a, const Rect& b) {
+    if (is_empty(a)) return b;
+    if (is_empty(b)) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+Rect intersected(const Rect& a, const Rect& b) {
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return is_empty(r) ? Rect{} : r;
+}
+
+void TileRegion::reset(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != width_ || height != height_ || bandStart_.empty()) {
+        width_ = width;
+        height_ = height;
+        tw_ = (width + kTile - 1) >> kTileShift;
+        th_ = (height + kTile - 1) >> kTileShift;
+        tiles_.assign(std::size_t(tw_) * std::size_t(th_), 0);
+        bandStart_.assign(std::size_t(th_) + 1, 0);
+        runs_.clear();
+        runs_.reserve(std::size_t(th_) * 4);
+    } else if (tiles_count_ != 0) {
+        std::memset(tiles_.data(), 0, tiles_.size());
+    }
+    tiles_count_ = 0;
+    bounds_ = Rect{};
+    sealed_ = false;
+}
+
+bool TileRegion::tile_range(const Rect& r, int& tx0, int& ty0, int& tx1, int& ty1) const {
+    const int left = std::max(r.left, 0);
+    const int top = std::max(r.top, 0);
+    const int right = std::min(r.right, width_);
+    const int bottom = std::min(r.bottom, height_);
+    if (left >= right || top >= bottom) return false;
+    tx0 = left >> kTileShift;
+    ty0 = top >> kTileShift;
+    tx1 = (right - 1) >> kTileShift;
+    ty1 = (bottom - 1) >> kTileShift;
+    return true;
+}
+
+void TileRegion::add(const Rect& r) {
+    int tx0, ty0, tx1, ty1;
+    if (!tile_range(r, tx0, ty0, tx1, ty1)) return;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            tiles_count_ += row[tx] == 0;
+            row[tx] = 1;
+        }
+    }
+    const Rect tiles{tx0 << kTileShift, ty0 << kTileShift, std::min((tx1 + 1) << kTileShift, width_),
+                     std::min((ty1 + 1) << kTileShift, height_)};
+    bounds_ = united(bounds_, tiles);
+    sealed_ = false;
+}
+
+void TileRegion::add_all() { add(Rect{0, 0, width_, height_}); }
+
+void TileRegion::add(const TileRegion& other) {
+    if (other.width_ != width_ || other.height_ != height_ || other.empty()) return;
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        tiles_count_ += tiles_[i] == 0 && other.tiles_[i] != 0;
+        tiles_[i] |= other.tiles_[i];
+    }
+    bounds_ = united(bounds_, other.bounds_);
+    sealed_ = false;
+}
+
+bool TileRegion::meets(const Rect& r) const {
+    int tx0, ty0, tx1, ty1;
+    if (empty() || !tile_range(r, tx0, ty0, tx1, ty1)) return false;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (row[tx] != 0) return true;
+    }
+    return false;
+}
+
+bool TileRegion::covers(const Rect& r) const {
+    int tx0, ty0, tx1, ty1;
+    if (!tile_range(r, tx0, ty0, tx1, ty1)) return true;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        for (int tx = tx0; tx <= tx1; ++tx)
+            if (row[tx] == 0) return false;
+    }
+    return true;
+}
+
+std::int64_t TileRegion::area() const {
+    std::int64_t n = 0;
+    for (int ty = 0; ty < th_; ++ty) {
+        const int rows = std::min(kTile, height_ - (ty << kTileShift));
+        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        for (int tx = 0; tx < tw_; ++tx)
+            if (row[tx] != 0) n += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
+    }
+    return n;
+}
+
+void TileRegion::seal() {
+    runs_.clear();
+    for (int ty = 0; ty < th_; ++ty) {
+        bandStart_[std::size_t(ty)] = std::uint32_t(runs_.size());
+        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        for (int tx = 0; tx < tw_;) {
+            if (row[tx] == 0) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < tw_ && row[tx] != 0) ++tx;
+            runs_.push_back(Run{start << kTileShift, std::min(tx << kTileShift, width_)});
+        }
+    }
+    bandStart_[std::size_t(th_)] = std::uint32_t(runs_.size());
+    sealed_ = true;
+}

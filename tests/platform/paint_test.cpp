@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/paint_log.h"
+#include "platform/region.h"
+
+namespace {
+
+// ------------------------------------------------------------------ region
+
+struct RegionCase {
+    const char* name;
+    std::vector<Rect> boxes;
+    Rect bounds;             // tile-aligned, clipped to the 40 x 30 canvas
+    std::int64_t area;
+    std::vector<Point> in;   // pixels inside
+    std::vector<Point> out;  // pixels outside
+};
+
+class RegionTiles : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionTiles, BoxesTakeTheTilesTheyTouch) {
+    const RegionCase& c = GetParam();
+    TileRegion r;
+    r.reset(40, 30);
+    for (const Rect& b : c.boxes) r.add(b);
+    r.seal();
+    EXPECT_EQ(r.empty(), c.area == 0);
+    EXPECT_EQ(r.bounds().left, c.bounds.left);
+    EXPECT_EQ(r.bounds().top, c.bounds.top);
+    EXPECT_EQ(r.bounds().right, c.bounds.right);
+    EXPECT_EQ(r.bounds().bottom, c.bounds.bottom);
+    EXPECT_EQ(r.area(), c.area);
+    for (const Point& p : c.in) EXPECT_TRUE(r.contains(p.x, p.y)) << p.x << "," << p.y;
+    for (const Point& p : c.out) EXPECT_FALSE(r.contains(p.x, p.y)) << p.x << "," << p.y;
+    // The runs of every row are exactly the pixels contained.
+    for (int y = 0; y < 30; ++y) {
+        std::vector<bool> run(40, false);
+        for (const TileRegion::Run& u : r.runs(y))
+            for (int x = u.x0; x < u.x1; ++x) run[std::size_t(x)] = true;
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(run[std::size_t(x)], r.contains(x, y)) << x << "," << y;
+    }
+    // Every box added is met and covered.
+    for (const Rect& b : c.boxes) {
+        if (is_empty(intersected(b, Rect{0, 0, 40, 30}))) continue;
+        EXPECT_TRUE(r.meets(b));
+        EXPECT_TRUE(r.covers(b));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegionTiles,
+    ::testing::Values(
+        RegionCase{"nothing", {}, {}, 0, {}, {{0, 0}, {39, 29}}},
+        RegionCase{"one pixel", {{9, 9, 10, 10}}, {8, 8, 16, 16}, 64, {{8, 8}, {15, 15}}, {{7, 8}, {16, 8}}},
+        RegionCase{"edge tiles are cut", {{33, 25, 40, 30}}, {32, 24, 40, 30}, 48, {{39, 29}, {32, 24}}, {{31, 24}}},
+        RegionCase{"off the canvas", {{-20, -5, -1, 40}, {50, 0, 60, 10}}, {}, 0, {}, {{0, 0}}},
+        RegionCase{"partly off", {{-5, -5, 3, 3}}, {0, 0, 8, 8}, 64, {{0, 0}, {7, 7}}, {{8, 0}}},
+        RegionCase{"two apart", {{0, 0, 8, 8}, {24, 16, 30, 20}}, {0, 0, 32, 24}, 64 + 64,
+                   {{0, 0}, {24, 16}, {31, 23}}, {{8, 0}, {16, 16}, {23, 16}}},
+        RegionCase{"empty box", {{5, 5, 5, 20}}, {}, 0, {}, {{5, 5}}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+TEST(RegionTiles, MeetsAndCoversTellPartFromWhole) {
+    TileRegion r;
+    r.reset(40, 30);
+    r.add(Rect{8, 8, 16, 16});
+    r.seal();
+    EXPECT_TRUE(r.meets(Rect{0, 0, 9, 9}));
+    EXPECT_FALSE(r.covers(Rect{0, 0, 9, 9}));
+    EXPECT_FALSE(r.meets(Rect{0, 0, 8, 8}));
+    EXPECT_TRUE(r.covers(Rect{9, 9, 15, 15}));
+    EXPECT_TRUE(r.covers(Rect{100, 100, 110, 110}));  // nothing of it on the canvas
+    TileRegion all;
+    all.reset(40, 30);
+    all.add_all();
+    all.add(r);
+    EXPECT_EQ(all.area(), 40 * 30);
+    r.reset(40, 30);
+    EXPECT_TRUE(r.empty());
+    EXPECT_EQ(r.area(), 0);
+}
+
+// ------------------------------------------------------------ canvas calls
+
+constexpr int kW = 40;
+constexpr int kH = 30;
+
+// Sources for the copying calls, made once: a copy's hash names its source.
+const Bitmap& small_source() {
+    static const Bitmap b = [] {
+        Bitmap s(11, 7, color::White);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 11; ++x)
+                if ((x + y) % 3 != 0) s.set_pixel(x, y, color::rgb(20 * x, 30 * y, 90));
+        s.transparent = true;
+        return s;
+    }();
+    return b;
+}
+
+const Bitmap& opaque_source() {
+    static const Bitmap b = [] {
+        Bitmap s(9, 13, color::Blue);
+        for (int y = 0; y < 13; ++y) s.set_pixel(y % 9, y, color::Red);
+        return s;
+    }();
+    return b;
+}
+
+struct Call {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+};
+
+const std::vector<Call>& calls() {
+    static const std::vector<Call> all = {
+        {"thin_rectangle", [](Canvas& c) { c.rectangle(3, 4, 30, 25); }},
+        {"thick_rectangle",
+         [](Canvas& c) {
+             c.penWidth = 5;
+             c.rectangle(6, 2, 33, 21);
+         }},
+        {"clear_rectangle",
+         [](Canvas& c) {
+             c.brushStyle = BrushStyle::Clear;
+             c.rectangle(-4, 7, 22, 40);
+         }},
+        {"fill_rect_negative", [](Canvas& c) { c.fill_rect(Rect{30, 20, 5, 3}, color::rgb(1, 2, 3)); }},
+        {"diagonal_line",
+         [](Canvas& c) {
+             c.move_to(2, 3);
+             c.line_to(37, 29);
+         }},
+        {"steep_line",
+         [](Canvas& c) {
+             c.move_to(30, -6);
+             c.line_to(11, 35);
+         }},
+        {"axis_lines",
+         [](Canvas& c) {
+             c.move_to(0, 13);
+             c.line_to(40, 13);
+             c.move_to(17, 0);
+             c.line_to(17, 30);
+         }},
+        {"thick_line",
+         [](Canvas& c) {
+             c.penWidth = 4;
+             c.move_to(5, 25);
+             c.line_to(34, 6);
+         }},
+        {"filled_ellipse", [](Canvas& c) { c.ellipse(4, 3, 35, 27); }},
+        {"thick_ellipse",
+         [](Canvas& c) {
+             c.penWidth = 3;
+             c.brushStyle = BrushStyle::Clear;
+             c.ellipse(8, 1, 29, 29);
+         }},
+        {"small_round",
+         [](Canvas& c) {
+             c.penColor = c.brushColor = color::rgb(200, 190, 180);
+             for (int i = 0; i < 6; ++i) c.ellipse(3 + 6 * i, 5 + 3 * i, 3 + 6 * i + 11, 5 + 3 * i + 7);
+         }},
+        {"arc", [](Canvas& c) { c.arc(2, 2, 38, 28, 35, 2, 2, 20); }},
+        {"thick_arc",
+         [](Canvas& c) {
+             c.penWidth = 5;
+             c.arc(2, 2, 30, 28, 2, 15, 30, 15);
+         }},
+        {"polygon",
+         [](Canvas& c) {
+             const Point p[] = {{3, 2}, {36, 9}, {20, 28}, {25, 12}, {1, 27}};
+             c.polygon(p);
+         }},
+        {"region",
+         [](Canvas& c) {
+             const Point p[] = {{-3, 4}, {30, 1}, {38, 33}, {12, 18}};
+             c.fill_polygon_region(p, color::rgb(9, 99, 199));
+         }},
+        {"draw_transparent", [](Canvas& c) { c.draw(14, 9, small_source()); }},
+        {"draw_opaque_off_the_edge", [](Canvas& c) { c.draw(34, -4, opaque_source()); }},
+        {"copy_scaled", [](Canvas& c) { c.copy_rect(Rect{2, 3, 37, 26}, opaque_source(), Rect{0, 0, 9, 13}); }},
+        {"copy_mirrored", [](Canvas& c) { c.copy_rect(Rect{30, 4, 8, 25}, small_source(), Rect{1, 1, 10, 6}); }},
+        {"pixels",
+         [](Canvas& c) {
+             for (int i = 0; i < 30; ++i) c.set_pixel((i * 7) % 41 - 1, (i * 5) % 31, color::rgb(i, 255 - i, 7));
+         }},
+    };
+    return all;
+}
+
+// A picture of every pixel its own colour, as a scene behind the call.
+Bitmap backdrop(std::uint32_t seed) {
+    Bitmap b(kW, kH, color::White);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) b.set_pixel(x, y, Color((x * 2654435761u + y * 40503u + seed) & 0x00FFFFFF));
+    Canvas& c = b.canvas();
+    c.penColor = color::Black;
+    c.brushColor = color::Red;
+    c.brushStyle = BrushStyle::Solid;
+    c.penWidth = 1;
+    return b;
+}
+
+const std::vector<std::vector<Rect>>& clips() {
+    static const std::vector<std::vector<Rect>> all = {
+        {{0, 0, 8, 8}},
+        {{5, 3, 22, 19}},
+        {{0, 8, 40, 16}, {16, 0, 24, 30}},
+        {{30, 20, 40, 30}, {0, 24, 9, 30}, {12, 0, 13, 1}},
+        {{-10, -10, 60, 60}},
+    };
+    return all;
+}
+
+class ClippedCall : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+// Inside the clip a call paints exactly what it paints unclipped; outside,
+// nothing changes.
+TEST_P(ClippedCall, PaintsTheUnclippedPixelsInsideAndNothingOutside) {
+    const Call& call = calls()[std::size_t(std::get<0>(GetParam()))];
+    TileRegion region;
+    region.reset(kW, kH);
+    for (const Rect& r : clips()[std::size_t(std::get<1>(GetParam()))]) region.add(r);
+    region.seal();
+
+    const Bitmap before = backdrop(1);
+    Bitmap whole = before;
+    call.draw(whole.canvas());
+    Bitmap clipped = before;
+    clipped.canvas().set_clip(&region);
+    call.draw(clipped.canvas());
+    clipped.canvas().set_clip(nullptr);
+
+    int changed = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Color want = region.contains(x, y) ? whole.pixel(x, y) : before.pixel(x, y);
+            ASSERT_EQ(clipped.pixel(x, y), want) << call.name << " at " << x << "," << y;
+            changed += whole.pixel(x, y) != before.pixel(x, y);
+        }
+    EXPECT_GT(changed, 0) << call.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, ClippedCall,
+                         ::testing::Combine(::testing::Range(0, 20), ::testing::Range(0, 5)),
+                         [](const auto& info) {
+                             return std::string(calls()[std::size_t(std::get<0>(info.param))].name) + "_clip" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+class LoggedCall : public ::testing::TestWithParam<int> {};
+
+// The box a call logs holds every pixel it writes, whatever the colours
+// under it; a measuring pass writes nothing and logs the same.
+TEST_P(LoggedCall, BoxHoldsEveryPixelAndMeasuringLogsTheSame) {
+    const Call& call = calls()[std::size_t(GetParam())];
+    ASSERT_EQ(calls().size(), 20u);
+    Rect box{};
+    std::uint64_t hash = 0;
+    for (std::uint32_t seed : {1u, 0x00FFFFFFu}) {
+        const Bitmap before = backdrop(seed);
+        Bitmap b = before;
+        PaintLog log;
+        log.start(false);
+        b.canvas().set_log(&log);
+        log.begin_object(7);
+        call.draw(b.canvas());
+        b.canvas().set_log(nullptr);
+        ASSERT_EQ(log.entries().size(), 1u) << call.name;
+        box = log.entries()[0].box;
+        hash = log.entries()[0].hash;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                if (b.pixel(x, y) == before.pixel(x, y)) continue;
+                ASSERT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom)
+                    << call.name << " wrote " << x << "," << y;
+            }
+        }
+    }
+    Bitmap m = backdrop(1);
+    PaintLog measure;
+    measure.start(true);
+    m.canvas().set_log(&measure);
+    measure.begin_object(7);
+    call.draw(m.canvas());
+    m.canvas().set_log(nullptr);
+    ASSERT_EQ(measure.entries().size(), 1u);
+    EXPECT_EQ(measure.entries()[0].hash, hash);
+    EXPECT_EQ(measure.entries()[0].box.left, box.left);
+    EXPECT_EQ(measure.entries()[0].box.bottom, box.bottom);
+    const Bitmap fresh = backdrop(1);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ASSERT_EQ(m.pixel(x, y), fresh.pixel(x, y)) << call.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, LoggedCall, ::testing::Range(0, 20),
+                         [](const auto& info) { return std::string(calls()[std::size_t(info.param)].name); });
+
+// ------------------------------------------------------------------- hashes
+
+std::uint64_t hash_of(Bitmap& b, const std::function<void(Canvas&)>& draw) {
+    PaintLog log;
+    log.start(true);
+    b.canvas().set_log(&log);
+    draw(b.canvas());
+    b.canvas().set_log(nullptr);
+    return log.entries().empty() ? 0 : log.entries()[0].hash;
+}
+
+TEST(PaintLog, HashFollowsArgumentsStateAndTheSourcesPixels) {
+    Bitmap b(kW, kH, color::White);
+    Bitmap src(5, 5, color::Red);
+    const auto line = [](Canvas& c) {
+        c.move_to(1, 1);
+        c.line_to(20, 9);
+    };
+    const auto copy = [&src](Canvas& c) { c.draw(3, 3, src); };
+    const std::uint64_t first = hash_of(b, line);
+    EXPECT_EQ(hash_of(b, line), first);
+    b.canvas().penColor = color::Blue;
+    EXPECT_NE(hash_of(b, line), first);
+    b.canvas().penColor = color::Black;
+    b.canvas().penWidth = 2;
+    EXPECT_NE(hash_of(b, line), first);
+
+    const std::uint64_t drawn = hash_of(b, copy);
+    const Bitmap& readOnly = src;
+    EXPECT_EQ(readOnly.pixel(1, 1), color::Red);  // reading changes nothing
+    EXPECT_EQ(hash_of(b, copy), drawn);
+    src.set_pixel(1, 1, color::Blue);
+    EXPECT_NE(hash_of(b, copy), drawn);
+    const std::uint64_t again = hash_of(b, copy);
+    src.transparent = true;
+    EXPECT_NE(hash_of(b, copy), again);
+    Bitmap twin = src;  // equal pixels, another bitmap
+    EXPECT_NE(hash_of(b, [&twin](Canvas& c) { c.draw(3, 3, twin); }), hash_of(b, copy));
+}
+
+TEST(PaintLog, ObjectsAndPartsKeepTheirOwnEntries) {
+    Bitmap b(kW, kH, color::White);
+    PaintLog log;
+    log.start(false);
+    Canvas& c = b.canvas();
+    c.set_log(&log);
+    log.begin_object(1);
+    c.fill_rect(Rect{1, 1, 4, 4}, color::Red);
+    log.begin_part(Rect{10, 10, 20, 20}, 99, true, false);
+    c.fill_rect(Rect{12, 12, 15, 15}, color::Red);  // within the part: not the object's
+    log.end_part();
+    c.fill_rect(Rect{30, 1, 32, 3}, color::Red);
+    log.begin_object(2);
+    log.begin_part(Rect{0, 20, 5, 25}, 5, false, true);
+    c.fill_rect(Rect{0, 20, 8, 22}, color::Red);  // spills out of its part
+    log.end_part();
+    c.set_log(nullptr);
+
+    const auto e = log.entries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].key, 1u);
+    EXPECT_EQ(e[0].part, 0);
+    EXPECT_EQ(e[0].box.right, 4);
+    EXPECT_EQ(e[1].part, 1);
+    EXPECT_TRUE(e[1].whole);
+    EXPECT_EQ(e[1].hash, 99u);
+    EXPECT_EQ(e[1].box.left, 10);
+    EXPECT_EQ(e[2].key, 1u);
+    EXPECT_EQ(e[2].part, 0);
+    EXPECT_EQ(e[2].box.left, 30);
+    EXPECT_EQ(e[3].key, 2u);
+    EXPECT_TRUE(e[3].volatile_);
+    EXPECT_EQ(e[3].box.right, 8);  // grown to what it painted
+    EXPECT_EQ(log.overflows(), 1);
+}
+
+}  // namespace
