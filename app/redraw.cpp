@@ -106,25 +106,86 @@ void TForm1::keep_frame(int log, bool faulted) {
     frame.faulted = faulted;
 }
 
+namespace {
+
+constexpr Color kGridColor = 0x00D7D7D7;
+constexpr int kGridPitch = 10;
+constexpr int kGridMaxLines = 200;
+
+}  // namespace
+
 // The fill with the background colour that every pass starts with: the
 // whole canvas, or only the region a changed-only redraw repaints. Either
-// leaves the pen and brush as the full fill does.
+// leaves the pen and brush as the full fill does. With the grid on, the
+// fill lays the grid down with the background, row by row from two rows
+// made once (one across a horizontal line, one between them); the grid's
+// own step then only draws it again over what the still pictures painted
+// since (Draw_Wang_Ge).
 void TForm1::fill_background(const TileRegion* only) {
     Canvas& c = canvas.canvas();
     c.penColor = backgroundColor;
     c.brushColor = backgroundColor;
     c.brushStyle = BrushStyle::Solid;
-    if (only == nullptr) {
-        if (!c.rectangle(0, 0, canvas.width(), canvas.height())) platform.message("API 调用不成功");
-        return;
-    }
+    const int w = canvas.width();
+    const int h = canvas.height();
+    if (w <= 0 || h <= 0) return;
     const std::uint32_t p = color::to_pixel(backgroundColor);
-    for (int y = 0; y < canvas.height(); ++y) {
-        const auto runs = only->runs(y);
-        if (runs.empty()) continue;
-        std::uint32_t* row = canvas.row(y);
-        for (const TileRegion::Run& r : runs) std::fill(row + r.x0, row + r.x1, p);
+    const bool grid = scene.gridOn == 1;
+    if (grid) {
+        const std::size_t n = std::size_t(w);
+        if (gridLineRow_.size() != n || gridDotRow_.size() != n || gridRowsBackground_ != p) {
+            const std::uint32_t g = color::to_pixel(kGridColor);
+            gridLineRow_.assign(n, g);
+            gridDotRow_.assign(n, p);
+            const int columns = std::min(kGridMaxLines, w / kGridPitch + 1);
+            for (int i = 0; i < columns && kGridPitch * i < w; ++i) gridDotRow_[std::size_t(kGridPitch * i)] = g;
+            gridRowsBackground_ = p;
+        }
     }
+    const int lineRows = std::min(kGridMaxLines, h / kGridPitch + 1);
+    const auto pattern = [&](int y) {
+        return y % kGridPitch == 0 && y / kGridPitch < lineRows ? gridLineRow_.data() : gridDotRow_.data();
+    };
+    if (only == nullptr) {
+        if (!grid) {
+            // One fill of the whole buffer: the rows follow each other.
+            std::uint32_t* first = canvas.row(0);
+            if ((((p >> 8) ^ p) & 0x00FFFFFFu) == 0)
+                std::memset(first, int(p & 0xFF), std::size_t(w) * std::size_t(h) * sizeof(std::uint32_t));
+            else
+                std::fill_n(first, std::size_t(w) * std::size_t(h), p);
+        } else {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(canvas.row(y), pattern(y), std::size_t(w) * sizeof(std::uint32_t));
+        }
+    } else {
+        for (int y = 0; y < h; ++y) {
+            const auto runs = only->runs(y);
+            if (runs.empty()) continue;
+            std::uint32_t* row = canvas.row(y);
+            const std::uint32_t* from = grid ? pattern(y) : nullptr;
+            for (const TileRegion::Run& r : runs) {
+                if (from != nullptr)
+                    std::memcpy(row + r.x0, from + r.x0, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
+                else
+                    std::fill(row + r.x0, row + r.x1, p);
+            }
+        }
+    }
+    lay_grid_under(grid);
+}
+
+// From here until the grid's step the canvas notes what is painted over
+// the grid the fill laid down.
+void TForm1::lay_grid_under(bool grid) {
+    gridUnder_ = grid;
+    paintedSinceFill_ = Rect{};
+    canvas.canvas().set_touched(grid ? &paintedSinceFill_ : nullptr);
+}
+
+void TForm1::end_pass() {
+    gridUnder_ = false;
+    canvas.canvas().set_touched(nullptr);
 }
 
 void TForm1::redraw() {
@@ -135,6 +196,7 @@ void TForm1::redraw() {
     c.set_log(&frame.logs[next]);
     const bool faulted = draw_plan(full_scene_plan());
     c.set_log(nullptr);
+    end_pass();
     keep_frame(next, faulted || frame.logs[next].overflows() > 0);
     frame.repainted.reset(canvas.width(), canvas.height());
     frame.repainted.add_all();
@@ -161,6 +223,7 @@ void TForm1::redraw_changed() {
     c.penColor = backgroundColor;
     c.brushColor = backgroundColor;
     c.brushStyle = BrushStyle::Solid;
+    lay_grid_under(scene.gridOn == 1);
     now.start(true);
     c.set_log(&now);
     {
@@ -168,6 +231,7 @@ void TForm1::redraw_changed() {
         run_draw_plan(measure, plan, kind_draws(), [this] { Draw_Wang_Ge(); });
     }
     c.set_log(nullptr);
+    end_pass();
 
     TileRegion& region = frame.repainted;
     region.reset(canvas.width(), canvas.height());
@@ -184,6 +248,7 @@ void TForm1::redraw_changed() {
         DrawContext ctx = draw_context();
         run_draw_plan(ctx, plan, kind_draws(), [this] { Draw_Wang_Ge(); });
         c.set_clip(nullptr);
+        end_pass();
         report_draw_faults(scene, ctx.faults);
         faulted = ctx.faults.count > 0;
         note_changed(region.bounds());
@@ -204,19 +269,17 @@ bool TForm1::draw_plan(const DrawPlan& plan) {
 
 void TForm1::Draw_Wang_Ge() {
     if (scene.gridOn != 1) return;
-    constexpr int kPitch = 10;
-    constexpr int kMaxLines = 200;
-    const int w = canvas.width();
-    const int h = canvas.height();
+    // Lines every 10 pixels from the edge at 0, at most 200 each way: the
+    // vertical ones top to bottom, then the horizontal ones across. After a
+    // fill that laid the grid down, only over what was painted since.
     Canvas& c = canvas.canvas();
-    c.penColor = Color(0x00D7D7D7);
+    c.penColor = kGridColor;
     c.penWidth = 1;
-    for (int i = 0; kPitch * i <= w && i < kMaxLines; ++i) {
-        c.move_to(kPitch * i, 0);
-        c.line_to(kPitch * i, h);
+    if (gridUnder_) {
+        const Rect over = paintedSinceFill_;
+        end_pass();
+        c.grid(kGridPitch, kGridMaxLines, &over);
+        return;
     }
-    for (int j = 0; kPitch * j <= h && j < kMaxLines; ++j) {
-        c.move_to(0, kPitch * j);
-        c.line_to(w, kPitch * j);
-    }
+    c.grid(kGridPitch, kGridMaxLines);
 }

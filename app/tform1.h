@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/assets.h"
 #include "render/draw_context.h"
@@ -147,7 +148,17 @@ public:
 
 private:
     void fill_background(const TileRegion* only);
+    void lay_grid_under(bool grid);
+    void end_pass();
     void keep_frame(int log, bool faulted);
     void note_changed(const Rect& r);
     void draw_selection_logged();
+
+    // The grid the fill lays down (fill_background) and what was painted
+    // over it since.
+    std::vector<std::uint32_t> gridLineRow_;
+    std::vector<std::uint32_t> gridDotRow_;
+    std::uint32_t gridRowsBackground_ = 0;
+    bool gridUnder_ = false;
+    Rect paintedSinceFill_{};
 };

@@ -2,7 +2,6 @@
 #include "render/blend.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "render/assets.h"
 #include "render/draw_context.h"
@@ -19,15 +18,6 @@
 namespace {
 
 constexpr Color kBubbleHighlight = 0x00808080;
-
-// Copies size and pixels into a bitmap that is reused from frame to frame, so
-// that no frame allocates once the sizes have settled.
-void copy_pixels(Bitmap& to, const Bitmap& from) {
-    to.set_size(from.width(), from.height());
-    if (from.empty()) return;
-    const std::size_t bytes = std::size_t(from.width()) * sizeof(std::uint32_t);
-    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
-}
 
 void clear_white(Bitmap& bmp, int w, int h) {
     Canvas& c = bmp.canvas();
@@ -91,24 +81,13 @@ void compose_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& co
     const auto& pic = a.ShaoBeiPictures[0];
     const int W = comp.width();
     const int H = comp.height();
-    Bitmap& scratch = a.scratch;
-    if (pic) {
-        copy_pixels(scratch, *pic);
-    } else {
-        scratch.set_size(W, H);
-        scratch.fill(color::White);
-    }
-
     clear_white(comp, W, H);
     // The top passed is 4 pixels above the level, so that the concave
     // surface's dark line lies on the level.
     fill_liquid(ctx, &comp, Rect{8, to_px(H - 2 - double(b.level) - 4), W - 3, H - 1},
                 Color(b.liquid.color), 2);
     if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) bubbles->draw_bubbles(comp, kBubbleHighlight);
-    if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
-
-    scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
-    blend_bitmap(0, 0, scratch, comp, 0.65);
+    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color));
     ctx.canvas.canvas().draw(left, top, comp);
 }
 
@@ -142,14 +121,6 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
     const Rect box{left, top, left + std::max(W, comp.width()), top + std::max(H, comp.height())};
     const PartScope part = ctx.part(box, composite_hash(&b, sizeof b, pic, comp), PartKind::Whole);
     if (!part) return;
-    Bitmap& scratch = a.scratch;
-    if (pic) {
-        copy_pixels(scratch, *pic);
-    } else {
-        scratch.set_size(W, H);
-        scratch.fill(color::White);
-    }
-
     clear_white(comp, W, H);
     Canvas& cc = comp.canvas();
     cc.penColor = Color(b.liquid.color);
@@ -157,10 +128,7 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
     cc.brushStyle = BrushStyle::Solid;
     const Point wedge[3] = {{1, 93}, {115, 93}, {115, to_px(93 - 0.9 * b.liquidVolume)}};
     cc.polygon(wedge);
-    if (pic) blend_bitmap(0, 0, *pic, comp, 0.1);
-
-    scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
-    blend_bitmap(0, 0, scratch, comp, 0.4);
+    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.4, Color(b.liquid.color));
     ctx.canvas.canvas().draw(left, top, comp);
 }
 

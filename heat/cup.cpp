@@ -1,6 +1,5 @@
 #include "heat/cup.h"
 
-#include <cstring>
 
 #include "render/assets.h"
 #include "render/blend.h"
@@ -16,14 +15,6 @@
 using namespace buoyancy;
 
 namespace {
-
-// Copies size and pixels into a bitmap reused from frame to frame, so that
-// no frame allocates once the sizes have settled.
-void copy_pixels(Bitmap& to, const Bitmap& from) {
-    to.set_size(from.width(), from.height());
-    const std::size_t bytes = std::size_t(from.width()) * sizeof(std::uint32_t);
-    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
-}
 
 // The liquid fills the body and leaves out the 45-pixel spout on the right;
 // the top passed is 4 px above the level (2 ml per px) so that the concave
@@ -46,13 +37,7 @@ void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitma
     cc.rectangle(0, 0, W, H);
     fill_liquid(ctx, &comp, Rect{3, to_px(H - 1 - double(c.level) - 4), W - 45, H - 1},
                 Color(c.liquid.color), 2);
-    blend_bitmap(0, 0, pic, comp, 0.1);
-
-    Bitmap& scratch = ctx.assets.scratch;
-    copy_pixels(scratch, pic);
-    scratch.canvas().copy_rect(Rect{0, 0, scratch.width(), scratch.height()}, ctx.canvas,
-                               Rect{left, top, left + scratch.width(), top + scratch.height()});
-    blend_bitmap(0, 0, scratch, comp, 0.65);
+    blend_glass_and_scene(comp, &pic, 0.1, ctx.canvas, left, top, 0.65, Color(c.liquid.color));
     ctx.canvas.canvas().draw(left, top, comp);
 }
 

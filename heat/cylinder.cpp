@@ -1,7 +1,6 @@
 #include "heat/cylinder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "render/assets.h"
 #include "render/blend.h"
@@ -18,14 +17,6 @@ using namespace buoyancy;
 
 namespace {
 
-// Copies size and pixels into a bitmap reused from frame to frame, so that
-// no frame allocates once the sizes have settled.
-void copy_pixels(Bitmap& to, const Bitmap& from) {
-    to.set_size(from.width(), from.height());
-    const std::size_t bytes = std::size_t(from.width()) * sizeof(std::uint32_t);
-    for (int y = 0; y < from.height(); ++y) std::memcpy(to.row(y), from.row(y), bytes);
-}
-
 void clear_white(Bitmap& bmp, int w, int h) {
     Canvas& c = bmp.canvas();
     c.penColor = color::White;
@@ -36,13 +27,8 @@ void clear_white(Bitmap& bmp, int w, int h) {
 
 // Glass over the liquid, then what lies behind the picture's box through
 // both; the composite goes onto the scene at (left, top).
-void finish(DrawContext& ctx, const Bitmap& pic, Bitmap& comp, int left, int top) {
-    Bitmap& scratch = ctx.assets.scratch;
-    const int W = pic.width(), H = pic.height();
-    blend_bitmap(0, 0, pic, comp, 0.1);
-    copy_pixels(scratch, pic);
-    scratch.canvas().copy_rect(Rect{0, 0, W, H}, ctx.canvas, Rect{left, top, left + W, top + H});
-    blend_bitmap(0, 0, scratch, comp, 0.65);
+void finish(DrawContext& ctx, const Bitmap& pic, Bitmap& comp, int left, int top, Color liquid) {
+    blend_glass_and_scene(comp, &pic, 0.1, ctx.canvas, left, top, 0.65, liquid);
     ctx.canvas.canvas().draw(left, top, comp);
 }
 
@@ -53,7 +39,7 @@ void draw_upright(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pic,
     const int W = pic.width(), H = pic.height();
     clear_white(comp, W, H);
     fill_liquid(ctx, &comp, Rect{13, to_px(326 - double(c.level) - 3), 68, 328}, Color(c.liquid.color), 2);
-    finish(ctx, pic, comp, c.x - 42, c.y - 170);
+    finish(ctx, pic, comp, c.x - 42, c.y - 170, Color(c.liquid.color));
 }
 
 // Laid down: the liquid is a wedge against the lower wall, 0.55 px of
@@ -69,7 +55,7 @@ void draw_laid_down(DrawContext& ctx, const LiangTongRecord& c, const Bitmap& pi
     cc.penWidth = 1;
     const Point wedge[3] = {{0, 69}, {326, 69}, {326, to_px(69 - double(c.liquidVolume) * 55 / 100)}};
     cc.polygon(wedge);
-    finish(ctx, pic, comp, c.x - 170, c.y - 42);
+    finish(ctx, pic, comp, c.x - 170, c.y - 42, Color(c.liquid.color));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "heat/flame.h"
 #include "platform/geometry.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/paint_log.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,6 +69,87 @@ void soften(Canvas& c, const Outline& o, Color outside, Color layer) {
     trace(c, o, mix_color(outside, layer, 0.2), -2, 1);
 }
 
+// The three layers and their soft edges, as drawn onto the canvas.
+void paint_layers(Canvas& canvas, const Outline& outer, const Outline& m, const Outline& in, Color glowColor,
+                  Color outerColor, Color midFill, Color coreFill) {
+    canvas.penWidth = 1;
+    canvas.fill_polygon_region(outer, outerColor);
+    canvas.fill_polygon_region(m, midFill);
+    canvas.fill_polygon_region(in, coreFill);
+
+    soften(canvas, outer, glowColor, outerColor);
+    soften(canvas, m, outerColor, midFill);
+    soften(canvas, in, midFill, coreFill);
+}
+
+// A flame's pixels depend on its outlines and colours only, and the outlines'
+// corners are whole pixels: drawn once by the same calls into a sprite at
+// the origin, the same flame anywhere is its runs of pixels moved there.
+// A lit lamp flickers between a dozen shapes, so the last few are kept.
+struct FlameSprite {
+    std::array<Point, 3 * kFlamePoints> points{};  // outer, middle, inner, from the sprite's origin
+    std::array<Color, 4> colours{};
+    std::uint64_t hash = 0;
+    std::vector<PixelRun> runs;
+    Rect box{};
+    std::uint64_t used = 0;
+};
+
+constexpr int kFlameSprites = 48;
+
+const FlameSprite& flame_sprite(const std::array<Point, 3 * kFlamePoints>& points, const std::array<Color, 4>& colours,
+                                std::uint64_t hash) {
+    thread_local std::array<FlameSprite, kFlameSprites> cache;
+    thread_local std::uint64_t clock = 0;
+    FlameSprite* oldest = &cache[0];
+    for (FlameSprite& f : cache) {
+        if (f.used != 0 && f.hash == hash && f.colours == colours &&
+            std::memcmp(f.points.data(), points.data(), sizeof(Point) * points.size()) == 0) {
+            f.used = ++clock;
+            return f;
+        }
+        if (f.used < oldest->used) oldest = &f;
+    }
+    FlameSprite& f = *oldest;
+    f.points = points;
+    f.colours = colours;
+    f.hash = hash;
+    f.used = ++clock;
+    int w = 1, h = 1;
+    for (const Point& q : points) {
+        w = std::max(w, q.x + 4);
+        h = std::max(h, q.y + 2);
+    }
+    // Pixels the calls paint come out opaque; the rest stays 0.
+    Bitmap sheet(w, h);
+    for (int y = 0; y < h; ++y) std::memset(sheet.row(y), 0, std::size_t(w) * sizeof(std::uint32_t));
+    Outline outer{}, m{}, in{};
+    std::copy_n(points.begin(), kFlamePoints, outer.begin());
+    std::copy_n(points.begin() + kFlamePoints, kFlamePoints, m.begin());
+    std::copy_n(points.begin() + 2 * kFlamePoints, kFlamePoints, in.begin());
+    paint_layers(sheet.canvas(), outer, m, in, colours[0], colours[1], colours[2], colours[3]);
+    f.runs.clear();
+    f.box = Rect{};
+    const Bitmap& painted = sheet;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = painted.row(y);
+        for (int x = 0; x < w;) {
+            if ((row[x] & 0xFF000000u) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && row[x] == row[start]) ++x;
+            f.runs.push_back(PixelRun{y, start, x, row[start]});
+            const Rect run{start, y, x, y + 1};
+            f.box = f.runs.size() == 1 ? run
+                                       : Rect{std::min(f.box.left, run.left), std::min(f.box.top, run.top),
+                                              std::max(f.box.right, run.right), std::max(f.box.bottom, run.bottom)};
+        }
+    }
+    return f;
+}
+
 }  // namespace
 
 std::span<const Point, kFlamePoints> flame_outline_a() { return std::span<const Point, kFlamePoints>(kOutlineA); }
@@ -82,32 +168,65 @@ FlameFlicker next_flicker(Platform& random, double mix) {
     return f;
 }
 
-void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
-                Canvas& canvas, double mix, bool freeFlame, FlameFlicker flicker) {
-    const int left = rect.left;
-    const int top = rect.top;
+namespace {
+
+// The flame's three outlines, its flicker applied, and its colours.
+struct Layers {
+    Outline outer{}, m{}, in{};
+    Color glow = 0, outerColor = 0, midFill = 0, coreFill = 0;
+};
+
+// A point of an outline in percent of the rectangle, in pixels.
+Point on_rect(const Rect& rect, Point percent) {
     const int W = rect.right - rect.left;
     const int H = rect.bottom - rect.top;
+    return {to_px(rect.left + percent.x * 0.01 * W), to_px(rect.top + percent.y * 0.01 * H)};
+}
 
-    Outline a{}, b{}, m{}, in{};
-    for (int i = 0; i < kFlamePoints; ++i) {
-        a[i] = {to_px(left + kOutlineA[i].x * 0.01 * W), to_px(top + kOutlineA[i].y * 0.01 * H)};
-        b[i] = {to_px(left + kOutlineB[i].x * 0.01 * W), to_px(top + kOutlineB[i].y * 0.01 * H)};
-    }
-    // The middle and inner layers are the free outline shrunk towards the
-    // lower middle of the rectangle.
-    for (int i = 0; i < kFlamePoints; ++i) {
-        const int dx = a[i].x - left;
-        const int dy = a[i].y - top;
-        m[i] = {to_px(left + 0.25 * W + dx / 2), to_px(top + 0.5 * H + dy / 2)};
-        in[i] = {to_px(left + 0.4 * W + dx / 5), to_px(top + 0.75 * H + dy / 4)};
-    }
+// The middle and inner layers are the free outline shrunk towards the lower
+// middle of the rectangle.
+Point middle_of(const Rect& rect, Point a) {
+    const int W = rect.right - rect.left;
+    const int H = rect.bottom - rect.top;
+    const int dx = a.x - rect.left;
+    const int dy = a.y - rect.top;
+    return {to_px(rect.left + 0.25 * W + dx / 2), to_px(rect.top + 0.5 * H + dy / 2)};
+}
 
+Point inner_of(const Rect& rect, Point a) {
+    const int W = rect.right - rect.left;
+    const int H = rect.bottom - rect.top;
+    const int dx = a.x - rect.left;
+    const int dy = a.y - rect.top;
+    return {to_px(rect.left + 0.4 * W + dx / 5), to_px(rect.top + 0.75 * H + dy / 4)};
+}
+
+struct Colours {
+    Color outer, mid, core;
+};
+
+Colours layer_colours(Color coreColor, Color midColor, Color tipColor, Color glowColor, double mix,
+                      FlameFlicker flicker) {
     const double flick = flicker.pale * 0.1;
     const double k = mix - flick;
     const Color outerColor = mix_color(glowColor, tipColor, k);
     const Color midFill = mix_color(outerColor, midColor, mix);
-    const Color coreFill = mix_color(midFill, coreColor, mix);
+    return {outerColor, midFill, mix_color(midFill, coreColor, mix)};
+}
+
+Layers flame_layers(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor, double mix,
+                    bool freeFlame, FlameFlicker flicker) {
+    Outline a{}, b{}, m{}, in{};
+    for (int i = 0; i < kFlamePoints; ++i) {
+        a[i] = on_rect(rect, kOutlineA[i]);
+        b[i] = on_rect(rect, kOutlineB[i]);
+        m[i] = middle_of(rect, a[i]);
+        in[i] = inner_of(rect, a[i]);
+    }
+    const Colours colours = layer_colours(coreColor, midColor, tipColor, glowColor, mix, flicker);
+    const Color outerColor = colours.outer;
+    const Color midFill = colours.mid;
+    const Color coreFill = colours.core;
 
     const int j = flicker.drop;
     for (int i = kFlickerFirst; i <= kFlickerLast; ++i) {
@@ -118,13 +237,77 @@ void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Colo
         if (i != 45 && i != 46) b[i].y += j;
     }
 
-    const Outline& outer = freeFlame ? a : b;
-    canvas.penWidth = 1;
-    canvas.fill_polygon_region(outer, outerColor);
-    canvas.fill_polygon_region(m, midFill);
-    canvas.fill_polygon_region(in, coreFill);
+    Layers l;
+    l.outer = freeFlame ? a : b;
+    l.m = m;
+    l.in = in;
+    l.glow = glowColor;
+    l.outerColor = outerColor;
+    l.midFill = midFill;
+    l.coreFill = coreFill;
+    return l;
+}
 
-    soften(canvas, outer, glowColor, outerColor);
-    soften(canvas, m, outerColor, midFill);
-    soften(canvas, in, midFill, coreFill);
+// The pen as the last soft edge leaves it.
+void leave_pen(Canvas& canvas, const Layers& l) {
+    canvas.penWidth = 1;
+    canvas.penColor = mix_color(l.midFill, l.coreFill, 0.2);
+    canvas.move_to(l.in[kFlamePoints - 1].x + 1, l.in[kFlamePoints - 1].y);
+}
+
+}  // namespace
+
+Rect flame_box(const Rect& rect) {
+    return Rect{rect.left - 3, std::min(rect.top, rect.bottom) - 1, rect.right + 3, std::max(rect.top, rect.bottom) + 7};
+}
+
+void leave_flame_pen(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor, Canvas& canvas,
+                     double mix, bool, FlameFlicker flicker) {
+    // The last soft edge ends at the inner outline's last point, which the
+    // flicker does not move.
+    static_assert(kFlamePoints - 1 > kFlickerLast);
+    const Colours colours = layer_colours(coreColor, midColor, tipColor, glowColor, mix, flicker);
+    const Point last = inner_of(rect, on_rect(rect, kOutlineA[kFlamePoints - 1]));
+    canvas.penWidth = 1;
+    canvas.penColor = mix_color(colours.mid, colours.core, 0.2);
+    canvas.move_to(last.x + 1, last.y);
+}
+
+void draw_flame_calls(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor, Canvas& canvas,
+                      double mix, bool freeFlame, FlameFlicker flicker) {
+    const Layers l = flame_layers(rect, coreColor, midColor, tipColor, glowColor, mix, freeFlame, flicker);
+    paint_layers(canvas, l.outer, l.m, l.in, l.glow, l.outerColor, l.midFill, l.coreFill);
+}
+
+void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
+                Canvas& canvas, double mix, bool freeFlame, FlameFlicker flicker) {
+    const Layers l = flame_layers(rect, coreColor, midColor, tipColor, glowColor, mix, freeFlame, flicker);
+    const Outline& outer = l.outer;
+    const Outline& m = l.m;
+    const Outline& in = l.in;
+
+    // The sprite's origin leaves room for the soft edges, which run up to
+    // two pixels left of an outline and one right of it.
+    const Outline* layers[3] = {&outer, &m, &in};
+    int ox = outer[0].x, oy = outer[0].y;
+    for (const Outline* o : layers)
+        for (const Point& q : *o) {
+            ox = std::min(ox, q.x);
+            oy = std::min(oy, q.y);
+        }
+    ox -= 3;
+    oy -= 1;
+    std::array<Point, 3 * kFlamePoints> points{};
+    PaintHash key;
+    std::size_t n = 0;
+    for (const Outline* o : layers)
+        for (const Point& q : *o) {
+            points[n++] = Point{q.x - ox, q.y - oy};
+            key.add(std::uint64_t(std::uint32_t(q.x - ox)) << 32 | std::uint32_t(q.y - oy));
+        }
+    const std::array<Color, 4> colours{l.glow, l.outerColor, l.midFill, l.coreFill};
+    for (Color c : colours) key.add(c);
+    const FlameSprite& sprite = flame_sprite(points, colours, key.h);
+    canvas.draw_runs(ox, oy, sprite.runs, sprite.box, key.h);
+    leave_pen(canvas, l);
 }

@@ -25,9 +25,21 @@ Color mix_color(Color a, Color b, double f);
 // edge): an outer layer, free (outline A) or flattened (outline B), a middle
 // and an inner layer derived from A, each with soft edges. `mix` sets how
 // far the layers move from the glow colour towards the core colour;
-// `flicker` is the frame's (next_flicker).
+// `flicker` is the frame's (next_flicker). The pen is left as the last soft
+// edge leaves it.
 void draw_flame(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
                 Canvas& canvas, double mix, bool free, FlameFlicker flicker);
+// The same flame drawn call by call onto the canvas: the polygon fills and
+// soft edges its sprite is made of, which draw_flame replays (the checks
+// compare the two).
+void draw_flame_calls(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor,
+                      Canvas& canvas, double mix, bool free, FlameFlicker flicker);
+// The box every pixel of a flame in `rect` lies in: its soft edges reach
+// past the rectangle's sides and its flicker below a short one's bottom.
+Rect flame_box(const Rect& rect);
+// The pen as draw_flame leaves it, set without drawing.
+void leave_flame_pen(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor, Canvas& canvas,
+                     double mix, bool free, FlameFlicker flicker);
 // One frame's flicker of a flame of this `mix`, in the generator's order:
 // the paling (0 or 1 tenth, up to 2 from a mix above 0.8), then the drop
 // (0 to 5 pixels).

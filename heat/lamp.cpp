@@ -7,6 +7,7 @@
 #include "document/scene.h"
 #include "heat/flame.h"
 #include "heat/heating.h"
+#include "platform/paint_log.h"
 
 namespace {
 
@@ -52,6 +53,22 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     return f;
 }
 
+// The flame is a part of the lamp's drawing, so that its flicker repaints
+// the flame alone; the pen is left as the flame leaves it, drawn or not.
+void flame_part(DrawContext& ctx, const Rect& rect, bool free, FlameFlicker flicker) {
+    Canvas& c = ctx.canvas.canvas();
+    PaintHash h;
+    h.add(std::uint64_t(std::uint32_t(rect.left)) << 32 | std::uint32_t(rect.top));
+    h.add(std::uint64_t(std::uint32_t(rect.right)) << 32 | std::uint32_t(rect.bottom));
+    h.add(std::uint64_t(std::uint32_t(flicker.pale)) << 32 | std::uint32_t(flicker.drop));
+    h.add(free);
+    {
+        const PartScope part = ctx.part(flame_box(rect), h.h, PartKind::Plain);
+        if (part) draw_flame(rect, kCore, kMid, kTip, kGlow, c, kMix, free, flicker);
+    }
+    leave_flame_pen(rect, kCore, kMid, kTip, kGlow, c, kMix, free, flicker);
+}
+
 void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp, FlameFlicker flicker) {
     Canvas& c = ctx.canvas.canvas();
     const auto& pics = ctx.assets.JiuJingDengPictures;
@@ -62,8 +79,7 @@ void draw_lamp(DrawContext& ctx, const JiuJingDengRecord& lamp, FlameFlicker fli
     }
     const FlameShape f = flame_shape(ctx.scene, lamp);
     const int wick = lamp.y - kWickAbove;
-    draw_flame(Rect{lamp.x - 31, wick - f.height, lamp.x - 31 + kFlameWidth, wick}, kCore, kMid,
-               kTip, kGlow, c, kMix, f.free, flicker);
+    flame_part(ctx, Rect{lamp.x - 31, wick - f.height, lamp.x - 31 + kFlameWidth, wick}, f.free, flicker);
 }
 
 }  // namespace
@@ -98,6 +114,5 @@ void draw_JiuJingDeng(DrawContext& ctx, int skip, int only) {
 
 void draw_flame(DrawContext& ctx, int x, int y, int flatten, FlameFlicker flicker) {
     const int height = flatten > 0 ? 2 * flatten : kFreeFlameHeight;
-    draw_flame(Rect{x - 31, y - height, x - 31 + kFlameWidth, y}, kCore, kMid, kTip, kGlow,
-               ctx.canvas.canvas(), kMix, flatten <= 0, flicker);
+    flame_part(ctx, Rect{x - 31, y - height, x - 31 + kFlameWidth, y}, flatten <= 0, flicker);
 }

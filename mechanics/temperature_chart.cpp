@@ -6,6 +6,8 @@
 #include "document/scene.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+
 
 // The card's axes: time 0..durationMs over x 22..222, temperature 0..100 degC
 // over y 216..16. While recording, every frame the chart is drawn in leaves
@@ -20,15 +22,35 @@ void advance_wen_du_card(VisualContext& v, int skip, int /*only*/) {
 
     // A document's zero time span has no time axis: no dots then.
     if (k.startClock != 0 && card && k.durationMs != 0) {
-        Canvas& cc = card->canvas();
         const double along = (double(k.nowClock) - k.startClock) / k.durationMs * 200 + 22;
+        Assets::ChartDots dots;
+        dots.count = 0;
         for (int i = 0; i < kScanSlots && used(s.WenDuJi[i]); ++i) {
-            const int px = to_px(along);
-            const int py = to_px(216 - 2 * double(s.WenDuJi[i].reading));
-            cc.penColor = Color(k.traceColor[i]);
-            cc.penWidth = 2;
-            cc.move_to(px, py);
-            cc.line_to(px, py);
+            dots.at[std::size_t(i)] = Point{to_px(along), to_px(216 - 2 * double(s.WenDuJi[i].reading))};
+            dots.colour[std::size_t(i)] = Color(k.traceColor[i]);
+            dots.count = i + 1;
+        }
+        // Painting the last frame's dots again over the card as they left it
+        // changes nothing; leaving it be keeps the card's generation, so the
+        // chart is not repainted on the scene.
+        Assets::ChartDots& last = v.assets.chartDots;
+        const bool same = last.count == dots.count && last.cardId == card->id() &&
+                          last.cardGeneration == card->generation() &&
+                          std::equal(dots.at.begin(), dots.at.begin() + dots.count, last.at.begin(),
+                                     [](Point a, Point b) { return a.x == b.x && a.y == b.y; }) &&
+                          std::equal(dots.colour.begin(), dots.colour.begin() + dots.count, last.colour.begin());
+        if (!same) {
+            Canvas& cc = card->canvas();
+            for (int i = 0; i < dots.count; ++i) {
+                const Point p = dots.at[std::size_t(i)];
+                cc.penColor = dots.colour[std::size_t(i)];
+                cc.penWidth = 2;
+                cc.move_to(p.x, p.y);
+                cc.line_to(p.x, p.y);
+            }
+            dots.cardId = card->id();
+            dots.cardGeneration = card->generation();
+            last = dots;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,16 @@ using u128 = unsigned __int128;
 // band's edge is decided the same way everywhere and an even width covers
 // exactly that many pixels.
 constexpr double kSampleShift = 1.0 / 256.0;
+
+// n pixels of one value: a memset where its four bytes agree (white, black,
+// the greys), which most fills are.
+inline void fill_pixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+    if (n >= 16 && (((v >> 8) ^ v) & 0x00FFFFFFu) == 0) {
+        std::memset(p, int(v & 0xFF), n * sizeof(std::uint32_t));
+        return;
+    }
+    std::fill_n(p, n, v);
+}
 
 // The target's pixels, fetched once per call, and the region the writes are
 // clipped to (none: the whole bitmap).
@@ -53,10 +64,13 @@ struct Surface {
             fn(xa, xb);
             return;
         }
-        for (const TileRegion::Run& r : clip->runs(int(y))) {
-            if (r.x0 > xb) break;
-            const i64 a = std::max<i64>(xa, r.x0);
-            const i64 b = std::min<i64>(xb, r.x1 - 1);
+        const auto runs = clip->runs(int(y));
+        // The runs lie left to right: start at the first that ends past xa.
+        auto r = std::lower_bound(runs.begin(), runs.end(), xa,
+                                  [](const TileRegion::Run& run, i64 x) { return run.x1 <= x; });
+        for (; r != runs.end() && r->x0 <= xb; ++r) {
+            const i64 a = std::max<i64>(xa, r->x0);
+            const i64 b = std::min<i64>(xb, r->x1 - 1);
             if (a <= b) fn(a, b);
         }
     }
@@ -66,10 +80,15 @@ struct Surface {
         xa = std::max<i64>(xa, 0);
         xb = std::min<i64>(xb, w - 1);
         std::uint32_t* r = row(y);
-        for_runs(y, xa, xb, [&](i64 a, i64 b) { std::fill(r + a, r + b + 1, p); });
+        for_runs(y, xa, xb, [&](i64 a, i64 b) { fill_pixels(r + a, std::size_t(b - a + 1), p); });
     }
     // Rows ya..yb inclusive of column x (on the bitmap), clipped.
     void column(i64 x, i64 ya, i64 yb, std::uint32_t p) const {
+        if (clip == nullptr) {
+            std::uint32_t* q = row(ya) + x;
+            for (i64 y = ya; y <= yb; ++y, q += stride) *q = p;
+            return;
+        }
         for (i64 y = ya; y <= yb; ++y) put_on(x, y, p);
     }
     // Half-open box, clipped.
@@ -405,6 +424,55 @@ void ellipse_interior(const Surface& s, const EllipsePath& e, i64 y1, i64 y2, st
     }
 }
 
+// A small ellipse whose pen and brush agree (a bubble, a puff of steam) is
+// one run per row: made once per box size with the two functions above, on
+// a box at the origin (the rasterisation moves with the box by whole
+// pixels), and then only filled.
+constexpr int kRoundMax = 16;
+
+struct RoundSprite {
+    bool usable = false;
+    std::int8_t first[kRoundMax]{};  // per row: columns first..last, none when first > last
+    std::int8_t last[kRoundMax]{};
+};
+
+RoundSprite make_round(int w, int h) {
+    std::uint32_t px[kRoundMax * kRoundMax] = {};
+    Surface s;
+    s.base = px;
+    s.stride = w;
+    s.w = w;
+    s.h = h;
+    const EllipsePath e(0, 0, w, h);
+    ellipse_interior(s, e, 0, h, 1);
+    thin_ellipse(s, e, 0, h, 1, nullptr);
+    RoundSprite r;
+    r.usable = true;
+    for (int y = 0; y < h; ++y) {
+        int first = w, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (px[y * w + x] != 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        for (int x = first; x <= last; ++x)
+            if (px[y * w + x] == 0) r.usable = false;  // not one run: draw it exactly
+        r.first[y] = std::int8_t(first);
+        r.last[y] = std::int8_t(last);
+    }
+    return r;
+}
+
+const RoundSprite& round_sprite(int w, int h) {
+    static const auto table = [] {
+        std::array<RoundSprite, kRoundMax * kRoundMax> t{};
+        for (int hh = 1; hh <= kRoundMax; ++hh)
+            for (int ww = 1; ww <= kRoundMax; ++ww) t[std::size_t((hh - 1) * kRoundMax + ww - 1)] = make_round(ww, hh);
+        return t;
+    }();
+    return table[std::size_t((h - 1) * kRoundMax + w - 1)];
+}
+
 // Wide pen on an ellipse: the band between the path ellipse grown and shrunk
 // by half the pen width (a close stand-in for the exact offset curve).
 void thick_ellipse(const Surface& s, const EllipsePath& e, int penWidth, std::uint32_t p,
@@ -530,6 +598,8 @@ enum Tag : std::uint64_t {
     kCopy,
     kText,
     kPixel,
+    kGrid,
+    kRuns,
 };
 
 void add_bitmap(PaintHash& h, const Bitmap& b) {
@@ -560,8 +630,13 @@ void Canvas::set_state(const State& st) {
 }
 
 bool Canvas::logged(Rect box, std::uint64_t hash) {
+    if (touched_ != nullptr) *touched_ = united(*touched_, box);
     if (log_ == nullptr) return true;
     return log_->note(box, hash);
+}
+
+void Canvas::touch(const Rect& box) {
+    if (touched_ != nullptr) *touched_ = united(*touched_, box);
 }
 
 bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
@@ -570,7 +645,7 @@ bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
     if (x1 == x2 || y1 == y2) return true;
     const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return true;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kRectangle);
@@ -606,7 +681,7 @@ void Canvas::fill_rect(const Rect& r, Color c) {
     const Extent ex = extent_of(r.left, i64(r.right) - r.left);
     const Extent ey = extent_of(r.top, i64(r.bottom) - r.top);
     if (ex.len == 0 || ey.len == 0) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kFillRect);
         h.add(pair(r.left, r.top));
@@ -624,7 +699,7 @@ void Canvas::line_to(int x, int y) {
     const Point from = pos_;
     pos_ = {x, y};
     if (s.empty()) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kLine);
@@ -644,7 +719,7 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     if (x1 == x2 || y1 == y2) return;
     const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kEllipse);
@@ -653,6 +728,24 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
         h.add(pair(int(penColor), penWidth));
         h.add(pair(int(brushColor), int(brushStyle)));
         if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return;
+    }
+    if (penWidth <= 1 && brushStyle == BrushStyle::Solid && penColor == brushColor && x2 - x1 <= kRoundMax &&
+        y2 - y1 <= kRoundMax) {
+        const RoundSprite& r = round_sprite(x2 - x1, y2 - y1);
+        if (r.usable) {
+            const std::uint32_t p = color::to_pixel(penColor);
+            if (s.clip == nullptr && x1 >= 0 && y1 >= 0 && x2 <= s.w && y2 <= s.h) {
+                // Wholly on an unclipped bitmap (a bubble in its beaker, a
+                // puff in its layer): the runs straight into the rows.
+                std::uint32_t* row = s.row(y1) + x1;
+                for (int k = 0; k < y2 - y1; ++k, row += s.stride)
+                    for (int x = r.first[k]; x <= r.last[k]; ++x) row[x] = p;
+                return;
+            }
+            for (int k = 0; k < y2 - y1; ++k)
+                if (r.first[k] <= r.last[k]) s.span(i64(y1) + k, i64(x1) + r.first[k], i64(x1) + r.last[k], p);
+            return;
+        }
     }
     const EllipsePath e(x1, y1, x2, y2);
     if (brushStyle == BrushStyle::Solid) ellipse_interior(s, e, y1, y2, color::to_pixel(brushColor));
@@ -668,7 +761,7 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
     if (x1 == x2 || y1 == y2) return;
     const Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kArc);
@@ -687,6 +780,41 @@ void Canvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
         thin_ellipse(s, e, y1, y2, color::to_pixel(penColor), only);
     else
         thick_ellipse(s, e, penWidth, color::to_pixel(penColor), only);
+}
+
+void Canvas::grid(int pitch, int maxLines, const Rect* within) {
+    if (pitch <= 0 || maxLines <= 0) return;
+    const int w = bmp_ != nullptr ? bmp_->width() : 0;
+    const int h = bmp_ != nullptr ? bmp_->height() : 0;
+    const int columns = std::min(maxLines, w / pitch + 1);  // lines at x = pitch * i <= w
+    const int rows = std::min(maxLines, h / pitch + 1);
+    pos_ = {w, pitch * (rows - 1)};
+    const Surface s = surface_of(bmp_, clip_);
+    if (s.empty()) return;
+    const Rect area = within != nullptr ? intersected(*within, Rect{0, 0, w, h}) : Rect{0, 0, w, h};
+    if (log_ != nullptr || touched_ != nullptr) {
+        PaintHash hash;
+        hash.add(kGrid);
+        hash.add(pair(pitch, maxLines));
+        hash.add(pair(w, h));
+        hash.add(pair(area.left, area.top));
+        hash.add(pair(area.right, area.bottom));
+        hash.add(penColor);
+        if (!logged(area, hash.h)) return;
+    }
+    if (is_empty(area)) return;
+    const std::uint32_t p = color::to_pixel(penColor);
+    const i64 lastColumn = std::min<i64>(i64(pitch) * (columns - 1), area.right - 1);
+    for (int y = area.top; y < area.bottom; ++y) {
+        if (y % pitch == 0 && y / pitch < rows) {
+            s.span(y, area.left, area.right - 1, p);
+            continue;
+        }
+        std::uint32_t* r = s.row(y);
+        s.for_runs(y, area.left, lastColumn, [&](i64 a, i64 b) {
+            for (i64 x = (a + pitch - 1) / pitch * pitch; x <= b; x += pitch) r[x] = p;
+        });
+    }
 }
 
 namespace {
@@ -709,7 +837,7 @@ Rect points_box(std::span<const Point> pts, i64 reach, int w, int h) {
 void Canvas::polygon(std::span<const Point> pts) {
     const Surface s = surface_of(bmp_, clip_);
     if (s.empty() || pts.size() < 2) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kPolygon);
         add_points(h, pts);
@@ -731,7 +859,7 @@ void Canvas::polygon(std::span<const Point> pts) {
 void Canvas::fill_polygon_region(std::span<const Point> pts, Color brush) {
     const Surface s = surface_of(bmp_, clip_);
     if (s.empty() || pts.size() < 3) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kRegion);
         add_points(h, pts);
@@ -739,6 +867,21 @@ void Canvas::fill_polygon_region(std::span<const Point> pts, Color brush) {
         if (!logged(points_box(pts, 0, s.w, s.h), h.h)) return;
     }
     fill_alternate(s, pts, color::to_pixel(brush), scratch_);
+}
+
+void Canvas::draw_runs(int x, int y, std::span<const PixelRun> runs, const Rect& box, std::uint64_t hash) {
+    const Surface s = surface_of(bmp_, clip_);
+    if (s.empty() || runs.empty()) return;
+    if (log_ != nullptr || touched_ != nullptr) {
+        PaintHash h;
+        h.add(kRuns);
+        h.add(pair(x, y));
+        h.add(hash);
+        const Rect at = clamped_box(i64(x) + box.left, i64(y) + box.top, i64(x) + box.right, i64(y) + box.bottom,
+                                    s.w, s.h);
+        if (!logged(at, h.h)) return;
+    }
+    for (const PixelRun& r : runs) s.span(i64(y) + r.y, i64(x) + r.x0, i64(x) + r.x1 - 1, r.pixel);
 }
 
 void Canvas::draw(int x, int y, const Bitmap& src) {
@@ -755,29 +898,35 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
     const i64 ya = std::max<i64>(y, 0);
     const i64 yb = std::min<i64>(i64(y) + src.height(), s.h);
     if (xa >= xb || ya >= yb) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kDraw);
         h.add(pair(x, y));
         add_bitmap(h, src);
         if (!logged(Rect{int(xa), int(ya), int(xb), int(yb)}, h.h)) return;
     }
+    // Nothing of it in the clip: nothing to copy.
+    if (s.clip != nullptr && !s.clip->meets(Rect{int(xa), int(ya), int(xb), int(yb)})) return;
     const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
+    const bool keyed = src.transparent;
+    // Pixels equal to the key are left; every pixel is stored (the old one
+    // where the key shows), a loop the compiler turns into vector code.
+    const auto put = [keyed, key](std::uint32_t* t, const std::uint32_t* f, std::size_t n) {
+        if (!keyed) {
+            std::memcpy(t, f, n * sizeof(std::uint32_t));
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) t[i] = ((f[i] ^ key) & 0x00FFFFFFu) != 0 ? f[i] : t[i];
+    };
     for (i64 dy = ya; dy < yb; ++dy) {
         // Source column i - x for canvas column i.
         const std::uint32_t* from = src.row(int(dy - y));
         std::uint32_t* to = s.row(dy);
-        s.for_runs(dy, xa, xb - 1, [&](i64 a, i64 b) {
-            const std::uint32_t* f = from + (a - x);
-            std::uint32_t* t = to + a;
-            const std::size_t n = std::size_t(b - a + 1);
-            if (!src.transparent) {
-                std::memcpy(t, f, n * sizeof(std::uint32_t));
-                return;
-            }
-            for (std::size_t i = 0; i < n; ++i)
-                if ((f[i] & 0x00FFFFFFu) != key) t[i] = f[i];
-        });
+        if (s.clip == nullptr) {
+            put(to + xa, from + (xa - x), std::size_t(xb - xa));
+            continue;
+        }
+        s.for_runs(dy, xa, xb - 1, [&](i64 a, i64 b) { put(to + a, from + (a - x), std::size_t(b - a + 1)); });
     }
 }
 
@@ -799,7 +948,7 @@ void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) 
     const i64 ja = std::max<i64>(0, -dy.lo);
     const i64 jb = std::min<i64>(dy.len, s.h - dy.lo);
     if (ia >= ib || ja >= jb) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kCopy);
         h.add(pair(dest.left, dest.top));
@@ -810,13 +959,31 @@ void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) 
         if (!logged(clamped_box(dx.lo + ia, dy.lo + ja, dx.lo + ib, dy.lo + jb, s.w, s.h), h.h)) return;
     }
 
+    const i64 x0 = dx.lo + ia;  // the canvas column of scratch_[0]
+    if (dx.len == sx.len && dx.mirrored == sx.mirrored && dy.len == sy.len && dy.mirrored == sy.mirrored) {
+        // One source pixel per pixel, in order: whole runs of rows.
+        for (i64 j = ja; j < jb; ++j) {
+            const i64 srow = sy.lo + j;
+            if (srow < 0 || srow >= src.height()) continue;
+            const std::uint32_t* from = src.row(int(srow));
+            std::uint32_t* to = s.row(dy.lo + j);
+            s.for_runs(dy.lo + j, x0, x0 + (ib - ia) - 1, [&](i64 a, i64 b) {
+                // The source columns on the source bitmap, a..b shifted.
+                const i64 shift = sx.lo - dx.lo;
+                const i64 lo = std::max<i64>(a, -shift);
+                const i64 hi = std::min<i64>(b, src.width() - 1 - shift);
+                if (lo <= hi)
+                    std::memcpy(to + lo, from + (lo + shift), std::size_t(hi - lo + 1) * sizeof(std::uint32_t));
+            });
+        }
+        return;
+    }
     // Source column per destination column; -1 where the source is off its bitmap.
     scratch_.resize(std::size_t(ib - ia));
     for (i64 i = ia; i < ib; ++i) {
         const i64 col = sx.lo + nearest_source(i, dx, sx);
         scratch_[std::size_t(i - ia)] = (col >= 0 && col < src.width()) ? int(col) : -1;
     }
-    const i64 x0 = dx.lo + ia;  // the canvas column of scratch_[0]
     for (i64 j = ja; j < jb; ++j) {
         const i64 srow = sy.lo + nearest_source(j, dy, sy);
         if (srow < 0 || srow >= src.height()) continue;
@@ -831,7 +998,7 @@ void Canvas::copy_rect(const Rect& dest, const Bitmap& src, const Rect& source) 
 
 void Canvas::set_pixel(int x, int y, Color c) {
     if (bmp_ == nullptr || !bmp_->contains(x, y)) return;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kPixel);
         h.add(pair(x, y));

@@ -15,6 +15,15 @@ class TileRegion;
 
 enum class BrushStyle { Solid, Clear };
 
+// Columns x0..x1-1 of row y in one pixel word: a picture made once by the
+// primitives below and then replayed (a sprite).
+struct PixelRun {
+    std::int32_t y;
+    std::int32_t x0;
+    std::int32_t x1;
+    std::uint32_t pixel;
+};
+
 // Font state as the annotation and instrument drawings set it. Height is the
 // GDI height (negative: character height in pixels, positive: cell height);
 // setting the size in points replaces the height, as on the original platform.
@@ -62,10 +71,20 @@ public:
     // Counter-clockwise (as seen on screen) from the ray through (x3,y3) to
     // the ray through (x4,y4), both ends included; equal rays: the whole ellipse.
     void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    // One-pixel lines in the pen colour, every `pitch` pixels from 0 and at
+    // most `maxLines` each way: vertical ones at x <= width from the top to
+    // the bottom row, then horizontal ones at y <= height across the width,
+    // with the pixels that move_to / line_to along each line would paint,
+    // drawn row by row; with `within`, only the pixels inside it. The pen
+    // ends where the last horizontal line ends.
+    void grid(int pitch, int maxLines, const Rect* within = nullptr);
     // Alternate (even-odd) fill in the brush, outline in the pen.
     void polygon(std::span<const Point> pts);
     // Region fill without outline (CreatePolygonRgn + FillRgn).
     void fill_polygon_region(std::span<const Point> pts, Color brush);
+    // The runs moved by (x, y); `box` holds them all (before the move) and
+    // `hash` names them for the paint log.
+    void draw_runs(int x, int y, std::span<const PixelRun> runs, const Rect& box, std::uint64_t hash);
     // Pixels equal to src.transparentColor are skipped when src.transparent.
     void draw(int x, int y, const Bitmap& src);
     // Copies src's sourceRect into dest, scaling (nearest pixel) when sizes differ.
@@ -92,6 +111,10 @@ public:
     PaintLog* log() const { return log_; }
     void set_clip(const TileRegion* clip) { clip_ = clip; }
     const TileRegion* clip() const { return clip_; }
+    // While set, every call grows `*touched` to the box it can paint (on the
+    // bitmap, clip or no clip); touch() grows it by hand.
+    void set_touched(Rect* touched) { touched_ = touched; }
+    void touch(const Rect& box);
 
     // The drawing state that calls leave for later ones: pen, brush, font
     // and the pen position.
@@ -115,6 +138,7 @@ private:
     Bitmap* bmp_;
     PaintLog* log_ = nullptr;
     const TileRegion* clip_ = nullptr;
+    Rect* touched_ = nullptr;
     Point pos_{};
     // Reused by polygon fills (crossings) and scaled copies (column map), so
     // that a primitive call allocates only while the buffer is still growing.

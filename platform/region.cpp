@@ -29,9 +29,13 @@ void TileRegion::reset(int width, int height) {
         runs_.clear();
         runs_.reserve(std::size_t(th_) * 4);
     } else if (tiles_count_ != 0) {
-        std::memset(tiles_.data(), 0, tiles_.size());
+        // Only the bands within the bounds hold tiles.
+        const std::size_t first = std::size_t(bounds_.top >> kTileShift) * std::size_t(tw_);
+        const std::size_t last = std::size_t(((bounds_.bottom - 1) >> kTileShift) + 1) * std::size_t(tw_);
+        std::memset(tiles_.data() + first, 0, last - first);
     }
     tiles_count_ = 0;
+    area_ = 0;
     bounds_ = Rect{};
     sealed_ = false;
 }
@@ -54,9 +58,12 @@ void TileRegion::add(const Rect& r) {
     if (!tile_range(r, tx0, ty0, tx1, ty1)) return;
     for (int ty = ty0; ty <= ty1; ++ty) {
         std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        const int rows = std::min(kTile, height_ - (ty << kTileShift));
         for (int tx = tx0; tx <= tx1; ++tx) {
-            tiles_count_ += row[tx] == 0;
+            if (row[tx] != 0) continue;
             row[tx] = 1;
+            ++tiles_count_;
+            area_ += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
         }
     }
     const Rect tiles{tx0 << kTileShift, ty0 << kTileShift, std::min((tx1 + 1) << kTileShift, width_),
@@ -65,13 +72,26 @@ void TileRegion::add(const Rect& r) {
     sealed_ = false;
 }
 
-void TileRegion::add_all() { add(Rect{0, 0, width_, height_}); }
+void TileRegion::add_all() {
+    if (tiles_.empty()) return;
+    std::memset(tiles_.data(), 1, tiles_.size());
+    tiles_count_ = std::int64_t(tiles_.size());
+    area_ = std::int64_t(width_) * height_;
+    bounds_ = Rect{0, 0, width_, height_};
+    sealed_ = false;
+}
 
 void TileRegion::add(const TileRegion& other) {
     if (other.width_ != width_ || other.height_ != height_ || other.empty()) return;
-    for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        tiles_count_ += tiles_[i] == 0 && other.tiles_[i] != 0;
-        tiles_[i] |= other.tiles_[i];
+    for (int ty = 0; ty < th_; ++ty) {
+        const int rows = std::min(kTile, height_ - (ty << kTileShift));
+        for (int tx = 0; tx < tw_; ++tx) {
+            const std::size_t i = std::size_t(ty) * std::size_t(tw_) + std::size_t(tx);
+            if (tiles_[i] != 0 || other.tiles_[i] == 0) continue;
+            tiles_[i] = 1;
+            ++tiles_count_;
+            area_ += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
+        }
     }
     bounds_ = united(bounds_, other.bounds_);
     sealed_ = false;
@@ -79,7 +99,7 @@ void TileRegion::add(const TileRegion& other) {
 
 bool TileRegion::meets(const Rect& r) const {
     int tx0, ty0, tx1, ty1;
-    if (empty() || !tile_range(r, tx0, ty0, tx1, ty1)) return false;
+    if (empty() || is_empty(intersected(r, bounds_)) || !tile_range(r, tx0, ty0, tx1, ty1)) return false;
     for (int ty = ty0; ty <= ty1; ++ty) {
         const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
         for (int tx = tx0; tx <= tx1; ++tx)
@@ -99,29 +119,24 @@ bool TileRegion::covers(const Rect& r) const {
     return true;
 }
 
-std::int64_t TileRegion::area() const {
-    std::int64_t n = 0;
-    for (int ty = 0; ty < th_; ++ty) {
-        const int rows = std::min(kTile, height_ - (ty << kTileShift));
-        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
-        for (int tx = 0; tx < tw_; ++tx)
-            if (row[tx] != 0) n += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
-    }
-    return n;
-}
-
 void TileRegion::seal() {
     runs_.clear();
+    // Only the tiles within the bounds can be set.
+    const int bx0 = bounds_.left >> kTileShift;
+    const int bx1 = is_empty(bounds_) ? bx0 : ((bounds_.right - 1) >> kTileShift) + 1;
+    const int by0 = bounds_.top >> kTileShift;
+    const int by1 = is_empty(bounds_) ? by0 : ((bounds_.bottom - 1) >> kTileShift) + 1;
     for (int ty = 0; ty < th_; ++ty) {
         bandStart_[std::size_t(ty)] = std::uint32_t(runs_.size());
+        if (ty < by0 || ty >= by1) continue;
         const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
-        for (int tx = 0; tx < tw_;) {
+        for (int tx = bx0; tx < bx1;) {
             if (row[tx] == 0) {
                 ++tx;
                 continue;
             }
             const int start = tx;
-            while (tx < tw_ && row[tx] != 0) ++tx;
+            while (tx < bx1 && row[tx] != 0) ++tx;
             runs_.push_back(Run{start << kTileShift, std::min(tx << kTileShift, width_)});
         }
     }

@@ -38,7 +38,7 @@ public:
     // The smallest box around the region (empty when the region is).
     Rect bounds() const { return bounds_; }
     // Pixels of the canvas in the region.
-    std::int64_t area() const;
+    std::int64_t area() const { return area_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -60,6 +60,7 @@ private:
     int tw_ = 0;  // tiles per row and column
     int th_ = 0;
     std::int64_t tiles_count_ = 0;
+    std::int64_t area_ = 0;
     std::vector<std::uint8_t> tiles_;
     std::vector<Run> runs_;
     std::vector<std::uint32_t> bandStart_;

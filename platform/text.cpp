@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <memory>
+#include <string>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -26,6 +28,49 @@ int mul_div(int a, int b, int c) {
     return int(negative ? -q : q);
 }
 
+// The texts measured last: a redraw measures the same few strings on every
+// frame (twice when it logs first), and shaping them is not free. What the
+// engine says follows from the face, height, style, charset and pitch and
+// the text; the ink box moves with the text's position.
+struct MeasuredText {
+    TextEngine* engine = nullptr;
+    std::string face;
+    int height = 0;
+    int style = 0;
+    int charset = 0;
+    int pitch = 0;
+    std::string text;
+    TextExtent extent;
+    Rect ink;  // for the text at (0, 0)
+    std::uint64_t used = 0;
+};
+
+const MeasuredText& measured(const FontState& font, std::string_view utf8) {
+    thread_local std::array<MeasuredText, 64> cache;
+    thread_local std::uint64_t clock = 0;
+    MeasuredText* oldest = &cache[0];
+    for (MeasuredText& m : cache) {
+        if (m.engine == g_engine && m.height == font.height && m.style == font.style && m.charset == font.charset &&
+            m.pitch == font.pitch && m.face == font.name && m.text == utf8) {
+            m.used = ++clock;
+            return m;
+        }
+        if (m.used < oldest->used) oldest = &m;
+    }
+    MeasuredText& m = *oldest;
+    m.engine = g_engine;
+    m.face = font.name;
+    m.height = font.height;
+    m.style = font.style;
+    m.charset = font.charset;
+    m.pitch = font.pitch;
+    m.text.assign(utf8);
+    m.extent = g_engine->measure(font, utf8);
+    m.ink = g_engine->ink_box(font, utf8, 0, 0);
+    m.used = ++clock;
+    return m;
+}
+
 }  // namespace
 
 void install_text_engine(TextEngine* engine) { g_engine = engine; }
@@ -43,16 +88,19 @@ Rect TextEngine::ink_box(const FontState& font, std::string_view utf8, int x, in
 
 void Canvas::text_out(int x, int y, std::string_view utf8) {
     if (bmp_ == nullptr || bmp_->empty() || utf8.empty() || g_engine == nullptr) return;
-    const TextExtent box = g_engine->measure(font, utf8);
+    const MeasuredText& m = measured(font, utf8);
+    const TextExtent box = m.extent;
     // Nothing of the box on the bitmap (this also keeps x + width in range).
     if (x >= bmp_->width() || y >= bmp_->height() || std::int64_t(x) + box.width <= 0 ||
         std::int64_t(y) + box.height <= 0)
         return;
     const Rect back{x, y, x + box.width, y + box.height};
     const Rect canvasBox{0, 0, bmp_->width(), bmp_->height()};
-    const Rect ink = intersected(g_engine->ink_box(font, utf8, x, y), canvasBox);
+    const Rect ink = intersected(Rect{int(std::int64_t(x) + m.ink.left), int(std::int64_t(y) + m.ink.top),
+                                      int(std::int64_t(x) + m.ink.right), int(std::int64_t(y) + m.ink.bottom)},
+                                 canvasBox);
     const bool solid = brushStyle == BrushStyle::Solid;
-    if (log_ != nullptr) {
+    if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(0x54455854);  // the text call's tag
         h.add(std::uint64_t(std::uint32_t(x)) << 32 | std::uint32_t(y));
@@ -63,14 +111,17 @@ void Canvas::text_out(int x, int y, std::string_view utf8) {
         h.add(std::uint64_t(std::uint32_t(font.style)) << 32 | std::uint32_t(solid));
         h.add(solid ? brushColor : 0);
         const Rect painted = solid ? united(ink, intersected(back, canvasBox)) : ink;
-        if (!log_->note(painted, h.h)) return;
+        if (!logged(painted, h.h)) return;
     }
     if (solid) {
         // One call in the log: the background is part of the text's.
         PaintLog* log = log_;
+        Rect* touched = touched_;
         log_ = nullptr;
+        touched_ = nullptr;
         fill_rect(back, brushColor);
         log_ = log;
+        touched_ = touched;
     }
     const bool clipped = clip_ != nullptr && clip_->sealed() && clip_->width() == bmp_->width() &&
                          clip_->height() == bmp_->height();
@@ -109,11 +160,11 @@ void Canvas::text_through_scratch(int x, int y, std::string_view utf8, const Rec
 
 int Canvas::text_width(std::string_view utf8) {
     if (utf8.empty() || g_engine == nullptr) return 0;
-    return g_engine->measure(font, utf8).width;
+    return measured(font, utf8).extent.width;
 }
 
 int Canvas::text_height(std::string_view /*utf8*/) {
     // GDI's extent height is the cell height whatever the text.
     if (g_engine == nullptr) return 0;
-    return g_engine->measure(font, {}).height;
+    return measured(font, {}).extent.height;
 }

@@ -25,8 +25,11 @@ public:
     virtual void draw(Bitmap& target, const FontState& font, int x, int y,
                       std::string_view utf8) = 0;
     // A box that every pixel draw() may touch for this text at (x, y) lies
-    // in: a redraw repaints a changed text by it. The default allows a
-    // whole cell height of overhang on every side.
+    // in: a redraw repaints a changed text by it. It moves with (x, y). The
+    // default allows a whole cell height of overhang on every side.
+    //
+    // The canvas keeps the sizes and boxes of the texts it drew last, so an
+    // engine must answer the same for the same font and text.
     virtual Rect ink_box(const FontState& font, std::string_view utf8, int x, int y);
 };
 

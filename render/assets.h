@@ -45,6 +45,16 @@ struct Assets {
     std::array<Pic, 2> QianShuiTingPictures;
     Pic WenDuCardPicture;
     Pic WenDuCardCopy;
+    // The chart's dots of the last frame and the card's generation right
+    // after them: the same dots again on the same card change no pixel.
+    struct ChartDots {
+        int count = -1;  // none drawn yet
+        std::array<Point, kScanSlots> at{};
+        std::array<Color, kScanSlots> colour{};
+        std::uint64_t cardId = 0;
+        std::uint64_t cardGeneration = 0;
+    };
+    ChartDots chartDots;
 
     // The containers' composites: each full redraw paints them afresh; a
     // carried container shows the one of the last full redraw.

@@ -15,3 +15,13 @@ void fill_liquid(DrawContext& ctx, Bitmap* bmp, Rect rect, Color liquidColor, in
 // white source pixels leave the target, white target pixels take the source,
 // the rest mix, the target keeping the weight `keep`.
 void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double keep);
+// The see-through finish of a container's composite, in one pass over it:
+// the pixels that blend_bitmap(0, 0, *glass, comp, glassKeep) (none without
+// a glass) and then blend_bitmap(0, 0, behind, comp, sceneKeep) give, where
+// `behind` is a copy of the glass (white, of comp's size, without one) with
+// the scene's pixels under comp at (left, top) copied over it where it lies
+// on the scene: the containers' scratch bitmap.
+// `body` is the colour most of comp is painted in before the glass goes
+// over it (the liquid): the glass mixed over it is kept between frames.
+void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
+                           int top, double sceneKeep, Color body);

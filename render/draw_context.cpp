@@ -13,7 +13,8 @@ PartScope DrawContext::part(const Rect& box, std::uint64_t hash, PartKind kind) 
 }
 
 PartScope::PartScope(Bitmap& canvas, const Rect& box, std::uint64_t hash, PartKind kind) {
-    const Canvas& c = canvas.canvas();
+    Canvas& c = canvas.canvas();
+    c.touch(intersected(box, Rect{0, 0, canvas.width(), canvas.height()}));
     log_ = c.log();
     if (log_ != nullptr) {
         log_->begin_part(box, hash, kind != PartKind::Plain, kind == PartKind::WholeVolatile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 
 #include "platform/canvas.h"
@@ -11,6 +12,23 @@
 namespace {
 
 int ramp_byte(int from, int to, int i) { return from + (to - from) * i / 255; }
+
+// uint32(0.4 * a + 0.6 * c) for every byte pair, as the merge computes it.
+const std::uint8_t* steam_mix() {
+    static const auto table = [] {
+        auto t = std::make_unique<std::uint8_t[]>(256 * 256);
+        for (int a = 0; a < 256; ++a)
+            for (int c = 0; c < 256; ++c) t[std::size_t(a * 256 + c)] = std::uint8_t(std::uint32_t(0.4 * a + 0.6 * c));
+        return t;
+    }();
+    return table.get();
+}
+
+// A pixel's blue, green and red in 16-bit lanes, so that nine of them add
+// up without carrying into each other.
+inline std::uint64_t lanes(std::uint32_t v) {
+    return (v & 0xFFu) | (std::uint64_t((v >> 8) & 0xFFu) << 16) | (std::uint64_t((v >> 16) & 0xFFu) << 32);
+}
 
 }  // namespace
 
@@ -99,25 +117,44 @@ void TParticle::draw_to(int left, int top, Canvas& canvas) const {
             pc.ellipse(int(p.x), int(p.y), int(p.x + 11), int(p.y + 7));
     }
 
-    // Blur: each inner pixel becomes the mean of its eight neighbours. The
-    // border keeps what the last frame left there.
+    // Blur: each inner pixel becomes the mean of its eight neighbours (the
+    // 3 x 3 sum of columns of three, less the pixel itself). The border
+    // keeps what the last frame left there.
+    // Each row is spread into lanes once; the three rows of a pass are kept
+    // in turn (columnSums holds lw lanes for each of the three and the
+    // column sums).
+    const Bitmap& puffs = puffLayer;
+    columnSums.resize(std::size_t(lw) * 4);
+    std::uint64_t* rowLanes[3] = {columnSums.data(), columnSums.data() + lw, columnSums.data() + 2 * lw};
+    std::uint64_t* sums = columnSums.data() + 3 * lw;
+    const auto spread = [&](int y, std::uint64_t* to) {
+        const std::uint32_t* from = puffs.row(y);
+        for (int x = 0; x < lw; ++x) to[x] = lanes(from[x]);
+    };
+    if (lh >= 3) {
+        spread(0, rowLanes[0]);
+        spread(1, rowLanes[1]);
+    }
     for (int y = 1; y + 1 < lh; ++y) {
-        const std::uint32_t* up = puffLayer.row(y - 1);
-        const std::uint32_t* mid = puffLayer.row(y);
-        const std::uint32_t* down = puffLayer.row(y + 1);
+        // rowLanes[0..2] are rows y - 1, y, y + 1 once the next is spread.
+        spread(y + 1, rowLanes[2]);
+        const std::uint64_t* up = rowLanes[0];
+        const std::uint64_t* mid = rowLanes[1];
+        const std::uint64_t* down = rowLanes[2];
         std::uint32_t* out = blurLayer.row(y);
+        for (int x = 0; x < lw; ++x) sums[x] = up[x] + mid[x] + down[x];
         for (int x = 1; x + 1 < lw; ++x) {
-            const std::uint32_t n[8] = {up[x - 1],  up[x],     up[x + 1], mid[x - 1],
-                                        mid[x + 1], down[x - 1], down[x], down[x + 1]};
-            std::uint32_t b = 0, g = 0, r = 0;
-            for (std::uint32_t v : n) {
-                b += v & 0xFF;
-                g += (v >> 8) & 0xFF;
-                r += (v >> 16) & 0xFF;
-            }
+            const std::uint64_t sum = sums[x - 1] + sums[x] + sums[x + 1] - mid[x];
+            const std::uint32_t b = std::uint32_t(sum & 0xFFFF);
+            const std::uint32_t g = std::uint32_t((sum >> 16) & 0xFFFF);
+            const std::uint32_t r = std::uint32_t((sum >> 32) & 0xFFFF);
             // The spare byte stays opaque, as every row of a bitmap keeps it.
             out[x] = 0xFF000000u | ((r >> 3) << 16) | ((g >> 3) << 8) | (b >> 3);
         }
+        std::uint64_t* oldest = rowLanes[0];
+        rowLanes[0] = rowLanes[1];
+        rowLanes[1] = rowLanes[2];
+        rowLanes[2] = oldest;
     }
 
     // Merge: clearly steamy pixels are mixed with the scene behind, the rest
@@ -125,23 +162,29 @@ void TParticle::draw_to(int left, int top, Canvas& canvas) const {
     const int bgR = color::red(backgroundColor);
     const int bgG = color::green(backgroundColor);
     const int bgB = color::blue(backgroundColor);
+    const std::uint8_t* mix = steam_mix();
+    const Bitmap& behindLayer = backdrop;
     for (int y = 0; y < lh; ++y) {
         std::uint32_t* out = blurLayer.row(y);
-        const std::uint32_t* behind = backdrop.row(y);
+        const std::uint32_t* behind = behindLayer.row(y);
         for (int x = 0; x < lw; ++x) {
             const std::uint32_t p = out[x];
             const std::uint32_t q = behind[x];
             const int pb = int(p & 0xFF), pg = int((p >> 8) & 0xFF), pr = int((p >> 16) & 0xFF);
             if (bgB - pb > 29 || bgG - pg > 29 || bgR - pr > 29) {
                 const int qb = int(q & 0xFF), qg = int((q >> 8) & 0xFF), qr = int((q >> 16) & 0xFF);
-                const auto mixb = [](int a, int c) { return std::uint32_t(0.4 * a + 0.6 * c); };
-                out[x] = (p & 0xFF000000u) | (mixb(pr, qr) << 16) | (mixb(pg, qg) << 8) | mixb(pb, qb);
+                out[x] = (p & 0xFF000000u) | (std::uint32_t(mix[pr * 256 + qr]) << 16) |
+                         (std::uint32_t(mix[pg * 256 + qg]) << 8) | mix[pb * 256 + qb];
             } else {
                 out[x] = q;
             }
         }
     }
 
-    canvas.draw(left, top, backdrop);
+    // An opaque blur layer of the backdrop's size covers the backdrop drawn
+    // under it pixel for pixel.
+    const bool covered = !blurLayer.transparent && blurLayer.width() == backdrop.width() &&
+                         blurLayer.height() == backdrop.height();
+    if (!covered) canvas.draw(left, top, backdrop);
     canvas.draw(left, top, blurLayer);
 }

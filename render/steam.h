@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/color.h"
@@ -51,6 +52,7 @@ public:
     mutable Bitmap puffLayer;
     mutable Bitmap blurLayer;
     mutable Bitmap backdrop;
+    mutable std::vector<std::uint64_t> columnSums;  // the blur's rows of lanes and column sums
     Color backgroundColor;
     Color steamColor;
     Color colorRamp[256];

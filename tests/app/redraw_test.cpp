@@ -282,4 +282,53 @@ TEST(ChangedRect, ADragStepRestoresAndReportsOnlyWhereTheSelectionWas) {
     EXPECT_TRUE(same_pixels(inc.form.canvas, full.form.canvas));
 }
 
+// The full redraw lays the grid down with its fill and draws it again only
+// over what the still pictures painted: the same pixels as the fill, the
+// still pictures and the whole grid over them.
+struct GridUnderCase {
+    const char* name;
+    std::vector<Point> stills;  // centres of 30 x 20 pictures
+    int selected;               // still picture selected (framed), or -1
+};
+
+class GridUnder : public ::testing::TestWithParam<GridUnderCase> {};
+
+TEST_P(GridUnder, SamePixelsAsTheGridDrawnOverEverything) {
+    const GridUnderCase& g = GetParam();
+    FormRig laid(160, 120), drawn(160, 120);
+    for (FormRig* r : {&laid, &drawn}) {
+        Scene& s = r->form.scene;
+        s.gridOn = 1;
+        for (std::size_t i = 0; i < g.stills.size(); ++i) {
+            s.pic_obj[i] = PicObjRecord{1, g.stills[i].x, g.stills[i].y, int(i % 2), 0x00FFFFFF};
+            Bitmap pic(30, 20, color::Blue);
+            for (int x = 0; x < 30; x += 3) pic.set_pixel(x, 7, color::White);
+            r->form.assets.picObjBitmaps[i] = pic;
+        }
+        if (g.selected >= 0) {
+            s.selKind = kind::StillPicture;
+            s.selIndex = g.selected;
+        }
+        r->form.canvas.canvas().penWidth = 3;  // as a drawing before may leave it
+    }
+    laid.form.redraw();
+    // The fill, then the plan with the grid drawn over everything before it.
+    Canvas& c = drawn.form.canvas.canvas();
+    c.penColor = c.brushColor = color::White;
+    c.brushStyle = BrushStyle::Solid;
+    c.rectangle(0, 0, 160, 120);
+    drawn.form.draw_plan(full_scene_plan());
+    EXPECT_TRUE(same_pixels(laid.form.canvas, drawn.form.canvas)) << g.name;
+    const Canvas& a = laid.form.canvas.canvas();
+    EXPECT_EQ(a.pen_pos().x, c.pen_pos().x);
+    EXPECT_EQ(a.pen_pos().y, c.pen_pos().y);
+    EXPECT_EQ(a.penWidth, c.penWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stills, GridUnder,
+                         ::testing::Values(GridUnderCase{"none", {}, -1}, GridUnderCase{"one", {{40, 30}}, -1},
+                                           GridUnderCase{"off_the_edges", {{3, 115}, {158, 2}}, -1},
+                                           GridUnderCase{"two_apart_one_framed", {{25, 20}, {130, 95}}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

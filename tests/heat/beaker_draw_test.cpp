@@ -164,6 +164,78 @@ TEST(BlendBitmap, ReadsTheSourceFromTheOffset) {
     EXPECT_EQ(target.pixel(1, 1), color::rgb(35, 35, 35));
 }
 
+// The containers' see-through finish in one pass: the same pixels as the
+// glass blended in, a scratch copy of the glass overwritten by the scene
+// under the composite, and that blended in, for composites on the scene,
+// over its edges, with a glass of another size and without one, frame after
+// frame while the composite and the scene under it change.
+struct FinishCase {
+    const char* name;
+    int left, top;
+    int glassW, glassH;  // 0: no glass
+    double sceneKeep;
+};
+
+class SeeThroughFinish : public ::testing::TestWithParam<FinishCase> {};
+
+Bitmap speckled(int w, int h, std::uint32_t seed) {
+    Bitmap b(w, h, color::White);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = (std::uint32_t(x) * 2654435761u) ^ (std::uint32_t(y) * 40503u) ^ seed;
+            if (v % 3 != 0) b.set_pixel(x, y, Color(v & 0x00FFFFFF));
+        }
+    return b;
+}
+
+TEST_P(SeeThroughFinish, SamePixelsAsBothBlendsThroughTheScratchCopy) {
+    const FinishCase f = GetParam();
+    Bitmap scene = speckled(60, 50, 7);
+    Bitmap glass = f.glassW > 0 ? speckled(f.glassW, f.glassH, 11) : Bitmap();
+    constexpr Color kLiquid = 0x00C87850;
+    // One composite through several frames, as a container's is: the finish
+    // keeps what it can between them.
+    Bitmap got;
+    for (int frame = 0; frame < 5; ++frame) {
+        // Mostly the liquid's colour, with bubbles elsewhere each frame.
+        Bitmap start = speckled(30, 24, 13 + std::uint32_t(frame));
+        for (int y = 3; y < 24; ++y)
+            for (int x = 0; x < 30; ++x)
+                if ((x * 7 + y * 3 + frame) % 5 != 0) start.set_pixel(x, y, kLiquid);
+        // The scene changes under a few rows in the third frame, and back.
+        if (frame == 2 || frame == 3)
+            for (int x = 0; x < 60; ++x) scene.set_pixel(x, 20 + frame, Color(0x00102030 * std::uint32_t(frame)));
+
+        Bitmap want = start;
+        const int W = want.width(), H = want.height();
+        Bitmap scratch;
+        if (f.glassW > 0) {
+            blend_bitmap(0, 0, glass, want, 0.1);
+            scratch = glass;
+        } else {
+            scratch = Bitmap(W, H, color::White);
+        }
+        scratch.canvas().copy_rect(Rect{0, 0, W, H}, scene, Rect{f.left, f.top, f.left + W, f.top + H});
+        blend_bitmap(0, 0, scratch, want, f.sceneKeep);
+
+        got.assign(start);
+        blend_glass_and_scene(got, f.glassW > 0 ? &glass : nullptr, 0.1, scene, f.left, f.top, f.sceneKeep, kLiquid);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << f.name << " frame " << frame << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeeThroughFinish,
+                         ::testing::Values(FinishCase{"inside", 10, 12, 30, 24, 0.65},
+                                           FinishCase{"tilted_keep", 10, 12, 30, 24, 0.4},
+                                           FinishCase{"over_the_top_left", -9, -7, 30, 24, 0.65},
+                                           FinishCase{"over_the_bottom_right", 44, 37, 30, 24, 0.65},
+                                           FinishCase{"smaller_glass", 5, 5, 21, 17, 0.65},
+                                           FinishCase{"larger_glass", 40, -3, 37, 29, 0.65},
+                                           FinishCase{"no_glass_over_an_edge", -12, 30, 0, 0, 0.65}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A beaker at (200, 200) on a 400 x 300 canvas; its composite lies at (149, 141).
 struct BeakerScene {
     SceneRig rig{400, 300};

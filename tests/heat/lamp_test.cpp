@@ -197,6 +197,59 @@ TEST(Flame, AStandRingFlattensItOnlyWhenShown) {
     }
 }
 
+// The flame is replayed from a sprite: the same pixels as its calls drawn
+// straight onto the canvas and the same pen afterwards, for the heights a
+// lamp gives (free, pressed flat by a ring or a beaker), every flicker, and
+// positions on, at and over every edge of the canvas.
+struct FlameCase {
+    int left, top, height;
+    bool free;
+};
+
+class FlameSprite : public ::testing::TestWithParam<FlameCase> {};
+
+TEST_P(FlameSprite, SamePixelsAndPenAsTheCallsThemselves) {
+    const FlameCase f = GetParam();
+    constexpr Color kCore = 0x000000FF, kMid = 0x004080FF, kTip = 0x0000FFFF, kGlow = 0x00FFFFFF;
+    for (int pale = 0; pale <= 2; ++pale)
+        for (int drop = 0; drop <= 5; ++drop) {
+            Bitmap calls(120, 100, color::White), sprite(120, 100, color::White);
+            for (Bitmap* b : {&calls, &sprite})
+                for (int y = 0; y < 100; y += 7) b->set_pixel(y, y, color::Blue);
+            const Rect rect{f.left, f.top, f.left + 66, f.top + f.height};
+            const FlameFlicker flicker{pale, drop};
+            draw_flame_calls(rect, kCore, kMid, kTip, kGlow, calls.canvas(), 0.35, f.free, flicker);
+            draw_flame(rect, kCore, kMid, kTip, kGlow, sprite.canvas(), 0.35, f.free, flicker);
+            const Canvas& a = calls.canvas();
+            const Canvas& b = sprite.canvas();
+            ASSERT_EQ(b.penColor, a.penColor);
+            ASSERT_EQ(b.penWidth, a.penWidth);
+            ASSERT_EQ(b.pen_pos().x, a.pen_pos().x);
+            ASSERT_EQ(b.pen_pos().y, a.pen_pos().y);
+            const Rect box = flame_box(rect);
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 120; ++x) {
+                    ASSERT_EQ(sprite.pixel(x, y), calls.pixel(x, y))
+                        << "pale " << pale << " drop " << drop << " at " << x << "," << y;
+                    const bool painted = calls.pixel(x, y) != color::White && calls.pixel(x, y) != color::Blue;
+                    ASSERT_TRUE(!painted || (x >= box.left && x < box.right && y >= box.top && y < box.bottom))
+                        << "outside the flame's box at " << x << "," << y;
+                }
+            // The pen set without drawing is the pen the drawing leaves.
+            Bitmap pen(4, 4);
+            leave_flame_pen(rect, kCore, kMid, kTip, kGlow, pen.canvas(), 0.35, f.free, flicker);
+            ASSERT_EQ(pen.canvas().penColor, a.penColor);
+            ASSERT_EQ(pen.canvas().pen_pos().x, a.pen_pos().x);
+            ASSERT_EQ(pen.canvas().pen_pos().y, a.pen_pos().y);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FlameSprite,
+                         ::testing::Values(FlameCase{20, 10, 66, true}, FlameCase{27, 30, 40, false},
+                                           FlameCase{13, 21, 80, false}, FlameCase{-17, -9, 66, true},
+                                           FlameCase{-40, 50, 22, false}, FlameCase{80, 60, 66, true},
+                                           FlameCase{3, -50, 66, true}, FlameCase{31, 2, 2, false}));
+
 TEST(Lamp, UnlitShowsItsCapLitShowsTheFlame) {
     for (bool lit : {false, true}) {
         LampScene t({0});

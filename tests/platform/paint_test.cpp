@@ -192,6 +192,11 @@ const std::vector<Call>& calls() {
         {"draw_opaque_off_the_edge", [](Canvas& c) { c.draw(34, -4, opaque_source()); }},
         {"copy_scaled", [](Canvas& c) { c.copy_rect(Rect{2, 3, 37, 26}, opaque_source(), Rect{0, 0, 9, 13}); }},
         {"copy_mirrored", [](Canvas& c) { c.copy_rect(Rect{30, 4, 8, 25}, small_source(), Rect{1, 1, 10, 6}); }},
+        {"grid",
+         [](Canvas& c) {
+             c.penColor = color::rgb(215, 215, 215);
+             c.grid(7, 5);
+         }},
         {"pixels",
          [](Canvas& c) {
              for (int i = 0; i < 30; ++i) c.set_pixel((i * 7) % 41 - 1, (i * 5) % 31, color::rgb(i, 255 - i, 7));
@@ -254,7 +259,7 @@ TEST_P(ClippedCall, PaintsTheUnclippedPixelsInsideAndNothingOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, ClippedCall,
-                         ::testing::Combine(::testing::Range(0, 20), ::testing::Range(0, 5)),
+                         ::testing::Combine(::testing::Range(0, 21), ::testing::Range(0, 5)),
                          [](const auto& info) {
                              return std::string(calls()[std::size_t(std::get<0>(info.param))].name) + "_clip" +
                                     std::to_string(std::get<1>(info.param));
@@ -266,7 +271,7 @@ class LoggedCall : public ::testing::TestWithParam<int> {};
 // under it; a measuring pass writes nothing and logs the same.
 TEST_P(LoggedCall, BoxHoldsEveryPixelAndMeasuringLogsTheSame) {
     const Call& call = calls()[std::size_t(GetParam())];
-    ASSERT_EQ(calls().size(), 20u);
+    ASSERT_EQ(calls().size(), 21u);
     Rect box{};
     std::uint64_t hash = 0;
     for (std::uint32_t seed : {1u, 0x00FFFFFFu}) {
@@ -305,7 +310,7 @@ TEST_P(LoggedCall, BoxHoldsEveryPixelAndMeasuringLogsTheSame) {
         for (int x = 0; x < kW; ++x) ASSERT_EQ(m.pixel(x, y), fresh.pixel(x, y)) << call.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, LoggedCall, ::testing::Range(0, 20),
+INSTANTIATE_TEST_SUITE_P(EveryCall, LoggedCall, ::testing::Range(0, 21),
                          [](const auto& info) { return std::string(calls()[std::size_t(info.param)].name); });
 
 // ------------------------------------------------------------------- hashes
@@ -382,6 +387,75 @@ TEST(PaintLog, ObjectsAndPartsKeepTheirOwnEntries) {
     EXPECT_TRUE(e[3].volatile_);
     EXPECT_EQ(e[3].box.right, 8);  // grown to what it painted
     EXPECT_EQ(log.overflows(), 1);
+}
+
+// ---------------------------------------------------- grid and small rounds
+
+struct GridCase {
+    int w, h, pitch, maxLines;
+};
+
+class GridLines : public ::testing::TestWithParam<GridCase> {};
+
+// The grid drawn row by row is the grid drawn line by line.
+TEST_P(GridLines, SamePixelsAndPenAsLineByLine) {
+    const GridCase g = GetParam();
+    Bitmap lines(g.w, g.h, color::White), rows(g.w, g.h, color::White);
+    Canvas& a = lines.canvas();
+    a.penColor = color::Red;
+    for (int i = 0; g.pitch * i <= g.w && i < g.maxLines; ++i) {
+        a.move_to(g.pitch * i, 0);
+        a.line_to(g.pitch * i, g.h);
+    }
+    for (int j = 0; g.pitch * j <= g.h && j < g.maxLines; ++j) {
+        a.move_to(0, g.pitch * j);
+        a.line_to(g.w, g.pitch * j);
+    }
+    Canvas& b = rows.canvas();
+    b.penColor = color::Red;
+    b.grid(g.pitch, g.maxLines);
+    EXPECT_EQ(b.pen_pos().x, a.pen_pos().x);
+    EXPECT_EQ(b.pen_pos().y, a.pen_pos().y);
+    for (int y = 0; y < g.h; ++y)
+        for (int x = 0; x < g.w; ++x) ASSERT_EQ(rows.pixel(x, y), lines.pixel(x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GridLines,
+                         ::testing::Values(GridCase{64, 48, 10, 200}, GridCase{70, 50, 10, 200},
+                                           GridCase{1, 1, 10, 200}, GridCase{2105, 31, 10, 200},
+                                           GridCase{33, 2011, 10, 200}, GridCase{95, 61, 10, 4},
+                                           GridCase{40, 40, 3, 200}));
+
+// A bubble or a puff (pen and brush alike) is drawn from a run per row made
+// once per size: the same pixels as the outline and interior drawn in two
+// colours by the exact rules, at every size up to 16 x 16, on and off the
+// edges, in the colours the drawings use.
+TEST(SmallRounds, EverySizeFillsTheExactOutlineAndInterior) {
+    const Color colours[] = {color::White, color::rgb(205, 200, 200), color::rgb(238, 238, 238), color::Black};
+    int drawn = 0;
+    for (int h = 1; h <= 16; ++h)
+        for (int w = 1; w <= 16; ++w)
+            for (const Point at : {Point{5, 6}, Point{-3, 2}, Point{28, 25}}) {
+                Bitmap exact(36, 32, color::Blue), fast(36, 32, color::Blue);
+                Canvas& e = exact.canvas();
+                e.penColor = color::Red;
+                e.brushColor = color::Black;
+                e.brushStyle = BrushStyle::Solid;
+                e.ellipse(at.x, at.y, at.x + w, at.y + h);
+                const Color c = colours[(w + h) % 4];
+                Canvas& f = fast.canvas();
+                f.penColor = f.brushColor = c;
+                f.brushStyle = BrushStyle::Solid;
+                f.ellipse(at.x, at.y, at.x + w, at.y + h);
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 36; ++x) {
+                        const bool painted = exact.pixel(x, y) != color::Blue;
+                        drawn += painted;
+                        ASSERT_EQ(fast.pixel(x, y), painted ? c : color::Blue)
+                            << w << "x" << h << " at " << at.x << "," << at.y << ": " << x << "," << y;
+                    }
+            }
+    EXPECT_GT(drawn, 10000);
 }
 
 }  // namespace
