@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "scene_json/encodings.h"
+
 using namespace scene_file_internal;
 using namespace scene_checks;
 
@@ -52,28 +54,7 @@ Finding split_message(const std::string& text, Severity severity) {
     return f;
 }
 
-std::string json_string(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    static const char* hex = "0123456789abcdef";
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+std::string json_string(std::string_view s) { return json_quote(s); }
 
 const char* severity_name(Severity s) {
     switch (s) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The two text forms of scene files that not every C++ library writes the
 // same way: both are written here by hand.
@@ -9,6 +10,10 @@
 // Base64 with the standard alphabet and '=' padding, as data: URIs carry
 // files.
 std::string base64(std::span<const std::uint8_t> bytes);
+
+// A JSON string literal of UTF-8 text: quotes, backslashes and control
+// characters escaped (\\n, \\t, \\r, else \\u00XX), everything else as it is.
+std::string json_quote(std::string_view s);
 
 // The shortest text that reads back as the same float, written as
 // std::to_chars(first, last, v) writes it: the fewest significant digits,

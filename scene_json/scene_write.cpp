@@ -49,27 +49,7 @@ JNode JNode::array() { return JNode{Kind::Array, {}, {}, {}}; }
 void JNode::add(std::string key, JNode v) { members.push_back(JMember{std::move(key), std::move(v)}); }
 bool JNode::empty() const { return kind == Kind::Object ? members.empty() : kind == Kind::Array ? items.empty() : false; }
 
-std::string quote(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+std::string quote(std::string_view s) { return json_quote(s); }
 
 std::string inline_form(const JNode& n) {
     switch (n.kind) {
