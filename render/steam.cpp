@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <type_traits>
 #include <memory>
 #include <numbers>
 
@@ -75,6 +77,8 @@ void TParticle::emit(Platform& random, int spread, int count) {
         const int f3 = random.random(2);
         const int f4 = random.random(3);
         p.fade = float(0.01 + (f1 + f2 - f3 + f4) * 0.0015625);
+        p.cosHeading = 0;
+        p.cosOf = std::numeric_limits<float>::quiet_NaN();
         p.color = steamColor;
     }
 }
@@ -87,7 +91,12 @@ void TParticle::advance(Platform& random) {
 
     for (int i = 0; i < puffCount; ++i) {
         Puff& p = puffs[i];
-        p.x += float(std::cos(p.heading) * p.speed);
+        static_assert(std::is_same_v<decltype(std::cos(p.heading)), float>);
+        if (!(p.cosOf == p.heading)) {
+            p.cosHeading = std::cos(p.heading);
+            p.cosOf = p.heading;
+        }
+        p.x += float(p.cosHeading * p.speed);
         p.y -= p.speed;
         p.heading += float(random.random(2)) * p.wobble;
         p.life -= p.fade;

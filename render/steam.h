@@ -43,6 +43,10 @@ public:
         float fade;     // life lost per advance
         Color color;
         float startLife;
+        // cos(heading) as last computed, and the heading it was for: the
+        // heading keeps its value from one move to the next half the time.
+        float cosHeading;
+        float cosOf;
     };
     static constexpr int kMaxPuffs = 4000;
 

@@ -1,10 +1,13 @@
 #include <QAction>
 #include <QEnterEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/support/window_rig.h"
 
@@ -53,6 +56,47 @@ TEST(MainWindowQt, TheSceneViewShowsTheCanvasAndTheStatusBarIsSilver) {
     EXPECT_EQ(shown.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu);
     const QImage bar = rig.window.statusBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(bar.pixel(200, 11) & 0xFFFFFF, 0xC0C0C0u);
+}
+
+// Notes the rectangles the scene view is asked to paint.
+struct PaintSpy : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+    std::vector<QRect> rects;
+};
+
+TEST(MainWindowQt, ATickRepaintsOnlyWhatItChanged) {
+    WindowRig rig(320, 240);
+    ASSERT_TRUE(rig.show_at_origin());
+    TForm1& f = rig.window.form;
+    f.scene.runAllowed = 1;
+    f.timerEnabled = true;
+    // A picture drifting right across a white scene: each tick changes the
+    // strip it leaves and the one it enters.
+    f.scene.moving_obj[0] = MovingObjRecord{1, 0, 0x00FFFFFF, 60.0f, 50.0f, 0, 4.0f, 0};
+    f.assets.movingObjBitmaps[0] = Bitmap(16, 12, color::Blue);
+    f.redraw();
+    rig.window.after_event();
+    QTest::qWait(20);
+    PaintSpy spy;
+    rig.view()->installEventFilter(&spy);
+    rig.platform.now += 50;
+    rig.window.tick();
+    QTest::qWait(20);
+    rig.view()->removeEventFilter(&spy);
+    ASSERT_FALSE(spy.rects.empty());
+    QRect painted;
+    for (const QRect& r : spy.rects) painted |= r;
+    // The picture moved from x 52..67 to 56..71, rows 44..55: its tiles only.
+    EXPECT_TRUE(painted.contains(QRect(52, 44, 20, 12))) << painted.x() << "," << painted.y() << " "
+                                                        << painted.width() << "x" << painted.height();
+    EXPECT_LE(painted.width(), 40);
+    EXPECT_LE(painted.height(), 32);
+    const QImage shown = rig.view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(70, 50) & 0xFFFFFF, 0x0000FFu);  // the picture at its new place
+    EXPECT_EQ(shown.pixel(53, 50) & 0xFFFFFF, 0xFFFFFFu);  // and gone from the old
 }
 
 TEST(MainWindowQt, StartUpRunsOnceAfterTheFirstShow) {
