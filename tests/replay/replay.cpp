@@ -4,10 +4,14 @@
 // tables are hashed. `--record` writes the hashes as a fixture; `--check`
 // compares a run with the fixture and names the first tick and what differs.
 // The fixtures were recorded before the code was reorganised, so that a
-// refactoring that moves a pixel or a number fails here.
+// refactoring that moves a pixel or a number fails here. They run on the
+// payloads they were recorded from, kept as packed then (PAYLOAD.bin, a
+// bare payload): the kit's pictures and the samples may change since, the
+// player's way of running a given payload may not. A scene file is packed
+// as labkit packs it today.
 //
-//   lab_replay --record DIR SCENE.json...
-//   lab_replay --check DIR SCENE.json...
+//   lab_replay --record DIR SCENE.json|PAYLOAD.bin...
+//   lab_replay --check DIR SCENE.json|PAYLOAD.bin...
 //   lab_replay [--ticks N] ...
 #include <QGuiApplication>
 
@@ -17,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -44,13 +49,25 @@ std::string hex(std::uint64_t v) {
 // One line a tick: "tick canvas tables".
 bool run(const std::string& path, const std::string& workDir, long ticks, std::vector<std::string>& lines,
          std::string& error) {
-    SceneFile sf;
-    const Diagnostics d = load_scene_file(path, sf);
-    if (!d.ok()) {
-        error = d.errors.front();
-        return false;
+    std::vector<std::uint8_t> packed;
+    if (std::filesystem::path(path).extension() == ".bin") {
+        // A bare payload is a player without a program: start-up finds the
+        // payload by its trailer alone.
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = "cannot read " + path;
+            return false;
+        }
+        packed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        SceneFile sf;
+        const Diagnostics d = load_scene_file(path, sf);
+        if (!d.ok()) {
+            error = d.errors.front();
+            return false;
+        }
+        packed = pack_scene({}, sf);
     }
-    const auto packed = pack_scene({}, sf);
     const std::string exe = workDir + "/player";
     {
         std::ofstream out(exe, std::ios::binary | std::ios::trunc);
@@ -109,7 +126,7 @@ int main(int argc, char** argv) {
         } else scenes.push_back(a);
     }
     if (mode.empty() || scenes.empty()) {
-        std::fprintf(stderr, "usage: lab_replay [--ticks N] --record|--check DIR SCENE.json...\n");
+        std::fprintf(stderr, "usage: lab_replay [--ticks N] --record|--check DIR SCENE.json|PAYLOAD.bin...\n");
         return 2;
     }
     const char* tmp = std::getenv("TMPDIR");
