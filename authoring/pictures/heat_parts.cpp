@@ -97,15 +97,25 @@ void boss(Painter& p) {
     p.hline(19, 35, 13, rgb(60, 64, 72));
 }
 
+// The ring's axis, the column a beaker on the ring and a thermometer in the
+// clamp are centred on (the stand's x + 16 where the player draws them).
+constexpr double kAxis = 112;
+// Half the width of the beaker that stands on the ring: the back of the ring
+// lies behind its glass there.
+constexpr double kGlassHalf = 51;
+
 Bitmap stand_ring() {
     // 177 x 27; the ring's front edge lies about row 18-22.
     Bitmap b = blank(177, 27);
     Painter p(b, color::White);
     p.round_rect(36, 11, 52, 16, 1.5, Iron);
     p.fill(37, 12, 51, 15, [](double, double) { return true; }, [](double, double y) { return metal(rgb(110, 116, 126), (y - 12) / 3); });
-    // The ring seen a little from above: its far half thinner and in shade.
-    const double cx = 112, cy = 14.5, rx = 61, ry = 9;
+    // The ring seen a little from above: its far half thinner and in shade,
+    // and hidden where the beaker's glass stands in front of it (the picture
+    // is drawn over the beaker).
+    const double cx = kAxis, cy = 14.5, rx = 61, ry = 9;
     auto in_ring = [=](double x, double y, double grow) {
+        if (y < cy && std::fabs(x - cx) < kGlassHalf) return false;
         const double t = y < cy ? 2.6 : 4.2;
         const double u = (x - cx) / (rx + grow), v = (y - cy) / (ry + grow);
         const double a = (x - cx) / (rx - t - grow), c = (y - cy) / (ry - t - grow);
@@ -119,18 +129,19 @@ Bitmap stand_ring() {
 }
 
 Bitmap stand_clamp() {
-    // 177 x 27: a rod out to a pair of cork-lined jaws.
+    // 177 x 27: a rod out to a pair of cork-lined jaws around the ring's
+    // axis, so that what the clamp holds stands over the ring's centre.
     Bitmap b = blank(177, 27);
     Painter p(b, color::White);
-    p.round_rect(36, 11, 142, 16, 2, Iron);
-    p.fill(37, 12, 141, 15, [](double, double) { return true; }, [](double, double y) { return metal(rgb(110, 116, 126), (y - 12) / 3); });
-    const double cx = 156, cy = 13.5;
+    const double cx = kAxis, cy = 13.5;
+    p.round_rect(36, 11, cx - 9, 16, 2, Iron);
+    p.fill(37, 12, cx - 10, 15, [](double, double) { return true; }, [](double, double y) { return metal(rgb(110, 116, 126), (y - 12) / 3); });
     p.arc(cx, cy, 11, 35, 325, 3.4, rgb(36, 38, 44));
     p.arc(cx, cy, 11, 35, 325, 1.4, rgb(128, 134, 146));
-    p.round_rect(146, 4.5, 162, 8, 1.5, rgb(120, 80, 44));
-    p.round_rect(146, 19, 162, 22.5, 1.5, rgb(120, 80, 44));
-    p.round_rect(150, 0, 158, 3.5, 1, Iron);
-    p.line(154, 3, 154, 5, 2, Iron);
+    p.round_rect(cx - 10, 4.5, cx + 6, 8, 1.5, rgb(120, 80, 44));
+    p.round_rect(cx - 10, 19, cx + 6, 22.5, 1.5, rgb(120, 80, 44));
+    p.round_rect(cx - 6, 0, cx + 2, 3.5, 1, Iron);
+    p.line(cx - 2, 3, cx - 2, 5, 2, Iron);
     boss(p);
     return b;
 }

@@ -271,11 +271,24 @@ int time_step(double seconds) {
     return int(seconds / 6);
 }
 
+// The face of the chart's buttons.
+constexpr Color kButtonFace = rgb(212, 208, 200);
+
+// A caption centred in the face x0..x1, y0..y1 (inclusive), at the largest
+// size up to 12 px whose cell fits it, so that no glyph runs over the bevel.
+void caption_in(Painter& p, std::string_view text, int x0, int y0, int x1, int y1) {
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    int px = 12;
+    while (px > 6 && (p.text_width(text, px, false, "宋体") > w || p.text_height(text, px, false, "宋体") > h + 2)) --px;
+    const int th = p.text_height(text, px, false, "宋体");
+    p.text(x0 + w / 2, y0 + (h - th) / 2, text, px, rgb(20, 20, 20), 1, false, "宋体");
+}
+
 }  // namespace
 
 Bitmap temperature_chart(const Scene& s) {
     // 240 x 240: time axis 22..222 (0 to durationMs), temperature axis
-    // 216..16 (0 to 100 °C); the three buttons on row 1..15 at the top right.
+    // 216..16 (0 to 100 °C); the three buttons on rows 2..17 at the top right.
     Bitmap b = blank(240, 240);
     Painter p(b, color::White);
     p.round_rect(0, 0, 240, 240, 6, rgb(90, 100, 116));
@@ -307,15 +320,17 @@ Bitmap temperature_chart(const Scene& s) {
     }
     p.text(26, 3, "T/℃", 11, ink);
     p.text(236, 201, minutes ? "t/min" : "t/s", 10, ink, 2);
-    // Start, stop and clear buttons.
+    // Start, stop and clear buttons over the hit windows (columns 119..154,
+    // 159..194, 199..234, rows 1..17 of the picture): a raised face, its
+    // caption as large as fits inside the bevel.
     const char* labels[] = {"开始", "停止", "清除"};
     for (int i = 0; i < 3; ++i) {
-        const int x0 = 119 + 40 * i;
-        p.rect(x0, 2, x0 + 35, 15, rgb(110, 110, 110));
-        p.rect(x0, 2, x0 + 34, 14, rgb(250, 250, 250));
-        p.rect(x0 + 1, 3, x0 + 34, 14, rgb(160, 160, 160));
-        p.rect(x0 + 1, 3, x0 + 33, 13, rgb(212, 208, 200));
-        p.text(x0 + 18, 2, labels[i], 12, rgb(20, 20, 20), 1, false, "宋体");
+        const int x0 = 119 + 40 * i, x1 = x0 + 35, y0 = 2, y1 = 17;
+        p.rect(x0, y0, x1, y1, rgb(110, 110, 110));
+        p.rect(x0, y0, x1 - 1, y1 - 1, rgb(250, 250, 250));
+        p.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, rgb(160, 160, 160));
+        p.rect(x0 + 1, y0 + 1, x1 - 2, y1 - 2, kButtonFace);
+        caption_in(p, labels[i], x0 + 1, y0 + 1, x1 - 2, y1 - 2);
     }
     return finish(b);
 }

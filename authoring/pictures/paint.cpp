@@ -152,6 +152,12 @@ int Painter::text_width(std::string_view s, int px, bool bold, std::string_view 
     return cv.text_width(s);
 }
 
+int Painter::text_height(std::string_view s, int px, bool bold, std::string_view face) {
+    Canvas& cv = bmp.canvas();
+    set_font(cv, px, color::Black, bold, face);
+    return cv.text_height(s);
+}
+
 void Painter::text(int x, int y, std::string_view s, int px, Color c, int align, bool bold,
                    std::string_view face) {
     // The glyphs are drawn black on a white scratch bitmap and their grey

@@ -126,6 +126,7 @@ public:
     void text(int x, int y, std::string_view s, int px, Color c, int align = 0, bool bold = false,
               std::string_view face = "Arial");
     int text_width(std::string_view s, int px, bool bold = false, std::string_view face = "Arial");
+    int text_height(std::string_view s, int px, bool bold = false, std::string_view face = "Arial");
     // A crisp 3 x 5 pixel font for digits, '-', '.', 'C', 'm', 'l', 'g', 'N',
     // 'k', 's' and 'o' (a degree ring): `vertical` stacks the characters
     // top to bottom, one row of space between them.

@@ -371,6 +371,59 @@ TEST(PictureKit, StopwatchHasItsDialsAndButtonsWhereTheyAreRead) {
     EXPECT_EQ(w.pixel(20, 20), B);
 }
 
+TEST(PictureKit, ChartCaptionsFitInsideTheirButtons) {
+    // The buttons face the hit windows, columns 119..154, 159..194 and
+    // 199..234 over rows 2..17; a caption stays inside the bevel (the outer
+    // two rings of each button keep the bevel's own colours) and shows.
+    const Bitmap c = pic("WenDuCardPicture", -1);
+    const Color shadow = kit::rgb(110, 110, 110), light = kit::rgb(250, 250, 250), inner = kit::rgb(160, 160, 160);
+    for (int i = 0; i < 3; ++i) {
+        const int x0 = 119 + 40 * i, x1 = x0 + 35, y0 = 2, y1 = 17;
+        for (int x = x0; x <= x1; ++x) {
+            if (x < x1) {
+                EXPECT_EQ(c.pixel(x, y0), light) << i << " " << x;
+            }
+            EXPECT_EQ(c.pixel(x, y1), shadow) << i << " " << x;
+            if (x > x0 && x < x1) {
+                EXPECT_EQ(c.pixel(x, y1 - 1), inner) << i << " " << x;
+            }
+        }
+        for (int y = y0; y <= y1; ++y) {
+            if (y < y1) {
+                EXPECT_EQ(c.pixel(x0, y), light) << i << " " << y;
+            }
+            EXPECT_EQ(c.pixel(x1, y), shadow) << i << " " << y;
+            if (y > y0 && y < y1) {
+                EXPECT_EQ(c.pixel(x1 - 1, y), inner) << i << " " << y;
+            }
+        }
+        int ink = 0;
+        for (int y = y0 + 2; y < y1 - 1; ++y)
+            for (int x = x0 + 2; x < x1 - 1; ++x) ink += dark(c.pixel(x, y));
+        EXPECT_GT(ink, 20) << i;
+    }
+}
+
+TEST(PictureKit, ClampJawsAndRingShareTheAxisAndTheRingsBackLeavesTheGlassClear) {
+    // Both are drawn at (x - 96, y + 181 - height): column 112 is the
+    // ring's axis, where a beaker on the ring and a thermometer held in
+    // the clamp stand.
+    const Bitmap clamp = pic("TieJiaTaiPictures", 3), ring = pic("TieJiaTaiPictures", 2);
+    // The jaws: closed above and below the axis, open around it and to the right.
+    EXPECT_NE(clamp.pixel(112, 2), W);
+    EXPECT_NE(clamp.pixel(112, 24), W);
+    EXPECT_EQ(clamp.pixel(112, 13), W);
+    EXPECT_EQ(clamp.pixel(124, 13), W);
+    for (int x = 125; x < clamp.width(); ++x)
+        for (int y = 0; y < clamp.height(); ++y) EXPECT_EQ(clamp.pixel(x, y), W) << x << "," << y;
+    // The ring: its front below the axis, its back only beside a 102 px glass.
+    EXPECT_NE(ring.pixel(112, 22), W);
+    EXPECT_NE(ring.pixel(112 - 53, 10), W);
+    EXPECT_NE(ring.pixel(112 + 53, 10), W);
+    for (int x = 112 - 50; x <= 112 + 50; ++x)
+        for (int y = 0; y < 14; ++y) EXPECT_EQ(ring.pixel(x, y), W) << x << "," << y;
+}
+
 TEST(PictureKit, ChartAxesRunWhereTheTracesArePlotted) {
     // Dots at (22 + 200 t / durationMs, 216 - 2 T): the axes on column 22
     // and row 216, both ends of the time axis marked.
