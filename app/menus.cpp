@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "heat/beaker.h"
 #include "interaction/selection.h"
 
 namespace {
@@ -58,6 +59,9 @@ void TForm1::N12Click() {
             return;
         }
         tilt_or_right(b, assets.ShaoBeiBitmaps[i], assets.ShaoBeiPictures);
+        // The bubbles rise in the glass the work bitmap now holds.
+        if (assets.ShaoBeiBitmaps[i] && assets.ShaoBeiBubbles[i])
+            assets.ShaoBeiBubbles[i]->area = beaker_bubble_area(*assets.ShaoBeiBitmaps[i]);
     }
     redraw();
 }

@@ -8,6 +8,7 @@
 #include "document/picture_check.h"
 #include "app/tform1.h"
 #include "document/document_io.h"
+#include "heat/beaker.h"
 
 namespace {
 
@@ -193,8 +194,7 @@ void make_slot_objects(TForm1& f) {
             Bitmap& b = fresh(a.ShaoBeiBitmaps[i], st == 1   ? a.ShaoBeiPictures[0]
                                                    : st == 2 ? a.ShaoBeiPictures[1]
                                                              : Assets::Pic{});
-            a.ShaoBeiBubbles[i] = std::make_unique<TBuble>(
-                &b, Rect{8, 0, b.width() - 3, b.height() - 1}, color::White, 0.6f);
+            a.ShaoBeiBubbles[i] = std::make_unique<TBuble>(&b, beaker_bubble_area(b), color::White, 0.6f);
             a.ShaoBeiParticles[i] =
                 std::make_unique<TParticle>(Rect{0, 0, 96, 50}, f.backgroundColor, 0x00CDC8C8);
         }

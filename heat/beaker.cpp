@@ -184,3 +184,5 @@ void draw_ShaoBei(DrawContext& ctx, int skip, int only) {
         draw_selection_frame(ctx, box, FramePen::Thin);
     }
 }
+
+Rect beaker_bubble_area(const Bitmap& work) { return Rect{8, 0, work.width() - 3, work.height() - 1}; }

@@ -244,6 +244,32 @@ TEST(StartUp, BeakerSlotObjectsStopAtSlot9AndNeedAnUprightSlot0) {
     }
 }
 
+TEST(StartUp, ABeakerThatStartsTiltedBubblesInItsUprightGlassOnceRighted) {
+    StartRig rig;
+    rig.doc.ShaoBei[0].state = 1;
+    rig.doc.ShaoBei[1].state = 2;
+    rig.pack();
+    rig.start();
+    Assets& a = rig.form.assets;
+    ASSERT_TRUE(a.ShaoBeiBubbles[0] && a.ShaoBeiBubbles[1]);
+    ASSERT_NE(a.ShaoBeiPictures[0]->width(), a.ShaoBeiPictures[1]->width());
+    const Rect upright = a.ShaoBeiBubbles[0]->area;
+    const Rect tilted = a.ShaoBeiBubbles[1]->area;
+    rig.form.scene.selKind = kind::Beaker;
+    rig.form.scene.selIndex = 1;
+    // Righted, it bubbles as the beaker that started upright; tilted again,
+    // as it started.
+    for (const Rect& want : {upright, tilted, upright}) {
+        rig.form.N12Click();
+        const Rect got = a.ShaoBeiBubbles[1]->area;
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.top, want.top);
+        EXPECT_EQ(got.right, want.right);
+        EXPECT_EQ(got.bottom, want.bottom);
+    }
+    EXPECT_EQ(rig.form.scene.ShaoBei[1].state, 1);
+}
+
 TEST(StartUp, FileWithoutValidPayloadShowsOpenErrorAndAnEmptyScene) {
     struct Case {
         const char* what;
