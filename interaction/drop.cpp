@@ -38,6 +38,11 @@ bool takes(const C& c, int blockKind, int slot) {
     return c.contentKind == 0 || (c.contentKind == blockKind && c.contentIndex == slot);
 }
 
+// A tilted beaker or a laid-down cylinder takes no block: the block would
+// hang outside the glass, and a container holding one cannot be righted.
+// Such a drop is refused like one over nothing.
+bool open_to_blocks(int containerKind, int state) { return containerKind == kind::Cup || state == 1; }
+
 // Both ends of a block's links come undone: its container's content, its
 // pan entries, its own holder fields.
 template <class B>
@@ -98,7 +103,8 @@ Sounds drop_stone(Scene& s, int slot) {
     unlink_block(s, st, kind::StoneBlock, slot);
     // The stone is 54 pixels square: kept between the container's inner walls.
     auto into = [&](auto& c, int containerKind, int ci, const VesselShape& v) {
-        if (!vessel_window(c.x, c.y, v.stoneDrop).contains(st.x, st.y) || !takes(c, kind::StoneBlock, slot))
+        if (!vessel_window(c.x, c.y, v.stoneDrop).contains(st.x, st.y) || !open_to_blocks(containerKind, c.state) ||
+            !takes(c, kind::StoneBlock, slot))
             return false;
         link_block(st, kind::StoneBlock, slot, c, containerKind, ci);
         buoyancy::keep_stone_between_walls(st, c.x, v);
@@ -141,7 +147,7 @@ Sounds drop_wood(Scene& s, const Assets& a, int slot) {
         first_accepting(s.ShaoBei,
                         [&](ShaoBeiRecord& b, int bi) {
                             if (!vessel_window(b.x, b.y, vessel::beaker.woodDrop).contains(wd.x, wd.y) ||
-                                !takes(b, kind::WoodBlock, slot))
+                                !open_to_blocks(kind::Beaker, b.state) || !takes(b, kind::WoodBlock, slot))
                                 return false;
                             link_block(wd, kind::WoodBlock, slot, b, kind::Beaker, bi);
                             buoyancy::hold_wood_in_beaker(wd, b, size);
@@ -159,7 +165,7 @@ Sounds drop_wood(Scene& s, const Assets& a, int slot) {
         first_accepting(s.LiangTong, [&](LiangTongRecord& m, int mi) {
             // Only a narrow block fits the cylinder.
             if (!vessel_window(m.x, m.y, vessel::cylinder.woodDrop).contains(wd.x, wd.y) || !(wd.width <= 4.0f) ||
-                !takes(m, kind::WoodBlock, slot))
+                !open_to_blocks(kind::Cylinder, m.state) || !takes(m, kind::WoodBlock, slot))
                 return false;
             link_block(wd, kind::WoodBlock, slot, m, kind::Cylinder, mi);
             buoyancy::hold_wood_in_cylinder(wd, m, size, true);

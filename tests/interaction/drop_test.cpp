@@ -301,6 +301,60 @@ TEST(DropWood, CylinderTakesOnlyANarrowBlock) {
     EXPECT_EQ(r.w().containerKind, kind::Beaker);
 }
 
+// A tilted beaker or a laid-down cylinder takes no block: it would hang
+// outside the glass, and a container holding a block cannot be righted. The
+// block is left exactly as a drop over nothing leaves it, and the container
+// stays empty.
+TEST(DropBlock, ATiltedBeakerOrALaidDownCylinderRefusesIt) {
+    struct Case {
+        const char* what;
+        int containerKind;
+        bool wood;
+        float x, y;  // inside the upright container's drop window
+    };
+    const Case cases[] = {
+        {"stone over a beaker", kind::Beaker, false, 400, 300},
+        {"wood over a beaker", kind::Beaker, true, 400, 300},
+        {"stone over a cylinder", kind::Cylinder, false, 400, 450},
+        {"wood over a cylinder", kind::Cylinder, true, 400, 450},
+    };
+    for (const Case& c : cases) {
+        // Over nothing first: what a refused drop leaves.
+        WoodRig alone(c.x, c.y, 4.0f);
+        place(alone.s.ShiKuai[0], c.x, c.y);
+        c.wood ? drop_wood(alone.s, alone.a, 1) : drop_stone(alone.s, 0);
+        for (int state : {1, 2}) {
+            WoodRig r(c.x, c.y, 4.0f);
+            place(r.s.ShiKuai[0], c.x, c.y);
+            std::int32_t* content = nullptr;
+            if (c.containerKind == kind::Beaker) {
+                beaker(r.s, 0, 400, 300).state = state;
+                content = &r.s.ShaoBei[0].contentKind;
+            } else {
+                place(r.s.LiangTong[0], 400, 300).state = state;
+                content = &r.s.LiangTong[0].contentKind;
+            }
+            const Sounds snd = c.wood ? drop_wood(r.s, r.a, 1) : drop_stone(r.s, 0);
+            EXPECT_EQ(snd.count, 0) << c.what;
+            const int holder = c.wood ? r.w().containerKind : r.s.ShiKuai[0].containerKind;
+            if (state == 1) {
+                EXPECT_EQ(holder, c.containerKind) << c.what << ", upright";
+                EXPECT_NE(*content, 0) << c.what << ", upright";
+                continue;
+            }
+            EXPECT_EQ(holder, 0) << c.what;
+            EXPECT_EQ(*content, 0) << c.what;
+            if (c.wood) {
+                EXPECT_EQ(r.w().x, alone.w().x) << c.what;
+                EXPECT_EQ(r.w().y, alone.w().y) << c.what;
+            } else {
+                EXPECT_EQ(r.s.ShiKuai[0].x, alone.s.ShiKuai[0].x) << c.what;
+                EXPECT_EQ(r.s.ShiKuai[0].y, alone.s.ShiKuai[0].y) << c.what;
+            }
+        }
+    }
+}
+
 TEST(DropWood, OnThePansByItsBottomEdge) {
     // Left: bx - 181 < wx < bx - 70 and by + dL - 75 < wy + 20 < by + dL + 5.
     WoodRig r(bx - 178, by + dL - 16);
