@@ -3,6 +3,7 @@
 #include "interaction/drag.h"
 #include "interaction/drag_draw.h"
 #include "interaction/drop.h"
+#include "interaction/drop_feedback.h"
 #include "interaction/hit_test.h"
 #include "interaction/hook_rules.h"
 #include "interaction/scene_buttons.h"
@@ -22,6 +23,7 @@ void play_all(Platform& platform, const std::string& tempDir, const Sounds& soun
 }  // namespace
 
 void TForm1::Image1MouseDown(MouseButton button, int X, int Y) {
+    leftDrag_ = button == MouseButton::Left;
     // The simulation holds while any button is down.
     scene.mouseDown = 1;
     scene.runAllowed = 0;
@@ -66,13 +68,19 @@ void TForm1::Image1MouseDown(MouseButton button, int X, int Y) {
     note_changed(Rect{0, 0, canvas.width(), canvas.height()});
 }
 
-// Draws what moves with the selection and notes where it drew, so that the
-// next drag step restores the snapshot there only.
+// Draws what moves with the selection and, in a left drag, the drop
+// feedback over it, and notes where it drew, so that the next drag step
+// restores the snapshot there only: the feedback goes with the step that
+// moves on, and the button-up redraws without it.
 void TForm1::draw_selection_logged() {
     Canvas& c = canvas.canvas();
     frame.dragLog.start(false);
     c.set_log(&frame.dragLog);
     draw_plan(selection_plan(scene));
+    if (dragFeedback && leftDrag_) {
+        frame.dragLog.begin_object(kDropFeedbackKey);
+        draw_drop_feedback(c, scene, drop_target(scene, assets, dropTrial_));
+    }
     c.set_log(nullptr);
     frame.dragDrawn.reset(canvas.width(), canvas.height());
     for (const PaintLog::Entry& e : frame.dragLog.entries()) frame.dragDrawn.add(e.box);
@@ -112,6 +120,7 @@ void TForm1::Image1MouseMove(int X, int Y) {
 
 void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {
     scene.mouseDown = 0;
+    leftDrag_ = false;
     if (button == MouseButton::Left && scene.selKind != kind::None) {
         if (scene.selKind == kind::HookWeight) {
             const int slot = selected_slot(scene);

@@ -113,6 +113,9 @@ public:
     // Off: every redraw is a full one and every drag step restores the whole
     // snapshot (the checks compare the two ways).
     bool incrementalRedraw = true;
+    // Off: a left drag draws no drop feedback over its frames (the outline
+    // of what would take the carried object, the hook marks).
+    bool dragFeedback = true;
 
     // What the canvas holds, as the last redraw painted it: the log of that
     // pass (what every object painted where), and the canvas's identity and
@@ -161,4 +164,8 @@ private:
     std::uint32_t gridRowsBackground_ = 0;
     bool gridUnder_ = false;
     Rect paintedSinceFill_{};
+    // The left button holds the selection: its release applies the drop rules.
+    bool leftDrag_ = false;
+    // Room for the trial drop that finds the feedback's target.
+    Scene dropTrial_;
 };

@@ -7,6 +7,15 @@
 #include "mechanics/hook_chain.h"
 #include "mechanics/pulley_block.h"
 
+Point lever_hang_point(const GangGanRecord& lv, int k) {
+    const Point o = lever_hook_offset(lv, k);
+    return Point{lv.x + o.x, lv.y + o.y + 16};
+}
+
+Point scale_hang_point(const TanHuangChengRecord& sc) {
+    return Point{sc.x, to_px(double(sc.y) + 20 * double(sc.reading) + 111)};
+}
+
 namespace {
 
 // A holder's end of a link: empty unless it names a hook weight.
@@ -116,8 +125,7 @@ struct Rule {
             const double hx = weight().x, hy = weight().y;
             const double hook = double(sc.y) + 20 * double(sc.reading);
             const bool in = sc.x - 8 < hx && hx < sc.x + 8 && hook + 103 < hy && hy < hook + 119;
-            examine(in, sc.loadKind, sc.loadIndex, kind::SpringScale, i,
-                    Point{sc.x, to_px(hook + 111)});
+            examine(in, sc.loadKind, sc.loadIndex, kind::SpringScale, i, scale_hang_point(sc));
         }
     }
 
@@ -140,7 +148,7 @@ struct Rule {
             const int px = lv.x + o.x, py = lv.y + o.y;
             const int hx = weight().x, hy = weight().y;
             const bool in = lv.used == 1 && px - 7 < hx && hx < px + 7 && py - 7 < hy - 15 && hy - 15 < py + 7;
-            examine(in, lv.hooks[k].kind, lv.hooks[k].index, kind::Lever, k, Point{px, py + 16});
+            examine(in, lv.hooks[k].kind, lv.hooks[k].index, kind::Lever, k, lever_hang_point(lv, k));
         }
     }
 };
@@ -166,4 +174,22 @@ Sounds hang_hook_weight(Scene& s, int slot) {
         s.TanHuangCheng[i].oscTime = 0;
     }
     return rule.sounds;
+}
+
+ApparatusHooks apparatus_hooks(const Scene& s) {
+    ApparatusHooks h;
+    auto add = [&h](Point p) {
+        if (h.count < ApparatusHooks::kMax) h.at[h.count++] = p;
+    };
+    for (int b = 0; b < kScanSlots && used(s.HuaLunZu[b]); ++b) {
+        Point at;
+        const HuaLunZuRecord& p = s.HuaLunZu[b];
+        if (p.builtinLoad == 0 && p.loadKind != kind::HookWeight && pulley_load_hook(p, at)) add(at);
+    }
+    for (int i = 0; i < kScanSlots && s.TanHuangCheng[i].used != 0; ++i)
+        if (s.TanHuangCheng[i].loadKind != kind::HookWeight) add(scale_hang_point(s.TanHuangCheng[i]));
+    if (s.GangGan.used == 1)
+        for (int k = 0; k < 10; ++k)
+            if (s.GangGan.hooks[k].kind != kind::HookWeight) add(lever_hang_point(s.GangGan, k));
+    return h;
 }

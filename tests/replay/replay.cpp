@@ -81,6 +81,9 @@ bool run(const std::string& path, const std::string& workDir, long ticks, std::v
     SessionHost host;
     TForm1 form(platform, host);
     form.exePath = exe;
+    // The fixtures hold the drag frames as they were before the drop
+    // feedback was drawn over them; what a drop does is the same either way.
+    form.dragFeedback = false;
     form.FormCreate();
     form.FormResize(1920, 1080);
     form.FormShow();
