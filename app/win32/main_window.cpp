@@ -86,7 +86,8 @@ bool MainWindow::create(HINSTANCE instance) {
     if (!RegisterClassExW(&wc)) return false;
     // Borderless and covering the work area (the screen less the task bar).
     const RECT work = work_area();
-    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen(text(texts::kDefaultTitle)).c_str(), kFullScreenStyle,
+    title_ = text(texts::kDefaultTitle);
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen(title_).c_str(), kFullScreenStyle,
                             work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr,
                             instance, this);
     if (!hwnd_) return false;
@@ -276,7 +277,8 @@ void MainWindow::mouse_move(int x, int y) {
 }
 
 void MainWindow::set_title(std::string_view title) {
-    if (hwnd_) SetWindowTextW(hwnd_, widen(std::string(title)).c_str());
+    title_ = title;
+    if (hwnd_) SetWindowTextW(hwnd_, widen(title_).c_str());
 }
 
 void MainWindow::set_full_screen(bool on) {
@@ -393,6 +395,7 @@ void MainWindow::write_report() {
     POINT origin{fit_.left, fit_.top};
     ClientToScreen(hwnd_, &origin);
     std::ostringstream frame;
+    frame << "title " << title_ << "\n";
     frame << "canvas " << form.canvas.width() << " " << form.canvas.height() << "\n";
     frame << "shown " << origin.x << " " << origin.y << " " << fit_.width << " " << fit_.height << " "
           << (fit_.whole ? "whole" : "smooth") << "\n";

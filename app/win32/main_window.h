@@ -68,4 +68,5 @@ private:
     bool closing_ = false;
     bool tracking_ = false;
     bool reported_ = false;
+    std::string title_;
 };

@@ -127,6 +127,7 @@ start_player() {  # start_player EXE REPORT_PREFIX [SWITCH...]
     local exe=$1 rep=$2
     shift 2
     rm -f "$rep".frame.txt "$rep".state.json "$rep".messages.txt
+    player_report=$rep
     "$wine" "$exe" --test-report "$(winpath "$rep")" "$@" >"$rep.log" 2>&1 &
     player_pid=$!
     pids+=($player_pid)
@@ -154,7 +155,16 @@ settled_shot() {
     mv "$previous" "$1"
 }
 
-main_window() { xdo search --name '^初中模块编译$' 2>/dev/null | head -n1; }
+# The main window by its title, the scene's, as the last player started
+# reported it (the player's own title until it has).
+main_title() {
+    local title
+    title=$( [[ -n ${player_report:-} && -s $player_report.frame.txt ]] && frame_value "$player_report.frame.txt" title || true)
+    echo "${title:-初中模块编译}"
+}
+main_window() {
+    xdo search --name "^$(main_title | sed 's/[][\\.*^$()+?{}|]/\\&/g')\$" 2>/dev/null | head -n1
+}
 
 # Closes the player as a user does, with Alt+F4; its status must be 1.
 close_player() {  # close_player WHAT
@@ -287,7 +297,7 @@ gesture() {  # gesture NAME SCENE CHECK STEP...
             menu)  # menu ITEM_NUMBER COUNT COMMAND: click the item in the open popup menu
                 local id geometry mx my mw mh
                 for _ in $(seq 50); do
-                    id=$(xwininfo -root -children | awk '/^ +0x/ && !/初中模块编译/ {print $1}' | while read -r w; do
+                    id=$(xwininfo -root -children | awk -v t="\"$(main_title)\"" '/^ +0x/ && !index($0, t) {print $1}' | while read -r w; do
                         xwininfo -id "$w" | awk -v w="$w" '/Map State: IsViewable/ {v=1} /Width:/ {x=$2} END {if (v && x > 1) print w}'
                     done | head -n1)
                     [[ -n $id ]] && break
