@@ -200,7 +200,8 @@ void TForm1::redraw() {
     keep_frame(next, faulted || frame.logs[next].overflows() > 0);
     frame.repainted.reset(canvas.width(), canvas.height());
     frame.repainted.add_all();
-    note_changed(Rect{0, 0, canvas.width(), canvas.height()});
+    note_changed(Rect{0, 0, canvas.width(), canvas.height()});    // The help stays over every full frame while it is shown.
+    if (helpShown) draw_help();
 }
 
 void TForm1::redraw_changed() {

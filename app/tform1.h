@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/scene_fit.h"
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "render/draw_plan.h"
@@ -30,7 +32,18 @@ public:
     virtual void exit_process(int status) = 0;
     // Closes the main window (which ends the process through FormClose).
     virtual void close_window() = 0;
+    // The window's title (TForm1::window_title) after every start-up.
+    virtual void set_title(std::string_view) {}
+    // Borderless over the whole screen, or a window with a title bar and a
+    // close button.
+    virtual void set_full_screen(bool) {}
+    // The canvas moved or was scaled in the view (TForm1::fit): the whole
+    // view, its white around the scene too, is to be shown again.
+    virtual void view_changed() {}
 };
+
+// The keys the window answers (FormKeyDown).
+enum class Key { F1, F2, F5, F11, Space, Escape, Q, Other };
 
 // The platform-neutral main window: owns the scene, the pictures and the
 // scene canvas, and has the window's handlers.
@@ -148,6 +161,74 @@ public:
 
     // Shows and clears the messages that steps queued in the scene.
     void flush_messages();
+
+    // --- The view around the canvas (app/view.cpp) ---------------------------
+    // A host forwards its scene view's size, pointer, hint and timer here;
+    // the window decides where the canvas shows and which canvas pixel the
+    // pointer is over.
+    //
+    // Fitting: the scene (the size it declares, else what holds its objects)
+    // scaled to the view (scene_fit.h); off, 1:1 with a canvas the size of
+    // the view, as the player always showed it.
+    bool fitToView = true;
+    SceneFit fit;
+    // What fitting shows, known once start-up has read the payload.
+    std::optional<SceneSize> sceneSize;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    void ViewResize(int width, int height);
+    // The whole start-up at the view's size: the scene's size read ahead,
+    // FormShow, the extent of the loaded pictures, the title.
+    void StartUp();
+    // View points; a press counts on the shown scene only, moves over it and
+    // anywhere while a button pressed on it is held. True when it reached
+    // the scene.
+    bool ViewMouseDown(MouseButton button, int x, int y);
+    void ViewMouseMove(int x, int y);
+    void ViewMouseUp(MouseButton button, int x, int y);
+    // A menu or a box took the pointer: the buttons held are released there.
+    void ViewMouseLost() { heldButtons = 0; }
+    unsigned heldButtons = 0;  // a bit per MouseButton pressed on the scene
+    // The view area that shows these canvas pixels (one pixel more around
+    // at a smoothed scale, which blends neighbours).
+    Rect view_rect(const Rect& canvasRect) const;
+    // One timer period; a box opened by a tick keeps the host's timer going,
+    // so no tick starts while one runs. True when a tick ran.
+    bool Tick();
+    bool inTick = false;
+    // The hint of the control under the pointer: "image1" for the scene
+    // view, "" for a control or a menu item without one, nullptr when the
+    // pointer left the window (coming back is then a change); the hint
+    // handler hears changes only.
+    void ControlHint(const char* text);
+    std::optional<std::string> lastHint;
+    // What holds the loaded scene's objects, its pictures at their sizes.
+    SceneSize loaded_scene_extent() const;
+
+    // --- Keys, help, restart, title (app/keys.cpp) ----------------------------
+    // True when the key did something.
+    bool FormKeyDown(Key key, bool ctrl);
+    // The general menu's items after the original ones.
+    void FitClick();
+    void RestartClick();
+    void FullScreenClick();
+    void HelpClick();
+    bool fullScreen = true;
+    // The help overlay, drawn over the frame; it holds the experiment as a
+    // box does, and a key or a click closes it.
+    bool helpShown = false;
+    void show_help();
+    void hide_help();
+    void draw_help();
+    // The lines the help lists for this scene: the keys, then what a pupil
+    // can drag, drop and right-click for each kind present.
+    struct HelpLine {
+        std::string text;
+        bool heading = false;
+    };
+    std::vector<HelpLine> help_lines() const;
+    // The view rectangle of the submarine tank, for its dialog to open beside.
+    Rect submarine_view_rect() const;
 
 private:
     void fill_background(const TileRegion* only);

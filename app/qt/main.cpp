@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <exception>
+#include <string_view>
 
 #include "app/qt/main_window.h"
 #include "app/qt/qt_platform.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         platform.set_parent(&window);
         // The payload travels in the running executable itself.
         window.form.exePath = "/proc/self/exe";
+        // --actual-size: start at 1:1 instead of fitting the scene (F2 switches).
+        for (int i = 1; i < argc; ++i)
+            if (std::string_view(argv[i]) == "--actual-size") window.form.fitToView = false;
         // Borderless and covering the usable screen, also with no window
         // manager to maximise it.
         if (QScreen* screen = QApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());

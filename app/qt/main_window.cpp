@@ -1,13 +1,18 @@
 #include "app/qt/main_window.h"
 
+#include "app/dialog_place.h"
 #include "app/qt/qt_image.h"
 #include "app/qt/submarine_dialog.h"
+#include "app/texts.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <unistd.h>
@@ -25,6 +30,21 @@ std::optional<MouseButton> to_button(Qt::MouseButton b) {
 
 QColor qcolor(Color c) { return QColor(color::red(c), color::green(c), color::blue(c)); }
 
+QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+Key to_key(int k) {
+    switch (k) {
+        case Qt::Key_F1: return Key::F1;
+        case Qt::Key_F2: return Key::F2;
+        case Qt::Key_F5: return Key::F5;
+        case Qt::Key_F11: return Key::F11;
+        case Qt::Key_Space: return Key::Space;
+        case Qt::Key_Escape: return Key::Escape;
+        case Qt::Key_Q: return Key::Q;
+        default: return Key::Other;
+    }
+}
+
 }  // namespace
 
 SceneView::SceneView(MainWindow& window) : QWidget(&window), window_(window) {
@@ -35,18 +55,40 @@ SceneView::SceneView(MainWindow& window) : QWidget(&window), window_(window) {
 
 void SceneView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    const QImage img = qt_image_view(window_.form.canvas);
-    // Only what the update asked for is copied (the changed rectangle after
-    // a tick); the painter clips the rest away anyway.
-    const QRect want = e->rect().intersected(img.rect());
-    if (!want.isEmpty()) p.drawImage(want.topLeft(), img, want);
-    // Only while the canvas lags a resize: the rest is the window's white.
-    if (img.width() < width()) p.fillRect(img.width(), 0, width() - img.width(), height(), Qt::white);
-    if (img.height() < height()) p.fillRect(0, img.height(), width(), height() - img.height(), Qt::white);
+    const TForm1& form = window_.form;
+    const QImage img = qt_image_view(form.canvas);
+    const SceneFit& fit = form.fit;
+    const QRect shown(fit.left, fit.top, fit.width, fit.height);
+    if (!img.isNull() && !shown.isEmpty()) {
+        if (fit.width == img.width() && fit.height == img.height()) {
+            // 1:1: only what the update asked for is copied (the changed
+            // rectangle after a tick); the painter clips the rest away anyway.
+            const QRect want = e->rect().intersected(shown);
+            if (!want.isEmpty()) p.drawImage(want.topLeft(), img, want.translated(-shown.topLeft()));
+        } else {
+            // Scaled: the canvas pixels under the update, one more around
+            // for the smoothing, drawn where they show.
+            p.setRenderHint(QPainter::SmoothPixmapTransform, !fit.whole);
+            p.setClipRect(e->rect());
+            int cl = 0, ct = 0, cr = 0, cb = 0;
+            fit.to_canvas(e->rect().left(), e->rect().top(), cl, ct);
+            fit.to_canvas(e->rect().right() + 1, e->rect().bottom() + 1, cr, cb);
+            const QRect source = QRect(QPoint(cl - 1, ct - 1), QPoint(cr + 1, cb + 1)).intersected(img.rect());
+            if (!source.isEmpty()) {
+                const double sx = double(fit.width) / img.width(), sy = double(fit.height) / img.height();
+                const QRectF target(fit.left + source.left() * sx, fit.top + source.top() * sy, source.width() * sx,
+                                    source.height() * sy);
+                p.drawImage(target, img, source);
+            }
+        }
+    }
+    // The view's white around the shown canvas.
+    const QRegion white = QRegion(rect()).subtracted(img.isNull() ? QRegion() : QRegion(shown));
+    for (const QRect& r : white) p.fillRect(r, Qt::white);
 }
 
 void SceneView::resizeEvent(QResizeEvent*) {
-    window_.form.FormResize(width(), height());
+    window_.form.ViewResize(width(), height());
     window_.after_event();
 }
 
@@ -54,21 +96,21 @@ void SceneView::mousePressEvent(QMouseEvent* e) {
     // A double click arrives here as well, as a second button-down.
     if (auto b = to_button(e->button())) {
         const QPoint p = e->position().toPoint();
-        window_.form.Image1MouseDown(*b, p.x(), p.y());
+        window_.form.ViewMouseDown(*b, p.x(), p.y());
         window_.after_event();
     }
 }
 
 void SceneView::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    window_.form.Image1MouseMove(p.x(), p.y());
+    window_.form.ViewMouseMove(p.x(), p.y());
     window_.after_event();
 }
 
 void SceneView::mouseReleaseEvent(QMouseEvent* e) {
     if (auto b = to_button(e->button())) {
         const QPoint p = e->position().toPoint();
-        window_.form.Image1MouseUp(*b, p.x(), p.y());
+        window_.form.ViewMouseUp(*b, p.x(), p.y());
         window_.after_event();
     }
 }
@@ -101,7 +143,9 @@ void StatusPanels::enterEvent(QEnterEvent*) { window_.hint(""); }
 
 MainWindow::MainWindow(Platform& platform) : form(platform, *this) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QString::fromUtf8("初中模块编译"));
+    setWindowTitle(QString::fromUtf8(text(texts::kDefaultTitle)));
+    // Keys reach the window whatever part of it the pointer is over.
+    setFocusPolicy(Qt::StrongFocus);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -144,15 +188,30 @@ void MainWindow::build_menus() {
     property_ = item(menu1_, "属性", &TForm1::PopupMenu_propertyClick);
     menu1_.addSeparator();
     item(menu1_, "退出", &TForm1::N8Click);
+    menu1_.addSeparator();
+    fit_ = item(menu1_, text(texts::kMenuFit), &TForm1::FitClick);
+    fit_->setCheckable(true);
+    item(menu1_, text(texts::kMenuRestart), &TForm1::RestartClick);
+    fullScreen_ = item(menu1_, text(texts::kMenuFullScreen), &TForm1::FullScreenClick);
+    fullScreen_->setCheckable(true);
+    item(menu1_, text(texts::kMenuHelp), &TForm1::HelpClick);
+    // A highlighted item is a control without a hint: the hint handler hears
+    // it, as it hears the pointer entering any control.
+    for (QMenu* m : {&menu1_, &menu2_})
+        QObject::connect(m, &QMenu::hovered, this, [this](QAction*) { hint(""); });
     item(menu2_, "点燃酒精灯", &TForm1::N1Click);
     item(menu2_, "熄灭酒精灯", &TForm1::N2Click);
 }
 
 void MainWindow::popup_menu(int menu, int x, int y) {
-    const QPoint at = view_->mapToGlobal(QPoint(x, y));
+    int vx = 0, vy = 0;
+    form.fit.to_view(x, y, vx, vy);
+    const QPoint at = view_->mapToGlobal(QPoint(vx, vy));
     if (menu == 1) {
         form.PopupMenu1Popup();
         n4_->setChecked(form.N4Checked);
+        fit_->setChecked(form.fitToView);
+        fullScreen_->setChecked(form.fullScreen);
         n12_->setVisible(form.N12Visible);
         property_->setVisible(form.propertyVisible);
         menu1_.exec(at);
@@ -163,6 +222,19 @@ void MainWindow::popup_menu(int menu, int x, int y) {
 
 void MainWindow::show_submarine_dialog() {
     TForm8 dialog(form, this);
+    // Beside the tank it controls, on the side with room, on this screen.
+    const Rect tank = form.submarine_view_rect();
+    if (tank.right > tank.left) {
+        dialog.adjustSize();
+        const QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
+        const QPoint tl = view_->mapToGlobal(QPoint(tank.left, tank.top));
+        const Rect anchor{tl.x(), tl.y(), tl.x() + tank.right - tank.left, tl.y() + tank.bottom - tank.top};
+        const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect a = sc ? sc->availableGeometry() : geometry();
+        const DialogPlace at =
+            place_beside(anchor, size.width(), size.height(), Rect{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+        dialog.move(at.x, at.y);
+    }
     dialog.exec();
 }
 
@@ -174,17 +246,43 @@ void MainWindow::exit_process(int status) {
 void MainWindow::close_window() { close(); }
 
 void MainWindow::tick() {
-    if (!form.timerEnabled || inTick_) return;
-    inTick_ = true;
-    form.Timer1Timer();
-    inTick_ = false;
-    show_changes();
+    if (form.Tick()) show_changes();
 }
 
-void MainWindow::hint(const char* text) {
-    if (lastHint_ && *lastHint_ == text) return;
-    lastHint_ = text;
-    form.DisplayHint(text);
+void MainWindow::hint(const char* text) { form.ControlHint(text); }
+
+void MainWindow::set_title(std::string_view title) {
+    setWindowTitle(QString::fromUtf8(title.data(), qsizetype(title.size())));
+}
+
+void MainWindow::set_full_screen(bool on) {
+    const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = sc ? sc->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Changing the frame hides the window; it comes back at once.
+    if (on) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(area);
+        show();
+    } else {
+        setWindowFlags(Qt::Window);
+        const QSize size = area.size() * 3 / 4;
+        setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+                          size));
+        showNormal();
+    }
+    activateWindow();
+    setFocus();
+}
+
+void MainWindow::view_changed() { view_->update(); }
+
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    if (e->isAutoRepeat() || !form.FormKeyDown(to_key(e->key()), ctrl)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    after_event();
 }
 
 void MainWindow::after_event() {
@@ -193,20 +291,21 @@ void MainWindow::after_event() {
 }
 
 void MainWindow::show_changes() {
-    const Rect r = form.take_changed_rect();
-    if (r.right > r.left && r.bottom > r.top) view_->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    const Rect r = form.view_rect(form.take_changed_rect());
+    if (r.right > r.left && r.bottom > r.top) view_->update(qrect(r));
 }
 
 void MainWindow::showEvent(QShowEvent*) {
     if (shownOnce_) return;
     shownOnce_ = true;
+    setFocus();
     // Start-up runs once the window has its size, from the event loop, so
     // that the boxes it may show have a window to sit on.
     QTimer::singleShot(0, this, [this] { start_up(); });
 }
 
 void MainWindow::start_up() {
-    form.FormShow();
+    form.StartUp();
     after_event();
 }
 
@@ -217,5 +316,5 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::leaveEvent(QEvent*) {
     // Out of the window the hint is unknown: coming back is a change.
-    lastHint_.reset();
+    form.ControlHint(nullptr);
 }

@@ -41,9 +41,10 @@ private:
     MainWindow& window_;
 };
 
-// Form1 on the desktop: a frameless white window holding the scene view and
-// the status bar, the two popup menus and the 50 ms timer. All behaviour is
-// in TForm1; this only forwards events and shows the canvas.
+// Form1 on the desktop: a white window (frameless over the screen, or with a
+// title bar: F11) holding the scene view and the status bar, the two popup
+// menus and the 50 ms timer. All behaviour is in TForm1; this only forwards
+// events and shows the canvas where TForm1::fit puts it.
 class MainWindow : public QWidget, public WindowHost {
 public:
     explicit MainWindow(Platform& platform);
@@ -58,9 +59,11 @@ public:
     void show_submarine_dialog() override;
     void exit_process(int status) override;
     void close_window() override;
+    void set_title(std::string_view title) override;
+    void set_full_screen(bool on) override;
+    void view_changed() override;
 
-    // One timer period: runs a tick unless one is already running (a box
-    // opened by a tick keeps the event loop, and so the timer, going).
+    // One timer period (TForm1::Tick).
     void tick();
     // Hint text of the control under the pointer; the handler hears changes only.
     void hint(const char* text);
@@ -76,6 +79,7 @@ protected:
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void build_menus();
@@ -87,8 +91,8 @@ private:
     QAction* n4_ = nullptr;
     QAction* n12_ = nullptr;
     QAction* property_ = nullptr;
+    QAction* fit_ = nullptr;
+    QAction* fullScreen_ = nullptr;
     QTimer timer_;
-    bool inTick_ = false;
     bool shownOnce_ = false;
-    std::optional<std::string> lastHint_;
 };

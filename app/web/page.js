@@ -1,6 +1,7 @@
-// The page around the player: shows the canvas scaled to the window, carries
-// the mouse and touch in, and gives the player its menus, boxes, dialog,
-// sounds and text. Every rule of the experiment is in the player itself.
+// The page around the player: shows the canvas scaled where the player puts
+// it, carries the view's size, the mouse, touch and keys in, and gives the
+// player its menus, boxes, dialog, sounds and text. Every rule of the
+// experiment, and where the scene shows in the window, is in the player.
 'use strict';
 
 (function () {
@@ -40,36 +41,45 @@
     }
   }
 
-  // --- fitting the window --------------------------------------------------
+  // --- the view ----------------------------------------------------------------
 
-  // The scene fills the window above the status bar, which stays a
-  // desktop status bar across the bottom.
-  function fit() {
-    const vw = document.documentElement.clientWidth;
-    const vh = document.documentElement.clientHeight - kStatusHeight;
-    let s = Math.min(vw / sceneW, vh / sceneH);
-    if (!(s > 0)) s = 1;
-    const dpr = window.devicePixelRatio || 1;
-    // Whole device pixels per scene pixel: hard edges, as on the desktop.
-    const device = s * dpr;
-    const whole = Math.abs(device - Math.round(device)) < 1e-6 && Math.round(device) >= 1;
-    canvas.classList.toggle('lab-crisp', whole);
-    win.style.width = sceneW + 'px';
-    win.style.transform = 'scale(' + s + ')';
-    win.style.left = Math.max(0, (vw - sceneW * s) / 2) + 'px';
-    win.style.top = Math.max(0, (vh - sceneH * s) / 2) + 'px';
+  // The view is the window above the status bar, which stays a desktop
+  // status bar across the bottom; the player works in its device pixels.
+  const dpr = () => window.devicePixelRatio || 1;
+  function viewSize() {
+    return [Math.max(0, Math.round(document.documentElement.clientWidth * dpr())),
+      Math.max(0, Math.round((document.documentElement.clientHeight - kStatusHeight) * dpr()))];
   }
-  window.addEventListener('resize', fit);
+  window.addEventListener('resize', () => {
+    const [w, h] = viewSize();
+    call('lab_view', { args: ['number', 'number'] }, [w, h]);
+  });
 
-  // Page point -> scene pixel.
-  function scenePoint(clientX, clientY) {
-    const r = canvas.getBoundingClientRect();
-    return [Math.floor((clientX - r.left) * sceneW / r.width), Math.floor((clientY - r.top) * sceneH / r.height)];
+  // Where the player shows the canvas in the view (device pixels): the page
+  // only scales the canvas's pixels there, by the nearest pixel at a whole
+  // scale, smoothed otherwise.
+  let shown = null;
+  function layout(canvasW, canvasH, left, top, width, height, whole) {
+    shown = { canvasW, canvasH, left, top, width, height, whole };
+    place();
   }
-  // Scene pixel -> page point.
+  function place() {
+    if (!shown || !(shown.canvasW > 0) || !(shown.canvasH > 0)) return;
+    const d = dpr();
+    canvas.classList.toggle('lab-crisp', shown.whole);
+    win.style.width = shown.canvasW + 'px';
+    win.style.transform = 'scale(' + (shown.width / d / shown.canvasW) + ', ' + (shown.height / d / shown.canvasH) + ')';
+    win.style.left = shown.left / d + 'px';
+    win.style.top = shown.top / d + 'px';
+  }
+
+  // Page point -> view point (device pixels), as the player takes them.
+  function viewPoint(clientX, clientY) {
+    return [Math.floor(clientX * dpr()), Math.floor(clientY * dpr())];
+  }
+  // View point -> page point.
   function pagePoint(x, y) {
-    const r = canvas.getBoundingClientRect();
-    return [r.left + x * r.width / sceneW, r.top + y * r.height / sceneH];
+    return [x / dpr(), y / dpr()];
   }
 
   // --- calls into the player ----------------------------------------------
@@ -84,36 +94,33 @@
 
   // --- mouse -------------------------------------------------------------
 
-  const held = new Set();  // buttons pressed on the scene, still down
   const toButton = (b) => (b === 2 ? 1 : b === 1 ? 2 : b === 0 ? 0 : -1);
-  let pointerOverScene = false;
 
   function blocked() { return menuOpen || document.querySelector('dialog[open]') !== null; }
 
+  // The player decides what reaches the scene: a press on the shown scene,
+  // moves over it and, while a button pressed on it is held, anywhere.
   canvas.addEventListener('mousedown', (e) => {
     unlockAudio();
     e.preventDefault();  // no text selection, no scrolling with the middle button
     const b = toButton(e.button);
     if (b < 0 || blocked()) return;
-    held.add(b);
-    const [x, y] = scenePoint(e.clientX, e.clientY);
+    const [x, y] = viewPoint(e.clientX, e.clientY);
     mouse(0, b, x, y);
   });
-  // While a button is held the scene keeps the mouse, also outside it.
   window.addEventListener('mousemove', (e) => {
-    if (blocked() || (!pointerOverScene && held.size === 0)) return;
-    const [x, y] = scenePoint(e.clientX, e.clientY);
+    if (blocked()) return;
+    const [x, y] = viewPoint(e.clientX, e.clientY);
     mouse(1, 0, x, y);
   });
   window.addEventListener('mouseup', (e) => {
     const b = toButton(e.button);
-    if (!held.delete(b) || blocked()) return;
-    const [x, y] = scenePoint(e.clientX, e.clientY);
+    if (b < 0 || blocked()) return;
+    const [x, y] = viewPoint(e.clientX, e.clientY);
     mouse(2, b, x, y);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  canvas.addEventListener('mouseenter', () => { pointerOverScene = true; hint('image1'); });
-  canvas.addEventListener('mouseleave', () => { pointerOverScene = false; });
+  canvas.addEventListener('mouseenter', () => hint('image1'));
   statusBar.addEventListener('mouseenter', () => hint(''));
   document.documentElement.addEventListener('mouseleave', () => hint(null));
 
@@ -125,7 +132,7 @@
     unlockAudio();
     e.preventDefault();
     canvas.setPointerCapture(e.pointerId);
-    const [x, y] = scenePoint(e.clientX, e.clientY);
+    const [x, y] = viewPoint(e.clientX, e.clientY);
     touch = { id: e.pointerId, x, y, cx: e.clientX, cy: e.clientY, down: false, menu: false };
     touch.timer = setTimeout(() => {
       if (!touch || touch.down) return;
@@ -144,7 +151,7 @@
       hint('image1');
       mouse(0, 0, touch.x, touch.y);
     }
-    const [x, y] = scenePoint(e.clientX, e.clientY);
+    const [x, y] = viewPoint(e.clientX, e.clientY);
     mouse(1, 0, x, y);
   });
   function endTouch(e) {
@@ -153,7 +160,7 @@
     const t = touch;
     touch = null;
     if (t.menu) return;
-    const [x, y] = scenePoint(e.clientX, e.clientY);
+    const [x, y] = viewPoint(e.clientX, e.clientY);
     if (!t.down) {
       hint('image1');
       mouse(0, 0, t.x, t.y);
@@ -181,6 +188,11 @@
       { caption: '属性', command: 'PopupMenu_property', shown: 'property' },
       { separator: true },
       { caption: '退出', command: 'N8' },
+      { separator: true },
+      { command: 'Fit', checkable: 'fit' },
+      { command: 'Restart' },
+      { command: 'FullScreen', checkable: 'fullScreen' },
+      { command: 'Help' },
     ],
     2: [
       { caption: '点燃酒精灯', command: 'N1' },
@@ -188,8 +200,9 @@
     ],
   };
 
-  function popupMenu(which, x, y, n4Checked, n12Visible, propertyVisible) {
+  function popupMenu(which, x, y, n4Checked, n12Visible, propertyVisible, fitChecked, fullScreenChecked) {
     const shown = { n12: n12Visible, property: propertyVisible };
+    const checked = { n4: n4Checked, fit: fitChecked, fullScreen: fullScreenChecked };
     const shield = document.createElement('div');
     shield.className = 'lab-shield';
     const menu = document.createElement('div');
@@ -211,15 +224,18 @@
       item.setAttribute('role', entry.checkable ? 'menuitemcheckbox' : 'menuitem');
       item.dataset.command = entry.command;
       if (entry.checkable) {
-        item.setAttribute('aria-checked', n4Checked ? 'true' : 'false');
-        if (n4Checked) {
+        const on = checked[entry.checkable === true ? 'n4' : entry.checkable];
+        item.setAttribute('aria-checked', on ? 'true' : 'false');
+        if (on) {
           const mark = document.createElement('span');
           mark.className = 'check';
           mark.textContent = '✓';
           item.appendChild(mark);
         }
       }
-      item.appendChild(document.createTextNode(entry.caption));
+      // The window's own items take their captions from the player.
+      const caption = entry.caption || call('lab_caption', { ret: 'string', args: ['string'] }, [entry.command]);
+      item.appendChild(document.createTextNode(caption));
       item.addEventListener('mouseenter', () => activate(items.indexOf(item)));
       item.addEventListener('mouseup', (e) => { if (e.button !== 1) choose(entry.command); });
       items.push(item);
@@ -229,6 +245,8 @@
     function activate(i) {
       active = i;
       items.forEach((it, k) => it.classList.toggle('active', k === i));
+      // A highlighted item is a control without a hint.
+      hint('');
     }
     function close() {
       menuOpen = false;
@@ -392,6 +410,17 @@
     });
     document.body.appendChild(dialog);
     dialog.showModal();
+    // Beside the tank, on the side with room, where the player says.
+    const d = dpr();
+    const out = Module._malloc(8);
+    call('lab_dialog_place', { args: ['number', 'number', 'number'] },
+      [Math.round(dialog.offsetWidth * d), Math.round(dialog.offsetHeight * d), out]);
+    dialog.style.margin = '0';
+    dialog.style.right = 'auto';
+    dialog.style.bottom = 'auto';
+    dialog.style.left = HEAP32[out >> 2] / d + 'px';
+    dialog.style.top = HEAP32[(out >> 2) + 1] / d + 'px';
+    Module._free(out);
     slider.value = String(call('lab_submarine_open', { ret: 'number' }));
     showPicture();
     ok.focus();
@@ -553,7 +582,7 @@
       canvas.height = h;
       sceneW = w;
       sceneH = h;
-      fit();
+      place();
     }
     const img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
     ctx.putImageData(img, 0, 0, x, y, rw, rh);
@@ -581,9 +610,27 @@
     return a[0];
   }
 
+  // --- keys ----------------------------------------------------------------
+
+  // The player's keys, in the order of its Key; the browser keeps the rest
+  // (and these while a menu or a box has them).
+  const keys = { F1: 0, F2: 1, F5: 2, F11: 3, ' ': 4, Escape: 5, q: 6, Q: 6 };
+  window.addEventListener('keydown', (e) => {
+    const key = keys[e.key];
+    if (key === undefined || e.repeat || blocked()) return;
+    if (call('lab_key', { ret: 'number', args: ['number', 'number'] }, [key, e.ctrlKey ? 1 : 0])) e.preventDefault();
+  });
+
+  function fullScreen(on) {
+    try {
+      if (on && !document.fullscreenElement) document.documentElement.requestFullscreen().catch(() => {});
+      else if (!on && document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    } catch (e) { /* a page without the API stays as it is */ }
+  }
+
   window.Module = {
     labHost: {
-      message, playSound, popupMenu, submarineDialog, exit, present, measureText, rasterText,
+      message, playSound, popupMenu, submarineDialog, exit, present, measureText, rasterText, layout, fullScreen,
       textBox: (x, y, w, h, text) => textBoxes.push([x, y, w, h, text]),
     },
     print: (t) => console.log(t),
@@ -591,14 +638,14 @@
     preRun: [() => { FS.writeFile('/labplayer', payloadBytes()); }],
     onRuntimeInitialized: () => {
       started = true;
-      fit();
       const out = Module._malloc(8);
-      Module.ccall('lab_start', null, ['string', 'number', 'number', 'number', 'number'],
-        ['/labplayer', seed(), paused ? 1 : 0, out, out + 4]);
+      const [vw, vh] = viewSize();
+      Module.ccall('lab_start', null, ['string', 'number', 'number', 'number', 'number', 'number', 'number'],
+        ['/labplayer', seed(), paused ? 1 : 0, vw, vh, out, out + 4]);
       sceneW = HEAP32[out >> 2];
       sceneH = HEAP32[(out >> 2) + 1];
       Module._free(out);
-      fit();
+      place();
       requestAnimationFrame(() => readyResolve());
     },
   };

@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/dialog_place.h"
 #include "app/tform1.h"
-#include "app/web/web_size.h"
+#include "app/texts.h"
 #include "app/web/web_text.h"
 #include "mechanics/submarine_dialog.h"
 #include "platform/geometry.h"
@@ -27,9 +28,16 @@ EM_JS(void, js_message, (const char* text, const char* caption, int okCancel, in
 });
 EM_JS(void, js_play_sound, (const char* path), { Module.labHost.playSound(UTF8ToString(path)); });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
-EM_JS(void, js_popup_menu, (int menu, int x, int y, int n4Checked, int n12Visible, int propertyVisible), {
-    Module.labHost.popupMenu(menu, x, y, n4Checked !== 0, n12Visible !== 0, propertyVisible !== 0);
+EM_JS(void, js_popup_menu, (int menu, int x, int y, int n4Checked, int n12Visible, int propertyVisible,
+                            int fitChecked, int fullScreenChecked), {
+    Module.labHost.popupMenu(menu, x, y, n4Checked !== 0, n12Visible !== 0, propertyVisible !== 0,
+                             fitChecked !== 0, fullScreenChecked !== 0);
 });
+EM_JS(void, js_layout, (int canvasWidth, int canvasHeight, int left, int top, int width, int height, int whole), {
+    Module.labHost.layout(canvasWidth, canvasHeight, left, top, width, height, whole !== 0);
+});
+EM_JS(void, js_title, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, js_full_screen, (int on), { Module.labHost.fullScreen(on !== 0); });
 EM_JS(void, js_submarine_dialog, (), { Module.labHost.submarineDialog(); });
 EM_JS(void, js_exit, (int status), { Module.labHost.exit(status); });
 EM_JS(void, js_present, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
@@ -109,6 +117,13 @@ public:
         closing = true;
         form->FormClose();
     }
+    void set_title(std::string_view title) override { js_title(std::string(title).c_str()); }
+    void set_full_screen(bool on) override { js_full_screen(on ? 1 : 0); }
+    // The page only scales the canvas's pixels to where the window put them.
+    void view_changed() override {
+        const SceneFit& f = form->fit;
+        js_layout(f.canvasWidth, f.canvasHeight, f.left, f.top, f.width, f.height, f.whole ? 1 : 0);
+    }
 
     TForm1* form = nullptr;
     bool exited = false;
@@ -120,7 +135,11 @@ private:
 void WebHost::popup_menu(int menu, int x, int y) {
     // Opening the general menu is when its items are shown or hidden.
     if (menu == 1) form->PopupMenu1Popup();
-    js_popup_menu(menu, x, y, form->N4Checked, form->N12Visible, form->propertyVisible);
+    // The page opens it at the view point showing that canvas pixel.
+    int vx = 0, vy = 0;
+    form->fit.to_view(x, y, vx, vy);
+    js_popup_menu(menu, vx, vy, form->N4Checked, form->N12Visible, form->propertyVisible, form->fitToView,
+                  form->fullScreen);
 }
 
 // The one player of the page.
@@ -132,8 +151,6 @@ struct Player {
     std::unique_ptr<SubmarineDialogLogic> submarine;
     std::vector<std::uint32_t> rgba;  // the canvas as the page's ImageData wants it
     std::string state;               // the last state() answer, alive for the page to read
-    std::string lastHint;
-    bool hintKnown = false;
 };
 
 Player* player = nullptr;
@@ -180,9 +197,11 @@ MouseButton to_button(int b) { return b == 1 ? MouseButton::Right : b == 2 ? Mou
 extern "C" {
 
 // Start-up from the player file the page wrote (its payload, as a native
-// player carries it), with the clock running or held. Returns the canvas
-// size through the two out values.
-EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, int paused, int* width, int* height) {
+// player carries it), with the clock running or held, in a view of the
+// given size (device pixels above the status bar). Returns the canvas size
+// through the two out values.
+EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, int paused, int viewWidth,
+                                    int viewHeight, int* width, int* height) {
     install_web_text();
     player = new Player;
     player->clock.start();
@@ -194,17 +213,20 @@ EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, 
     player->host.form = player->form.get();
     TForm1& form = *player->form;
     form.exePath = playerPath;
-    const IntendedSize intended = intended_scene_size(playerPath);
+    // A page starts in its tab, not over the screen.
+    form.fullScreen = false;
     form.FormCreate();
-    form.FormResize(intended.size.width, intended.size.height);
-    form.FormShow();
-    // Without a declared size, the loaded pictures may reach further.
-    if (!intended.declared) {
-        const SceneSize full = loaded_scene_extent(form);
-        if (!(full == intended.size)) form.FormResize(full.width, full.height);
-    }
+    form.ViewResize(viewWidth, viewHeight);
+    form.StartUp();
     *width = form.canvas.width();
     *height = form.canvas.height();
+    after_event();
+}
+
+// The view's size in device pixels, after the page's window was resized.
+EMSCRIPTEN_KEEPALIVE void lab_view(int width, int height) {
+    if (!running()) return;
+    player->form->ViewResize(width, height);
     after_event();
 }
 
@@ -213,9 +235,42 @@ EMSCRIPTEN_KEEPALIVE void lab_tick() {
     if (!running() || !player->form->timerEnabled) return;
     if (player->clock.paused()) player->clock.advance(50);
     player->platform->inTick = true;
-    player->form->Timer1Timer();
+    const bool ran = player->form->Tick();
     player->platform->inTick = false;
-    if (running()) present_changes();
+    if (ran && running()) present_changes();
+}
+
+// A key pressed (the order of Key: F1, F2, F5, F11, Space, Escape, Q);
+// 1 when the window used it, so that the page keeps it from the browser.
+EMSCRIPTEN_KEEPALIVE int lab_key(int key, int ctrl) {
+    if (!running() || key < 0 || key >= int(Key::Other)) return 0;
+    const bool used = player->form->FormKeyDown(Key(key), ctrl != 0);
+    after_event();
+    return used ? 1 : 0;
+}
+
+// The caption of one of the window's own menu items, by its command.
+EMSCRIPTEN_KEEPALIVE const char* lab_caption(const char* command) {
+    const std::string_view c(command);
+    if (c == "Fit") return text(texts::kMenuFit);
+    if (c == "Restart") return text(texts::kMenuRestart);
+    if (c == "FullScreen") return text(texts::kMenuFullScreen);
+    if (c == "Help") return text(texts::kMenuHelp);
+    return "";
+}
+
+// Where the submarine dialog (w x h device pixels) opens in the view: beside
+// the tank, on the side with room. Written to out[0], out[1].
+EMSCRIPTEN_KEEPALIVE void lab_dialog_place(int w, int h, int* out) {
+    out[0] = out[1] = 0;
+    if (!running()) return;
+    const TForm1& form = *player->form;
+    const Rect tank = form.submarine_view_rect();
+    const Rect area{0, 0, form.viewWidth, form.viewHeight};
+    const DialogPlace at = tank.right > tank.left ? place_beside(tank, w, h, area)
+                                                  : DialogPlace{(area.right - w) / 2, (area.bottom - h) / 2};
+    out[0] = at.x;
+    out[1] = at.y;
 }
 
 EMSCRIPTEN_KEEPALIVE void lab_pause(int paused) {
@@ -226,16 +281,17 @@ EMSCRIPTEN_KEEPALIVE void lab_pause(int paused) {
         player->clock.resume();
 }
 
-// kind: 0 down, 1 move, 2 up; button: 0 left, 1 right, 2 middle.
+// kind: 0 down, 1 move, 2 up; button: 0 left, 1 right, 2 middle; at a view
+// point in device pixels (the window maps it to the canvas).
 EMSCRIPTEN_KEEPALIVE void lab_mouse(int kind, int button, int x, int y) {
     if (!running()) return;
     TForm1& form = *player->form;
     if (kind == 0)
-        form.Image1MouseDown(to_button(button), x, y);
+        form.ViewMouseDown(to_button(button), x, y);
     else if (kind == 1)
-        form.Image1MouseMove(x, y);
+        form.ViewMouseMove(x, y);
     else
-        form.Image1MouseUp(to_button(button), x, y);
+        form.ViewMouseUp(to_button(button), x, y);
     after_event();
 }
 
@@ -243,15 +299,8 @@ EMSCRIPTEN_KEEPALIVE void lab_mouse(int kind, int button, int x, int y) {
 // over the status bar, null (nothing) when the pointer left the page.
 EMSCRIPTEN_KEEPALIVE void lab_hint(const char* text) {
     if (!running()) return;
-    if (!text) {
-        player->hintKnown = false;
-        return;
-    }
-    if (player->hintKnown && player->lastHint == text) return;
-    player->hintKnown = true;
-    player->lastHint = text;
-    player->form->DisplayHint(text);
-    after_event();
+    player->form->ControlHint(text);
+    if (text) after_event();
 }
 
 // A chosen menu item, by the handler's name.
@@ -265,6 +314,10 @@ EMSCRIPTEN_KEEPALIVE void lab_menu(const char* item) {
     else if (name == "N8") form.N8Click();
     else if (name == "N1") form.N1Click();
     else if (name == "N2") form.N2Click();
+    else if (name == "Fit") form.FitClick();
+    else if (name == "Restart") form.RestartClick();
+    else if (name == "FullScreen") form.FullScreenClick();
+    else if (name == "Help") form.HelpClick();
     after_event();
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/texts.h"
 #include "app/win32/gdi_text.h"
 #include "app/win32/submarine_dialog.h"
 #include "app/win32/win32_platform.h"
@@ -27,9 +28,29 @@ constexpr int kStatusHeight = 22;
 constexpr int kPanelWidths[] = {100, 50};
 
 // The menu items, by the handlers they run.
-enum Command : int { kN4 = 101, kN12, kProperty, kN8, kN1, kN2 };
+enum Command : int { kN4 = 101, kN12, kProperty, kN8, kN1, kN2, kFit, kRestart, kFullScreen, kHelp };
 
-unsigned bit(MouseButton b) { return 1u << unsigned(b); }
+Key to_key(WPARAM vk) {
+    switch (vk) {
+        case VK_F1: return Key::F1;
+        case VK_F2: return Key::F2;
+        case VK_F5: return Key::F5;
+        case VK_F11: return Key::F11;
+        case VK_SPACE: return Key::Space;
+        case VK_ESCAPE: return Key::Escape;
+        case 'Q': return Key::Q;
+        default: return Key::Other;
+    }
+}
+
+constexpr DWORD kFullScreenStyle = WS_POPUP | WS_CLIPCHILDREN;
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+RECT work_area() {
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
 
 // A top-down 32-bit DIB header for a canvas: its rows are B,G,R,X words
 // without padding, as Windows wants them.
@@ -50,8 +71,7 @@ void append_item(HMENU m, int id, const char* caption, bool checked = false) {
 
 }  // namespace
 
-MainWindow::MainWindow(Win32Platform& platform, std::optional<SceneSize> declared)
-    : form(platform, *this), platform_(platform), declared_(declared) {}
+MainWindow::MainWindow(Win32Platform& platform) : form(platform, *this), platform_(platform) {}
 
 bool MainWindow::create(HINSTANCE instance) {
     WNDCLASSEXW wc{};
@@ -65,9 +85,9 @@ bool MainWindow::create(HINSTANCE instance) {
     wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
     if (!RegisterClassExW(&wc)) return false;
     // Borderless and covering the work area (the screen less the task bar).
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen("初中模块编译").c_str(), WS_POPUP | WS_CLIPCHILDREN,
+    const RECT work = work_area();
+    title_ = text(texts::kDefaultTitle);
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen(title_).c_str(), kFullScreenStyle,
                             work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr,
                             instance, this);
     if (!hwnd_) return false;
@@ -101,7 +121,7 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             // Start-up runs once the window has its size.
             if (!started_) {
                 started_ = true;
-                form.FormShow();
+                form.StartUp();
                 after_event();
             }
             return 0;
@@ -126,12 +146,21 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CAPTURECHANGED:
             // A menu or a box took the mouse: the buttons held on the scene
             // are released there, not here.
-            if (reinterpret_cast<HWND>(lp) != hwnd_) held_ = 0;
+            if (reinterpret_cast<HWND>(lp) != hwnd_) form.ViewMouseLost();
             return 0;
         case WM_MOUSELEAVE:
             // Out of the window the hint is unknown: coming back is a change.
             tracking_ = false;
-            lastHint_.reset();
+            form.ControlHint(nullptr);
+            return 0;
+        case WM_MENUSELECT:
+            // A highlighted item is a control without a hint (the closing
+            // menu sends 0xFFFF and no menu).
+            if (!(HIWORD(wp) == 0xFFFF && lp == 0)) hint("");
+            return 0;
+        case WM_KEYDOWN:
+            // Held keys repeat: a command runs once a press.
+            if ((lp & (1 << 30)) == 0 && form.FormKeyDown(to_key(wp), GetKeyState(VK_CONTROL) < 0)) after_event();
             return 0;
         case WM_COMMAND: command(LOWORD(wp)); return 0;
         case WM_CLOSE:
@@ -147,10 +176,7 @@ void MainWindow::layout() {
     clientHeight_ = client.bottom - client.top;
     viewWidth_ = client.right - client.left;
     viewHeight_ = std::max(0, clientHeight_ - kStatusHeight);
-    fit_ = fit_scene(viewWidth_, viewHeight_, declared_);
-    if (fit_.canvasWidth != form.canvas.width() || fit_.canvasHeight != form.canvas.height() ||
-        form.imageWidth != fit_.canvasWidth || form.imageHeight != fit_.canvasHeight)
-        form.FormResize(fit_.canvasWidth, fit_.canvasHeight);
+    form.ViewResize(viewWidth_, viewHeight_);
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
@@ -159,6 +185,7 @@ void MainWindow::paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
     const Bitmap& c = form.canvas;
+    const SceneFit& fit_ = form.fit;
     // The view's white around the shown canvas (and under it while the
     // canvas lags a resize).
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -208,53 +235,33 @@ void MainWindow::after_event() {
 }
 
 void MainWindow::show_changes() {
-    const Rect r = form.take_changed_rect();
+    const Rect r = form.view_rect(form.take_changed_rect());
     if (!hwnd_ || r.right <= r.left || r.bottom <= r.top) return;
-    // Where the changed canvas pixels are on the screen; a smoothed scale
-    // blends each with its neighbours, one screen pixel further.
-    int left = 0, top = 0, right = 0, bottom = 0;
-    fit_.to_view(r.left, r.top, left, top);
-    fit_.to_view(r.right, r.bottom, right, bottom);
-    const int reach = fit_.whole ? 0 : 1;
-    const RECT screen{left - reach, top - reach, right + reach, bottom + reach};
+    const RECT screen{r.left, r.top, r.right, r.bottom};
     InvalidateRect(hwnd_, &screen, FALSE);
 }
 
 void MainWindow::tick() {
-    // A box opened by a tick runs its own message loop, in which the timer
-    // goes on: no tick starts while one is running.
-    if (!form.timerEnabled || inTick_) return;
-    inTick_ = true;
-    form.Timer1Timer();
-    inTick_ = false;
-    show_changes();
+    if (form.Tick()) show_changes();
 }
 
-void MainWindow::hint(const char* text) {
-    if (lastHint_ && *lastHint_ == text) return;
-    lastHint_ = text;
-    form.DisplayHint(text);
-}
+void MainWindow::hint(const char* text) { form.ControlHint(text); }
 
 void MainWindow::mouse_down(MouseButton b, int x, int y) {
-    // Only a press on the shown scene reaches it (not one on the status bar
-    // or the white around a fitted scene).
-    if (x < fit_.left || y < fit_.top || x >= fit_.left + fit_.width || y >= fit_.top + fit_.height) return;
-    if (held_ == 0) SetCapture(hwnd_);
-    held_ |= bit(b);
-    int cx = 0, cy = 0;
-    fit_.to_canvas(x, y, cx, cy);
-    form.Image1MouseDown(b, cx, cy);
-    after_event();
+    // The window decides whether the press reached the scene; while it holds
+    // a button the pointer is captured, so that the release comes here.
+    const unsigned was = form.heldButtons;
+    const bool helpWasShown = form.helpShown;
+    if (y < viewHeight_ && (form.ViewMouseDown(b, x, y) || helpWasShown)) {
+        if (was == 0 && form.heldButtons != 0) SetCapture(hwnd_);
+        after_event();
+    }
 }
 
 void MainWindow::mouse_up(MouseButton b, int x, int y) {
-    if (!(held_ & bit(b))) return;
-    held_ &= ~bit(b);
-    if (held_ == 0) ReleaseCapture();
-    int cx = 0, cy = 0;
-    fit_.to_canvas(x, y, cx, cy);
-    form.Image1MouseUp(b, cx, cy);
+    if (form.heldButtons == 0) return;
+    form.ViewMouseUp(b, x, y);
+    if (form.heldButtons == 0 && GetCapture() == hwnd_) ReleaseCapture();
     after_event();
 }
 
@@ -265,15 +272,31 @@ void MainWindow::mouse_move(int x, int y) {
     }
     const bool inView = y < viewHeight_;
     hint(inView ? "image1" : "");
-    // Moves reach the scene over it, and anywhere while a button pressed on
-    // it is held.
-    const bool overScene =
-        x >= fit_.left && y >= fit_.top && x < fit_.left + fit_.width && y < fit_.top + fit_.height;
-    if (!overScene && held_ == 0) return;
-    int cx = 0, cy = 0;
-    fit_.to_canvas(x, y, cx, cy);
-    form.Image1MouseMove(cx, cy);
+    form.ViewMouseMove(x, y);
     after_event();
+}
+
+void MainWindow::set_title(std::string_view title) {
+    title_ = title;
+    if (hwnd_) SetWindowTextW(hwnd_, widen(title_).c_str());
+}
+
+void MainWindow::set_full_screen(bool on) {
+    const RECT work = work_area();
+    RECT r = work;
+    if (!on) {
+        const int w = (work.right - work.left) * 3 / 4, h = (work.bottom - work.top) * 3 / 4;
+        r = RECT{work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, 0, 0};
+        r.right = r.left + w;
+        r.bottom = r.top + h;
+    }
+    SetWindowLongPtrW(hwnd_, GWL_STYLE, LONG_PTR((on ? kFullScreenStyle : kWindowStyle) | WS_VISIBLE));
+    SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+}
+
+void MainWindow::view_changed() {
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void MainWindow::popup_menu(int menu, int x, int y) {
@@ -286,12 +309,17 @@ void MainWindow::popup_menu(int menu, int x, int y) {
         if (form.propertyVisible) append_item(m, kProperty, "属性");
         AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
         append_item(m, kN8, "退出");
+        AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+        append_item(m, kFit, text(texts::kMenuFit), form.fitToView);
+        append_item(m, kRestart, text(texts::kMenuRestart));
+        append_item(m, kFullScreen, text(texts::kMenuFullScreen), form.fullScreen);
+        append_item(m, kHelp, text(texts::kMenuHelp));
     } else {
         append_item(m, kN1, "点燃酒精灯");
         append_item(m, kN2, "熄灭酒精灯");
     }
     int vx = 0, vy = 0;
-    fit_.to_view(x, y, vx, vy);
+    form.fit.to_view(x, y, vx, vy);
     POINT at{vx, vy};
     ClientToScreen(hwnd_, &at);
     // The foreground window's menu closes when the pointer clicks elsewhere.
@@ -315,6 +343,10 @@ void MainWindow::command(int id) {
             break;
         case kN1: form.N1Click(); break;
         case kN2: form.N2Click(); break;
+        case kFit: form.FitClick(); break;
+        case kRestart: form.RestartClick(); break;
+        case kFullScreen: form.FullScreenClick(); break;
+        case kHelp: form.HelpClick(); break;
         default: return;
     }
     after_event();
@@ -322,6 +354,14 @@ void MainWindow::command(int id) {
 
 void MainWindow::show_submarine_dialog() {
     SubmarineDialog dialog(form, [this] { after_event(); });
+    // Beside the tank it controls, on the side with room.
+    const Rect tank = form.submarine_view_rect();
+    if (tank.right > tank.left) {
+        POINT tl{tank.left, tank.top}, br{tank.right, tank.bottom};
+        ClientToScreen(hwnd_, &tl);
+        ClientToScreen(hwnd_, &br);
+        dialog.open_beside(RECT{tl.x, tl.y, br.x, br.y});
+    }
     dialog.run(hwnd_);
 }
 
@@ -334,6 +374,8 @@ void MainWindow::close_window() {
 }
 
 void MainWindow::exit_process(int status) {
+    // The sound's file is closed before the player leaves its folder.
+    platform_.stop_sound();
     if (!reportPrefix.empty()) write_report();
     std::fflush(nullptr);
     ::_exit(status);
@@ -349,9 +391,11 @@ void MainWindow::write_report() {
         MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
     };
     write(prefix + L".state.json", scene_state_json(form.scene));
+    const SceneFit& fit_ = form.fit;
     POINT origin{fit_.left, fit_.top};
     ClientToScreen(hwnd_, &origin);
     std::ostringstream frame;
+    frame << "title " << title_ << "\n";
     frame << "canvas " << form.canvas.width() << " " << form.canvas.height() << "\n";
     frame << "shown " << origin.x << " " << origin.y << " " << fit_.width << " " << fit_.height << " "
           << (fit_.whole ? "whole" : "smooth") << "\n";

@@ -5,18 +5,16 @@
 #include <string>
 
 #include "app/tform1.h"
-#include "app/win32/scene_fit.h"
-#include "document/scene_size.h"
 
 class Win32Platform;
 
-// Form1 on Windows: a borderless window over the work area holding the
-// scene view and the status bar, the two popup menus and the 50 ms timer.
-// All behaviour is in TForm1; this only forwards messages and shows the
-// canvas.
+// Form1 on Windows: a borderless window over the work area (or one with a
+// title bar: F11) holding the scene view and the status bar, the two popup
+// menus and the 50 ms timer. All behaviour is in TForm1; this only forwards
+// messages and shows the canvas where TForm1::fit puts it.
 class MainWindow : public WindowHost {
 public:
-    MainWindow(Win32Platform& platform, std::optional<SceneSize> declared);
+    explicit MainWindow(Win32Platform& platform);
 
     TForm1 form;
 
@@ -32,6 +30,9 @@ public:
     void show_submarine_dialog() override;
     void exit_process(int status) override;
     void close_window() override;
+    void set_title(std::string_view title) override;
+    void set_full_screen(bool on) override;
+    void view_changed() override;
 
     // After any forwarded event: the queued messages, then the canvas.
     void after_event();
@@ -60,16 +61,12 @@ private:
     void write_report();
 
     Win32Platform& platform_;
-    std::optional<SceneSize> declared_;
     HWND hwnd_ = nullptr;
-    SceneFit fit_;
     int viewWidth_ = 0, viewHeight_ = 0, clientHeight_ = 0;
-    unsigned held_ = 0;  // buttons pressed on the scene, still down (bit per MouseButton)
-    bool inTick_ = false;
     bool created_ = false;
     bool started_ = false;
     bool closing_ = false;
     bool tracking_ = false;
     bool reported_ = false;
-    std::optional<std::string> lastHint_;
+    std::string title_;
 };

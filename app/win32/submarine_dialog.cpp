@@ -1,5 +1,7 @@
 #include "app/win32/submarine_dialog.h"
 
+#include "app/dialog_place.h"
+
 #include <commctrl.h>
 
 #include <cstdint>
@@ -85,15 +87,24 @@ INT_PTR CALLBACK SubmarineDialog::dialog_proc(HWND dlg, UINT msg, WPARAM wp, LPA
 
 void SubmarineDialog::build() {
     SetWindowTextW(dlg_, widen("潜水艇属性设置").c_str());
-    // The client area is the dialog's fixed size, centred over its owner.
+    // The client area is the dialog's fixed size, beside what it controls
+    // (else centred over its owner).
     RECT r{0, 0, kWidth, kHeight};
     AdjustWindowRectEx(&r, DWORD(GetWindowLongW(dlg_, GWL_STYLE)), FALSE, DWORD(GetWindowLongW(dlg_, GWL_EXSTYLE)));
     RECT over{};
     HWND owner = GetWindow(dlg_, GW_OWNER);
     if (!owner || !GetWindowRect(owner, &over)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(dlg_, nullptr, over.left + (over.right - over.left - w) / 2, over.top + (over.bottom - over.top - h) / 2,
-                 w, h, SWP_NOZORDER);
+    int x = over.left + (over.right - over.left - w) / 2, y = over.top + (over.bottom - over.top - h) / 2;
+    if (beside_) {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        const DialogPlace at = place_beside(Rect{int(anchor_.left), int(anchor_.top), int(anchor_.right), int(anchor_.bottom)},
+                                            w, h, Rect{int(work.left), int(work.top), int(work.right), int(work.bottom)});
+        x = at.x;
+        y = at.y;
+    }
+    SetWindowPos(dlg_, nullptr, x, y, w, h, SWP_NOZORDER);
 
     labelFont_ = song_font(14);
     buttonFont_ = song_font(15);

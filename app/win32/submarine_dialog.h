@@ -20,6 +20,9 @@ public:
     SubmarineDialog(const SubmarineDialog&) = delete;
     SubmarineDialog& operator=(const SubmarineDialog&) = delete;
 
+    // Opens the dialog beside this screen rectangle (what it controls)
+    // rather than centred over its owner.
+    void open_beside(RECT anchor) { anchor_ = anchor; beside_ = true; }
     // Runs the dialog modally; returns when it closes.
     void run(HWND owner);
 
@@ -38,4 +41,6 @@ private:
     HFONT labelFont_ = nullptr;
     HFONT buttonFont_ = nullptr;
     int position_ = SubmarineDialogLogic::kBarStart;
+    RECT anchor_{};
+    bool beside_ = false;
 };

@@ -3,18 +3,12 @@
 #include <windows.h>
 
 #include <exception>
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/win32/gdi_text.h"
 #include "app/win32/main_window.h"
 #include "app/win32/win32_platform.h"
-#include "document/document_io.h"
 #include "document/payload.h"
-#include "document/scene.h"
-#include "platform/read_file.h"
 #include "platform/utf16_win32.h"
 
 // labkit packs experiments only into a program that carries this marker;
@@ -34,38 +28,22 @@ std::string own_path() {
     }
 }
 
-// The size the experiment declares, read before start-up so that start-up
-// draws the first frame once, at its size. Start-up reads the payload again
-// and says what is wrong with it; a damaged one declares nothing.
-std::optional<SceneSize> declared_size(const std::string& path) {
-    const ReadOnlyFile f = ReadOnlyFile::open(path);
-    const auto size = f.size();
-    if (!size || *size > kMaxPayloadBytes * 2) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::int64_t n = f.read_at(done, std::span(bytes).subspan(done));
-        if (n <= 0) return std::nullopt;
-        done += std::size_t(n);
-    }
-    const auto payload = split_payload(bytes);
-    if (!payload) return std::nullopt;
-    auto scene = std::make_unique<Scene>();
-    resetScene(*scene);
-    DocumentFiles files;
-    read_document(payload->document, *scene, files);
-    return payload_scene_size(*payload, *scene);
-}
-
-// Command-line switches: only the tests' report.
-std::string report_prefix() {
+// Command-line switches: --actual-size starts at 1:1 instead of fitting the
+// scene (F2 switches); --test-report PREFIX is the tests' report.
+struct Switches {
+    std::string reportPrefix;
+    bool actualSize = false;
+};
+Switches switches() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::string prefix;
-    for (int i = 1; argv && i + 1 < argc; ++i)
-        if (std::wstring_view(argv[i]) == L"--test-report") prefix = narrow(argv[i + 1]);
+    Switches out;
+    for (int i = 1; argv && i < argc; ++i) {
+        if (std::wstring_view(argv[i]) == L"--test-report" && i + 1 < argc) out.reportPrefix = narrow(argv[++i]);
+        if (std::wstring_view(argv[i]) == L"--actual-size") out.actualSize = true;
+    }
     if (argv) LocalFree(argv);
-    return prefix;
+    return out;
 }
 
 // Real pixels: a fitted scene is scaled by the player (by whole pixels when
@@ -88,8 +66,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     try {
         Win32Platform platform;
         const std::string exe = own_path();
-        MainWindow window(platform, declared_size(exe));
-        window.reportPrefix = report_prefix();
+        MainWindow window(platform);
+        const Switches given = switches();
+        window.reportPrefix = given.reportPrefix;
+        window.form.fitToView = !given.actualSize;
         record_gdi_texts(!window.reportPrefix.empty());
         if (!window.reportPrefix.empty()) platform.messageLog = widen(window.reportPrefix + ".messages.txt");
         window.form.exePath = exe;

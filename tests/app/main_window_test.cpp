@@ -173,7 +173,8 @@ TEST(MainWindowQt, AChosenItemRunsAfterTheOpeningHandlerReturns) {
 TEST(MainWindowQt, MenusHoldTheirItemsInOrder) {
     WindowRig rig;
     EXPECT_EQ(captions(rig.window.menu(1)),
-              (QStringList{"静态/动态", "倾倒液体", "属性", "-", "退出"}));
+              (QStringList{"静态/动态", "倾倒液体", "属性", "-", "退出", "-", "适合窗口 (F2)", "重新开始 (F5)",
+                           "全屏 (F11)", "帮助 (F1)"}));
     EXPECT_EQ(captions(rig.window.menu(2)), (QStringList{"点燃酒精灯", "熄灭酒精灯"}));
     EXPECT_TRUE(rig.window.menu(1).actions()[0]->isCheckable());
 }

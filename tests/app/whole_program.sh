@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Whole-program test: the real player on a real (virtual) X display.
-#   1. a packed player with an empty gridded scene shows the grid on white
-#      over the whole screen, and no message box;
+#   1. a packed player with an empty gridded scene, started at 1:1
+#      (--actual-size), shows the grid on white over the whole screen, and
+#      no message box;
 #   2. a player with no payload shows a message box and keeps running.
 #
 #   whole_program.sh LABPLAYER MAKE_PAYLOAD SHOT_CHECK WORKDIR
 #
 # With --experiment, one experiment instead:
-#   3. the scene packed (still: static mode, clocks stopped) shows on the
-#      screen exactly the first frame that labkit renders headless from the
+#   3. the scene packed (still: static mode, clocks stopped) and started at
+#      1:1 (--actual-size) shows on the screen exactly the first frame that labkit renders headless from the
 #      same player at the same size (where the seed shows, as with a flame,
 #      the pixel of one of several seeds' renders), and no message box;
 #   4. asked to close as by a window manager, the player ends with status 1.
@@ -106,7 +107,7 @@ if [[ -n $experiment ]]; then
     seeds=(1 2 3 4 5 6 7 8)
     echo "== $name: the first frame on the screen and headless"
     "$scene_shot" still "$experiment" "$player" "$work/$name"
-    "$work/$name" >"$work/player.log" 2>&1 &
+    "$work/$name" --actual-size >"$work/player.log" 2>&1 &
     pid=$!
     pids+=($pid)
     wait_for_windows 1 || { echo "FAIL: the player showed no window"; cat "$work/player.log"; exit 1; }
@@ -152,7 +153,7 @@ fi
 
 echo "== packed player with the grid on"
 "$make_payload" "$player" "$work/packed"
-"$work/packed" >"$work/packed.log" 2>&1 &
+"$work/packed" --actual-size >"$work/packed.log" 2>&1 &
 packed=$!
 pids+=($packed)
 wait_for_windows 1 || { echo "FAIL: the packed player showed no window"; cat "$work/packed.log"; exit 1; }

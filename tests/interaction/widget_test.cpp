@@ -68,6 +68,9 @@ TEST(InteractionWidgets, PressMoveReleaseMovesABeakerAndItsStone) {
     EXPECT_EQ(rig.s().runAllowed, 1);
 }
 
+// The window's own items, after the experiment's behind a separator.
+const QStringList kWindowItems{"-", "适合窗口 (F2)", "重新开始 (F5)", "全屏 (F11)", "帮助 (F1)"};
+
 TEST(InteractionWidgets, RightClickShowsTheItemsOfTheSelection) {
     SceneWindow rig;
     ASSERT_TRUE(rig.shown);
@@ -79,17 +82,17 @@ TEST(InteractionWidgets, RightClickShowsTheItemsOfTheSelection) {
     auto record = [&](QMenu& m) { items = visible_items(m); };
     rig.right_click(QPoint(300, 300), 1, record);  // the beaker
     EXPECT_TRUE(rig.opened);
-    EXPECT_EQ(items, (QStringList{"静态/动态", "倾倒液体", "-", "退出"}));
+    EXPECT_EQ(items, (QStringList{"静态/动态", "倾倒液体", "-", "退出"} + kWindowItems));
 
     rig.right_click(QPoint(200, 100), 1, record);  // the tank
     EXPECT_TRUE(rig.opened);
     EXPECT_EQ(rig.s().selKind, kind::SubmarineTank);
-    EXPECT_EQ(items, (QStringList{"静态/动态", "属性", "-", "退出"}));
+    EXPECT_EQ(items, (QStringList{"静态/动态", "属性", "-", "退出"} + kWindowItems));
 
     rig.right_click(QPoint(20, 460), 1, record);  // empty canvas
     EXPECT_TRUE(rig.opened);
     EXPECT_EQ(rig.s().selKind, 0);
-    EXPECT_EQ(items, (QStringList{"静态/动态", "-", "退出"}));
+    EXPECT_EQ(items, (QStringList{"静态/动态", "-", "退出"} + kWindowItems));
 
     rig.right_click(QPoint(550, 400), 2, record);  // the lamp
     EXPECT_TRUE(rig.opened);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/tform1.h"
@@ -19,6 +20,9 @@ struct RecordingHost : WindowHost {
     }
     void exit_process(int status) override { exits.push_back(status); }
     void close_window() override { ++closes; }
+    void set_title(std::string_view t) override { titles.emplace_back(t); }
+    void set_full_screen(bool on) override { fullScreens.push_back(on); }
+    void view_changed() override { ++viewChanges; }
 
     const Scene* scene = nullptr;  // the window's, to see it while a dialog is open
     std::vector<Popup> popups;
@@ -26,6 +30,9 @@ struct RecordingHost : WindowHost {
     std::vector<int> dialogRunAllowed;  // runAllowed while each dialog was open
     std::vector<int> exits;
     int closes = 0;
+    std::vector<std::string> titles;
+    std::vector<bool> fullScreens;
+    int viewChanges = 0;
 };
 
 // A pixel left by earlier drawing shows whether a redraw happened.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows player under wine on a virtual X display, against labkit's
 # headless runs of the same scenes (natively, with Qt's text):
-#   1. every sample's first frame (packed still, without its declared size:
-#      a canvas the size of the view, as the Linux test has it) equals
+#   1. every sample's first frame (packed still, without its declared size,
+#      started at 1:1 with --actual-size: a canvas the size of the view, as
+#      the Linux test has it) equals
 #      `labkit render` at the canvas size: every pixel exact but where the
 #      seed shows (flames) and in the cells of the texts, which GDI draws
 #      with other glyphs than Qt: the cell the player measured, grown by 3
@@ -122,9 +123,12 @@ viewable_windows() {
 }
 
 # Starts a player with the test report; its pid in $player_pid.
-start_player() {  # start_player EXE REPORT_PREFIX
-    rm -f "$2".frame.txt "$2".state.json "$2".messages.txt
-    "$wine" "$1" --test-report "$(winpath "$2")" >"$2.log" 2>&1 &
+start_player() {  # start_player EXE REPORT_PREFIX [SWITCH...]
+    local exe=$1 rep=$2
+    shift 2
+    rm -f "$rep".frame.txt "$rep".state.json "$rep".messages.txt
+    player_report=$rep
+    "$wine" "$exe" --test-report "$(winpath "$rep")" "$@" >"$rep.log" 2>&1 &
     player_pid=$!
     pids+=($player_pid)
 }
@@ -151,7 +155,16 @@ settled_shot() {
     mv "$previous" "$1"
 }
 
-main_window() { xdo search --name '^初中模块编译$' 2>/dev/null | head -n1; }
+# The main window by its title, the scene's, as the last player started
+# reported it (the player's own title until it has).
+main_title() {
+    local title
+    title=$( [[ -n ${player_report:-} && -s $player_report.frame.txt ]] && frame_value "$player_report.frame.txt" title || true)
+    echo "${title:-初中模块编译}"
+}
+main_window() {
+    xdo search --name "^$(main_title | sed 's/[][\\.*^$()+?{}|]/\\&/g')\$" 2>/dev/null | head -n1
+}
 
 # Closes the player as a user does, with Alt+F4; its status must be 1.
 close_player() {  # close_player WHAT
@@ -185,7 +198,7 @@ first_frame() {  # first_frame SCENE
     mkdir -p "$out"
     "$scene_shot" still "$scene" "$exe" "$lessons/$name.exe" --size none >/dev/null 2>"$out/still.log"
     rep=$out/report
-    start_player "$lessons/$name.exe" "$rep"
+    start_player "$lessons/$name.exe" "$rep" --actual-size
     wait_for_file "$rep.frame.txt" || { fail "$name: no first frame reported"; return 1; }
     settled_shot "$out/screen.png"
     local n
@@ -284,7 +297,7 @@ gesture() {  # gesture NAME SCENE CHECK STEP...
             menu)  # menu ITEM_NUMBER COUNT COMMAND: click the item in the open popup menu
                 local id geometry mx my mw mh
                 for _ in $(seq 50); do
-                    id=$(xwininfo -root -children | awk '/^ +0x/ && !/初中模块编译/ {print $1}' | while read -r w; do
+                    id=$(xwininfo -root -children | awk -v t="\"$(main_title)\"" '/^ +0x/ && !index($0, t) {print $1}' | while read -r w; do
                         xwininfo -id "$w" | awk -v w="$w" '/Map State: IsViewable/ {v=1} /Width:/ {x=$2} END {if (v && x > 1) print w}'
                     done | head -n1)
                     [[ -n $id ]] && break

@@ -1,8 +1,8 @@
-// Where the Windows player shows a scene in its view, and which canvas pixel
+// Where a player shows a scene in its view, and which canvas pixel
 // a pointer is over: pure arithmetic, tested without Windows.
 #include <gtest/gtest.h>
 
-#include "app/win32/scene_fit.h"
+#include "app/scene_fit.h"
 
 namespace {
 

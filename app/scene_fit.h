@@ -1,16 +1,18 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "document/scene_size.h"
 
-// Where the Windows player shows its canvas in the scene view. A scene that
-// declares its size keeps that canvas and is scaled to the view keeping its
-// aspect, centred, the rest of the view white; a whole number of screen
-// pixels per scene pixel is drawn by the nearest pixel (hard edges as at
-// 1:1), any other scale smoothed. A scene without one gets a canvas the size
-// of the view, shown as it is, as the Linux player does. Pure arithmetic, so
-// that it is tested without Windows.
+// Where a player shows its canvas in its scene view. Given the scene's size
+// (the one it declares, else what holds its objects) the canvas has that
+// size and is scaled to the view keeping its aspect, centred, the rest of
+// the view white; a whole number of view pixels per scene pixel is drawn by
+// the nearest pixel (hard edges as at 1:1), any other scale smoothed.
+// Without one (1:1, or before start-up knows the scene) the canvas is the
+// size of the view, shown as it is from the top-left corner. Pure
+// arithmetic, shared by every host and tested without any.
 struct SceneFit {
     int canvasWidth = 0, canvasHeight = 0;
     int left = 0, top = 0, width = 0, height = 0;  // the shown canvas in the view
@@ -38,20 +40,20 @@ private:
     }
 };
 
-inline SceneFit fit_scene(int viewWidth, int viewHeight, std::optional<SceneSize> declared) {
+inline SceneFit fit_scene(int viewWidth, int viewHeight, std::optional<SceneSize> sceneSize) {
     SceneFit f;
-    if (viewWidth < 1 || viewHeight < 1 || !declared || !scene_size_ok(*declared)) {
+    if (viewWidth < 1 || viewHeight < 1 || !sceneSize || !scene_size_ok(*sceneSize)) {
         f.canvasWidth = f.width = viewWidth > 0 ? viewWidth : 0;
         f.canvasHeight = f.height = viewHeight > 0 ? viewHeight : 0;
-        if (declared && scene_size_ok(*declared)) {
-            // No view yet (a minimised window): the declared canvas, shown nowhere.
-            f.canvasWidth = declared->width;
-            f.canvasHeight = declared->height;
+        if (sceneSize && scene_size_ok(*sceneSize)) {
+            // No view yet (a minimised window): the scene's canvas, shown nowhere.
+            f.canvasWidth = sceneSize->width;
+            f.canvasHeight = sceneSize->height;
             f.width = f.height = 0;
         }
         return f;
     }
-    const std::int64_t cw = declared->width, ch = declared->height;
+    const std::int64_t cw = sceneSize->width, ch = sceneSize->height;
     f.canvasWidth = int(cw);
     f.canvasHeight = int(ch);
     // The side that limits the scale fills the view; the other is rounded.
@@ -68,3 +70,16 @@ inline SceneFit fit_scene(int viewWidth, int viewHeight, std::optional<SceneSize
     f.top = (viewHeight - f.height) / 2;
     return f;
 }
+
+// The size of the canvas the fit gives a scene, read from the player file
+// before start-up so that start-up draws its first frame once, at its size:
+// the size the payload declares, else what holds the objects at their
+// positions alone (the still and moving pictures and the wood blocks are
+// counted at their sizes once loaded, TForm1::loaded_scene_extent). Start-up
+// reads the payload again and says what is wrong with it; a damaged one
+// gives the empty scene's extent.
+struct IntendedSize {
+    SceneSize size;
+    bool declared = false;
+};
+IntendedSize intended_scene_size(const std::string& playerPath);

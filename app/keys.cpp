@@ -1,0 +1,202 @@
+#include <algorithm>
+#include <cmath>
+
+#include "app/tform1.h"
+#include "app/texts.h"
+#include "document/payload.h"
+
+namespace {
+
+// What the help says of each kind, in the order the kinds are listed.
+struct KindHelp {
+    int kind;
+    Twin line;
+};
+
+constexpr KindHelp kKindHelp[] = {
+    {kind::Balance,
+     {"天平：从砝码盒拖出砝码放到右盘，拖回盒中收回；拖动游码和平衡螺母调节平衡；物体可放到左盘。",
+      "Balance: drag weights from the box onto the right pan and back into the box; drag the rider and "
+      "the nuts to balance it; objects go onto the left pan."}},
+    {kind::Lever,
+     {"杠杆：把钩码拖到杠杆的挂钩处挂上，拖开即取下。",
+      "Lever: drag a hook weight to a hook point of the beam to hang it, drag it away to take it off."}},
+    {kind::PulleyBlock,
+     {"滑轮组：拖动绳端拉动，把钩码挂到下方的挂钩上。",
+      "Pulleys: drag the rope's end to pull; hang hook weights on the hook below."}},
+    {kind::SpringScale,
+     {"弹簧测力计：拖动移动，把钩码挂到它的挂钩上读数。",
+      "Spring scale: drag to move it; hang a hook weight on its hook to read the force."}},
+    {kind::HookWeight,
+     {"钩码：拖动，放到弹簧测力计、滑轮组、杠杆的挂钩或另一个钩码下挂上。",
+      "Hook weight: drag it onto the hook of a spring scale, a pulley block, the lever or another hook weight."}},
+    {kind::Beaker,
+     {"烧杯：拖动移动，可放到天平盘上；右击后选“倾倒液体”倾倒或扶正。",
+      "Beaker: drag to move it, or onto a balance pan; right-click it and choose 倾倒液体 to tilt or right it."}},
+    {kind::Cylinder,
+     {"量筒：拖动移动；右击后选“倾倒液体”放倒或扶正。",
+      "Measuring cylinder: drag to move it; right-click it and choose 倾倒液体 to lay it down or stand it up."}},
+    {kind::Cup,
+     {"杯子：拖动移动，可放到天平盘上。", "Cup: drag to move it, or onto a balance pan."}},
+    {kind::StoneBlock,
+     {"石块：拖动，放进容器的口或天平盘上。", "Stone: drag it into a container's mouth or onto a balance pan."}},
+    {kind::WoodBlock,
+     {"木块：拖动，放进容器的口或天平盘上。", "Wood block: drag it into a container's mouth or onto a balance pan."}},
+    {kind::Lamp,
+     {"酒精灯：拖动移动；右击后点燃或熄灭。", "Spirit lamp: drag to move it; right-click it to light or put it out."}},
+    {kind::IronStand,
+     {"铁架台：拖动移动，铁圈和铁夹可上下拖动。", "Iron stand: drag to move it; drag the ring and the clamp up and down."}},
+    {kind::Thermometer,
+     {"温度计：拖动，放进液体读温度。", "Thermometer: drag it into a liquid to read its temperature."}},
+    {kind::Gauge,
+     {"压强计：拖动探头放进液体。", "Pressure gauge: drag its probe into the liquid."}},
+    {kind::Submarine,
+     {"潜水艇：可拖动；右击水槽后选“属性”调节吸水、排水。",
+      "Submarine: drag it; right-click the tank and choose 属性 to take in or let out water."}},
+    {kind::Balloon, {"热气球：拖动移动。", "Hot-air balloon: drag to move it."}},
+    {kind::Barometer, {"气压计：拖动移动。", "Barometer: drag to move it."}},
+    {kind::Ruler, {"直尺：拖动，放到要量的物体旁。", "Ruler: drag it beside what you measure."}},
+    {kind::Stopwatch,
+     {"停表：单击它的按钮开始、停止和复位；拖动移动。",
+      "Stopwatch: click its buttons to start, stop and reset it; drag to move it."}},
+    {kind::Chart,
+     {"温度图表：单击它的按钮开始或清除记录。", "Temperature chart: click its buttons to start or clear the record."}},
+};
+
+}  // namespace
+
+bool TForm1::FormKeyDown(Key key, bool ctrl) {
+    if (key == Key::Other || (key == Key::Q && !ctrl)) return false;
+    if (key == Key::F1) {
+        HelpClick();
+        return true;
+    }
+    if (key == Key::Escape) {
+        // Menus and the dialog close themselves on Esc; what is left is the help.
+        if (!helpShown) return false;
+        hide_help();
+        return true;
+    }
+    // Any other command closes the help first.
+    if (helpShown) hide_help();
+    switch (key) {
+        case Key::F2: FitClick(); break;
+        case Key::F5: RestartClick(); break;
+        case Key::F11: FullScreenClick(); break;
+        case Key::Space: N4Click(); break;
+        case Key::Q: N8Click(); break;
+        default: return false;
+    }
+    return true;
+}
+
+void TForm1::FitClick() {
+    fitToView = !fitToView;
+    ViewResize(viewWidth, viewHeight);
+}
+
+void TForm1::RestartClick() {
+    // Everything a player just opened starts from: the window's own state
+    // as construction and FormCreate leave it, then the whole start-up.
+    timerEnabled = false;
+    chartPauseMark = 0;
+    stopwatchPauseMark = 0;
+    lastBoilSound = 0;
+    N4Checked = false;
+    N12Visible = false;
+    propertyVisible = false;
+    frame = FrameTrack{};
+    assets = Assets{};
+    FormCreate();
+    StartUp();
+}
+
+void TForm1::FullScreenClick() {
+    fullScreen = !fullScreen;
+    host.set_full_screen(fullScreen);
+}
+
+void TForm1::HelpClick() {
+    if (helpShown)
+        hide_help();
+    else
+        show_help();
+}
+
+void TForm1::show_help() {
+    if (scene.sceneShown != 1) return;
+    helpShown = true;
+    draw_help();
+}
+
+void TForm1::hide_help() {
+    if (!helpShown) return;
+    helpShown = false;
+    redraw();
+}
+
+std::vector<TForm1::HelpLine> TForm1::help_lines() const {
+    std::vector<HelpLine> out;
+    out.push_back({text(texts::kHelpTitle), true});
+    out.push_back({text(texts::kHelpApparatusHeading), true});
+    for (const KindHelp& k : kKindHelp)
+        if (kind_present(scene, k.kind)) out.push_back({text(k.line)});
+    out.push_back({text(texts::kHelpMenu)});
+    out.push_back({text(texts::kHelpKeysHeading), true});
+    for (const Twin& k : texts::kHelpKeys) out.push_back({text(k)});
+    out.push_back({text(texts::kHelpClose)});
+    return out;
+}
+
+void TForm1::draw_help() {
+    const int w = canvas.width(), h = canvas.height();
+    if (w <= 0 || h <= 0) return;
+    Canvas& c = canvas.canvas();
+    const Canvas::State before = c.state();
+    const std::vector<HelpLine> lines = help_lines();
+    // About 15 view pixels a character whatever the scale, smaller where
+    // the panel would not fit the canvas.
+    const double scale = fit.width > 0 ? double(fit.width) / w : 1.0;
+    int px = std::clamp(int(std::lround(15.0 / scale)), 8, 400);
+    int pad = 0, lineH = 0, textW = 0, panelW = 0, panelH = 0;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        c.font.name = "宋体";
+        c.font.charset = 134;  // GB2312
+        c.font.pitch = 0;
+        c.font.height = -px;
+        textW = 0;
+        for (const HelpLine& l : lines) {
+            c.font.style = l.heading ? 1 : 0;
+            textW = std::max(textW, c.text_width(l.text));
+        }
+        lineH = std::max(px + 2, c.text_height("国") * 4 / 3);
+        pad = px;
+        panelW = textW + 2 * pad;
+        panelH = int(lines.size()) * lineH + 2 * pad;
+        const double over = std::max(double(panelW) / (w * 0.96), double(panelH) / (h * 0.96));
+        if (over <= 1.0 || px <= 8) break;
+        px = std::max(8, int(px / over));
+    }
+    const int left = std::max(0, (w - panelW) / 2);
+    const int top = std::max(0, (h - panelH) / 2);
+    c.penColor = 0x00606060;
+    c.penWidth = std::max(1, px / 8);
+    c.brushColor = 0x00F4FAFF;
+    c.brushStyle = BrushStyle::Solid;
+    c.rectangle(left, top, left + panelW, top + panelH);
+    c.brushStyle = BrushStyle::Clear;
+    int y = top + pad;
+    for (const HelpLine& l : lines) {
+        c.font.style = l.heading ? 1 : 0;
+        c.font.color = l.heading ? Color(0x00800000) : color::Black;
+        c.text_out(left + pad, y, l.text);
+        y += lineH;
+    }
+    c.set_state(before);
+    note_changed(Rect{left, top, left + panelW, top + panelH});
+}
+
+Rect TForm1::submarine_view_rect() const {
+    if (scene.QianShuiTing.used != 1) return Rect{};
+    return view_rect(bounds(scene.QianShuiTing));
+}

@@ -1,0 +1,194 @@
+// The Qt window showing sample experiments fitted to screens from 800 x 600
+// to 3840 x 2160: the screenshot holds the whole scene, scaled with its
+// aspect kept and centred on white; and the window's keys and menus reach
+// the window logic. The screenshots are kept in the build folder
+// (fit-shots/) to be looked at.
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "authoring/packer.h"
+#include "authoring/scene_file.h"
+#include "tests/support/window_rig.h"
+#include "tools/labkit/render.h"
+
+namespace {
+
+// The window with a sample experiment's player, started as the player
+// starts (the window shown, then the start-up at its view's size).
+struct SampleWindow {
+    SampleWindow(const char* name, int w, int h) : rig(w, h) {
+        SceneFile sf;
+        const Diagnostics d = load_scene_file(std::string(LAB_SOURCE_DIR) + "/experiments/" + name + ".json", sf);
+        if (!d.ok()) {
+            ADD_FAILURE() << d.errors.front();
+            return;
+        }
+        dir = make_private_dir();
+        std::string error;
+        if (dir.empty() || !write_file(dir + "/player", pack_scene({}, sf), 0700, error)) {
+            ADD_FAILURE() << "cannot write the player: " << error;
+            return;
+        }
+        rig.window.form.exePath = dir + "/player";
+        rig.window.form.scene.sceneShown = 0;
+        shown = rig.show_at_origin();
+        QCoreApplication::processEvents();
+        rig.window.form.StartUp();
+        rig.window.after_event();
+        QCoreApplication::processEvents();
+    }
+    ~SampleWindow() {
+        if (!dir.empty()) remove_private_dir(dir);
+    }
+    QImage shot() { return rig.view()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    WindowRig rig;
+    std::string dir;
+    bool shown = false;
+};
+
+void keep(const QImage& img, const std::string& name) {
+    QDir().mkpath(LAB_SHOT_DIR);
+    img.save(QString::fromStdString(std::string(LAB_SHOT_DIR) + "/" + name + ".png"));
+}
+
+TEST(FitWindow, TheScreenshotShowsTheWholeSceneOnEveryScreen) {
+    struct Screen {
+        int w, h;
+    };
+    for (const char* scene : {"boiling-water", "heavy", "lever"}) {
+        for (Screen s : {Screen{800, 600}, Screen{1920, 1080}, Screen{3840, 2160}}) {
+            SCOPED_TRACE(std::string(scene) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            SampleWindow win(scene, s.w, s.h);
+            ASSERT_TRUE(win.shown);
+            const TForm1& f = win.rig.window.form;
+            const QImage img = win.shot();
+            keep(img, std::string(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
+            const int vw = img.width(), vh = img.height();
+            ASSERT_EQ(vh, s.h - StatusPanels::kHeight);
+            // The scene's own size, whole, scaled to touch two sides of the
+            // view with its aspect kept, centred.
+            const int cw = f.canvas.width(), ch = f.canvas.height();
+            ASSERT_TRUE(f.sceneSize);
+            EXPECT_EQ(cw, f.sceneSize->width);
+            const double scale = std::min(double(vw) / cw, double(vh) / ch);
+            EXPECT_NEAR(f.fit.width, cw * scale, 1.0);
+            EXPECT_NEAR(f.fit.height, ch * scale, 1.0);
+            EXPECT_NEAR(f.fit.left, (vw - cw * scale) / 2, 1.0);
+            EXPECT_NEAR(f.fit.top, (vh - ch * scale) / 2, 1.0);
+            // Outside the scene the view is white.
+            for (QPoint p : {QPoint(0, 0), QPoint(vw - 1, vh - 1)})
+                if (!QRect(f.fit.left, f.fit.top, f.fit.width, f.fit.height).contains(p))
+                    EXPECT_EQ(img.pixel(p) & 0xFFFFFF, 0xFFFFFFu);
+            // Inside, the canvas: over a grid of 32 x 24 cells, each cell of
+            // the shot has the mean colour of the canvas cell it shows (the
+            // smoothing moves colours within a cell, not across the scene).
+            const double sx = double(f.fit.width) / cw, sy = double(f.fit.height) / ch;
+            double worst = 0;
+            long nonWhite = 0;
+            for (int gy = 0; gy < 24; ++gy)
+                for (int gx = 0; gx < 32; ++gx) {
+                    const int x0 = cw * gx / 32, x1 = cw * (gx + 1) / 32, y0 = ch * gy / 24, y1 = ch * (gy + 1) / 24;
+                    double canvasSum[3] = {0, 0, 0}, shotSum[3] = {0, 0, 0};
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x) {
+                            const Color c = f.canvas.pixel(x, y);
+                            canvasSum[0] += color::red(c);
+                            canvasSum[1] += color::green(c);
+                            canvasSum[2] += color::blue(c);
+                            nonWhite += (c & 0xFFFFFF) != 0xFFFFFF;
+                        }
+                    const int vx0 = f.fit.left + int(std::lround(x0 * sx)), vx1 = f.fit.left + int(std::lround(x1 * sx));
+                    const int vy0 = f.fit.top + int(std::lround(y0 * sy)), vy1 = f.fit.top + int(std::lround(y1 * sy));
+                    for (int y = vy0; y < vy1; ++y)
+                        for (int x = vx0; x < vx1; ++x) {
+                            const QRgb q = img.pixel(x, y);
+                            shotSum[0] += qRed(q);
+                            shotSum[1] += qGreen(q);
+                            shotSum[2] += qBlue(q);
+                        }
+                    const double n = double(x1 - x0) * (y1 - y0), m = double(vx1 - vx0) * (vy1 - vy0);
+                    for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(canvasSum[k] / n - shotSum[k] / m));
+                }
+            EXPECT_LT(worst, 12.0);
+            EXPECT_GT(nonWhite, cw * ch / 50);
+        }
+    }
+}
+
+TEST(FitWindow, F2ShowsTheSceneAtOneToOneFromTheTopLeftCorner) {
+    SampleWindow win("boiling-water", 1920, 1080);
+    ASSERT_TRUE(win.shown);
+    TForm1& f = win.rig.window.form;
+    ASSERT_EQ(f.canvas.width(), 1024);
+    QTest::keyClick(&win.rig.window, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.fitToView);
+    EXPECT_EQ(f.canvas.width(), 1920);
+    EXPECT_EQ(f.fit.left, 0);
+    const QImage img = win.shot();
+    keep(img, "boiling-water-1920x1080-1to1");
+    // Pixel for pixel as the canvas holds it.
+    for (QPoint p : {QPoint(300, 300), QPoint(888, 90), QPoint(1900, 1000)}) {
+        const Color c = f.canvas.pixel(p.x(), p.y());
+        EXPECT_EQ(img.pixel(p) & 0xFFFFFF, (std::uint32_t(color::red(c)) << 16) | (color::green(c) << 8) | color::blue(c));
+    }
+    QTest::keyClick(&win.rig.window, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.helpShown);
+    keep(win.shot(), "boiling-water-1920x1080-help");
+}
+
+TEST(FitWindow, KeysReachTheWindowLogic) {
+    SampleWindow win("boiling-water", 1024, 722);
+    ASSERT_TRUE(win.shown);
+    TForm1& f = win.rig.window.form;
+    const int mode = f.scene.dynamicMode;
+    QTest::keyClick(&win.rig.window, Qt::Key_Space);
+    EXPECT_NE(f.scene.dynamicMode, mode);
+    QTest::keyClick(&win.rig.window, Qt::Key_F1);
+    EXPECT_TRUE(f.helpShown);
+    QTest::keyClick(&win.rig.window, Qt::Key_Escape);
+    EXPECT_FALSE(f.helpShown);
+    f.scene.ShaoBei[0].x += 50;
+    QTest::keyClick(&win.rig.window, Qt::Key_F5);
+    EXPECT_EQ(f.scene.dynamicMode, mode);
+    EXPECT_EQ(win.rig.window.windowTitle().toStdString(), "观察水的沸腾");
+    QTest::keyClick(&win.rig.window, Qt::Key_F11);
+    EXPECT_FALSE(win.rig.window.windowFlags() & Qt::FramelessWindowHint);
+    QTest::keyClick(&win.rig.window, Qt::Key_F11);
+    EXPECT_TRUE(win.rig.window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(win.rig.window.exits.empty());
+    QTest::keyClick(&win.rig.window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(win.rig.window.exits, std::vector<int>{1});
+}
+
+TEST(FitWindow, AHighlightedMenuItemLetsTheTicksRunWhileTheMenuIsOpen) {
+    SampleWindow win("boiling-water", 1024, 722);
+    ASSERT_TRUE(win.shown);
+    TForm1& f = win.rig.window.form;
+    f.scene.dynamicMode = 1;
+    QMenu& menu = win.rig.window.menu(1);
+    int heldWhileOpen = -1, runWhileOpen = -1;
+    QTimer::singleShot(0, &menu, [&] {
+        heldWhileOpen = f.scene.runAllowed;
+        menu.setActiveAction(menu.actions().front());
+        runWhileOpen = f.scene.runAllowed;
+        menu.close();
+    });
+    // An empty place of the scene: the general menu.
+    QTest::mouseClick(win.rig.view(), Qt::RightButton, {}, QPoint(20, 680));
+    EXPECT_EQ(heldWhileOpen, 0);
+    EXPECT_EQ(runWhileOpen, 1);
+}
+
+}  // namespace
