@@ -154,10 +154,12 @@ void TForm1::draw_help() {
     Canvas& c = canvas.canvas();
     const Canvas::State before = c.state();
     const std::vector<HelpLine> lines = help_lines();
-    // About 15 view pixels a character whatever the scale, smaller where
-    // the panel would not fit the canvas.
+    // Characters of 15 view pixels whatever the scale, larger on a tall
+    // screen (a 48th of it, to be read from the back of a classroom),
+    // smaller where the panel would not fit the canvas.
     const double scale = fit.width > 0 ? double(fit.width) / w : 1.0;
-    int px = std::clamp(int(std::lround(15.0 / scale)), 8, 400);
+    const double onScreen = std::max(15.0, (viewHeight > 0 ? viewHeight : h) / 48.0);
+    int px = std::clamp(int(std::lround(onScreen / scale)), 8, 400);
     int pad = 0, lineH = 0, textW = 0, panelW = 0, panelH = 0;
     for (int attempt = 0; attempt < 4; ++attempt) {
         c.font.name = "宋体";
