@@ -4,6 +4,8 @@
 // the window logic. The screenshots are kept in the build folder
 // (fit-shots/) to be looked at.
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -179,6 +181,30 @@ TEST(FitWindow, TheHelpIsReadableOnTheSmallestAndTheLargestScreen) {
         EXPECT_GT(bottom - top, help.height() / 3);
         EXPECT_LT(bottom - top, help.height());
     }
+}
+
+TEST(FitWindow, TheSubmarineDialogOpensBesideItsTank) {
+    SampleWindow win("submarine", 800, 600);
+    ASSERT_TRUE(win.shown);
+    TForm1& f = win.rig.window.form;
+    f.scene.selKind = kind::SubmarineTank;
+    const Rect tank = f.submarine_view_rect();
+    const QRect tankOnScreen(win.rig.view()->mapToGlobal(QPoint(tank.left, tank.top)),
+                             QSize(tank.right - tank.left, tank.bottom - tank.top));
+    QRect dialog;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            dialog = d->frameGeometry();
+            d->close();
+        }
+    });
+    f.PopupMenu_propertyClick();
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_FALSE(dialog.intersects(tankOnScreen)) << dialog.x() << "," << dialog.y() << " over the tank at "
+                                                  << tankOnScreen.x() << "," << tankOnScreen.y();
+    const QRect screen = win.rig.window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                         << dialog.height();
 }
 
 TEST(FitWindow, KeysReachTheWindowLogic) {
