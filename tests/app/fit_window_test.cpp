@@ -92,9 +92,11 @@ TEST(FitWindow, TheScreenshotShowsTheWholeSceneOnEveryScreen) {
             EXPECT_NEAR(f.fit.left, (vw - cw * scale) / 2, 1.0);
             EXPECT_NEAR(f.fit.top, (vh - ch * scale) / 2, 1.0);
             // Outside the scene the view is white.
-            for (QPoint p : {QPoint(0, 0), QPoint(vw - 1, vh - 1)})
-                if (!QRect(f.fit.left, f.fit.top, f.fit.width, f.fit.height).contains(p))
+            for (QPoint p : {QPoint(0, 0), QPoint(vw - 1, vh - 1)}) {
+                if (!QRect(f.fit.left, f.fit.top, f.fit.width, f.fit.height).contains(p)) {
                     EXPECT_EQ(img.pixel(p) & 0xFFFFFF, 0xFFFFFFu);
+                }
+            }
             // Inside, the canvas: over a grid of 32 x 24 cells, each cell of
             // the shot has the mean colour of the canvas cell it shows (the
             // smoothing moves colours within a cell, not across the scene).
