@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "app/tform1.h"
 #include "app/texts.h"
@@ -148,34 +150,76 @@ std::vector<TForm1::HelpLine> TForm1::help_lines() const {
     return out;
 }
 
+namespace {
+
+// A line broken where it may be (after Chinese punctuation or a space) into
+// lines no wider than `width`; a piece wider on its own stays whole.
+template <class Measure>
+std::vector<std::string> wrapped(const std::string& line, int width, Measure measure) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const unsigned char b = static_cast<unsigned char>(line[i]);
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        const std::string_view ch(line.data() + i, std::min(n, line.size() - i));
+        i += ch.size();
+        if (ch == " " || ch == "，" || ch == "；" || ch == "、" || ch == "：" || ch == "。") {
+            pieces.push_back(line.substr(start, i - start));
+            start = i;
+        }
+    }
+    if (start < line.size()) pieces.push_back(line.substr(start));
+    std::vector<std::string> out;
+    std::string current;
+    for (const std::string& p : pieces) {
+        if (!current.empty() && measure(current + p) > width) {
+            out.push_back(current);
+            current = "    ";  // a continued line is indented
+        }
+        current += p;
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
+}  // namespace
+
 void TForm1::draw_help() {
     const int w = canvas.width(), h = canvas.height();
     if (w <= 0 || h <= 0) return;
     Canvas& c = canvas.canvas();
     const Canvas::State before = c.state();
-    const std::vector<HelpLine> lines = help_lines();
-    // About 15 view pixels a character whatever the scale, smaller where
-    // the panel would not fit the canvas.
+    // Characters of 15 view pixels whatever the scale, larger on a tall
+    // screen (a 48th of it, to be read from the back of a classroom); lines
+    // broken to the canvas's width, and smaller characters only where the
+    // panel would still not fit.
     const double scale = fit.width > 0 ? double(fit.width) / w : 1.0;
-    int px = std::clamp(int(std::lround(15.0 / scale)), 8, 400);
+    const double onScreen = std::max(15.0, (viewHeight > 0 ? viewHeight : h) / 48.0);
+    int px = std::clamp(int(std::lround(onScreen / scale)), 8, 400);
+    std::vector<HelpLine> lines;
     int pad = 0, lineH = 0, textW = 0, panelW = 0, panelH = 0;
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
         c.font.name = "宋体";
         c.font.charset = 134;  // GB2312
         c.font.pitch = 0;
         c.font.height = -px;
+        pad = px;
+        const int room = int(w * 0.96) - 2 * pad;
+        lines.clear();
         textW = 0;
-        for (const HelpLine& l : lines) {
+        for (const HelpLine& l : help_lines()) {
             c.font.style = l.heading ? 1 : 0;
-            textW = std::max(textW, c.text_width(l.text));
+            for (std::string& part : wrapped(l.text, room, [&c](const std::string& t) { return c.text_width(t); })) {
+                textW = std::max(textW, c.text_width(part));
+                lines.push_back({std::move(part), l.heading});
+            }
         }
         lineH = std::max(px + 2, c.text_height("国") * 4 / 3);
-        pad = px;
         panelW = textW + 2 * pad;
         panelH = int(lines.size()) * lineH + 2 * pad;
         const double over = std::max(double(panelW) / (w * 0.96), double(panelH) / (h * 0.96));
         if (over <= 1.0 || px <= 8) break;
-        px = std::max(8, int(px / over));
+        px = std::max(8, int(px / std::max(over, 1.05)));
     }
     const int left = std::max(0, (w - panelW) / 2);
     const int top = std::max(0, (h - panelH) / 2);

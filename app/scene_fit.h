@@ -18,11 +18,11 @@ struct SceneFit {
     int left = 0, top = 0, width = 0, height = 0;  // the shown canvas in the view
     bool whole = true;
 
-    // The canvas pixel under a view point (outside the canvas too, for a
-    // pointer held while it leaves the scene).
+    // The canvas pixel under the centre of a view pixel (outside the canvas
+    // too, for a pointer held while it leaves the scene).
     void to_canvas(int x, int y, int& cx, int& cy) const {
-        cx = scaled(x - left, canvasWidth, width);
-        cy = scaled(y - top, canvasHeight, height);
+        cx = width > 0 ? scaled(2 * (x - left) + 1, canvasWidth, 2 * width) : x - left;
+        cy = height > 0 ? scaled(2 * (y - top) + 1, canvasHeight, 2 * height) : y - top;
     }
     // The first view point that shows a canvas pixel (its top-left).
     void to_view(int cx, int cy, int& x, int& y) const {

@@ -32,7 +32,7 @@ public:
     virtual void exit_process(int status) = 0;
     // Closes the main window (which ends the process through FormClose).
     virtual void close_window() = 0;
-    // The window's title (TForm1::window_title) after every start-up.
+    // The window's title (window_title.h) after every start-up.
     virtual void set_title(std::string_view) {}
     // Borderless over the whole screen, or a window with a title bar and a
     // close button.
@@ -205,7 +205,7 @@ public:
     // What holds the loaded scene's objects, its pictures at their sizes.
     SceneSize loaded_scene_extent() const;
 
-    // --- Keys, help, restart, title (app/keys.cpp) ----------------------------
+    // --- Keys, help, restart (app/keys.cpp) ----------------------------------
     // True when the key did something.
     bool FormKeyDown(Key key, bool ctrl);
     // The general menu's items after the original ones.
@@ -220,8 +220,8 @@ public:
     void show_help();
     void hide_help();
     void draw_help();
-    // The lines the help lists for this scene: the keys, then what a pupil
-    // can drag, drop and right-click for each kind present.
+    // The lines the help lists for this scene: what a pupil can drag, drop
+    // and right-click for each kind present, then the keys.
     struct HelpLine {
         std::string text;
         bool heading = false;

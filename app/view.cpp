@@ -77,9 +77,8 @@ void TForm1::ViewResize(int width, int height) {
     if (fit.canvasWidth != canvas.width() || fit.canvasHeight != canvas.height() || imageWidth != fit.canvasWidth ||
         imageHeight != fit.canvasHeight)
         FormResize(fit.canvasWidth, fit.canvasHeight);
-    else if (helpShown)
-        draw_help();  // at the new scale
-    if (helpShown && (fit.width != was.width || fit.height != was.height)) redraw();
+    else if (helpShown && (fit.width != was.width || fit.height != was.height))
+        redraw();  // the help's text at the new scale
     host.view_changed();
 }
 

@@ -18,9 +18,10 @@ std::string_view trimmed(std::string_view t) {
 }  // namespace
 
 std::string window_title(const Scene& s) {
-    // A title the scene sets for itself comes first, when the scene has one.
-    // Then the first annotation line with something on it, in the order the
-    // annotations are drawn (slots in use from 0).
+    // A title setting of the scene's own, where scenes carry one, is to be
+    // returned here first; until then the first annotation line with
+    // something on it, in the order the annotations are drawn (slots in use
+    // from 0).
     for (int i = 0; i < kAnnotationScan && s.zhu_shi[i].used != 0; ++i) {
         for (const std::string& gbk : s.zhu_shi[i].lines) {
             std::string line;

@@ -218,6 +218,10 @@ void MainWindow::popup_menu(int menu, int x, int y) {
     } else {
         menu2_.exec(at);
     }
+    // The keys come back to the window (with no window manager to give
+    // the focus back, they would go nowhere).
+    activateWindow();
+    setFocus();
 }
 
 void MainWindow::show_submarine_dialog() {

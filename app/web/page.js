@@ -621,6 +621,9 @@
     if (call('lab_key', { ret: 'number', args: ['number', 'number'] }, [key, e.ctrlKey ? 1 : 0])) e.preventDefault();
   });
 
+  document.addEventListener('fullscreenchange', () =>
+    call('lab_full_screen_changed', { args: ['number'] }, [document.fullscreenElement ? 1 : 0]));
+
   function fullScreen(on) {
     try {
       if (on && !document.fullscreenElement) document.documentElement.requestFullscreen().catch(() => {});

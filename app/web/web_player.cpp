@@ -249,6 +249,12 @@ EMSCRIPTEN_KEEPALIVE int lab_key(int key, int ctrl) {
     return used ? 1 : 0;
 }
 
+// The browser left or entered full screen by itself (its own Esc or F11):
+// the window's menu and F11 go on from there.
+EMSCRIPTEN_KEEPALIVE void lab_full_screen_changed(int on) {
+    if (running()) player->form->fullScreen = on != 0;
+}
+
 // The caption of one of the window's own menu items, by its command.
 EMSCRIPTEN_KEEPALIVE const char* lab_caption(const char* command) {
     const std::string_view c(command);

@@ -1,9 +1,11 @@
-// The Qt window showing sample experiments fitted to screens from 800 x 600
-// to 3840 x 2160: the screenshot holds the whole scene, scaled with its
+// The Qt window showing every sample experiment fitted to screens from
+// 800 x 600 to 3840 x 2160: the screenshot holds the whole scene, scaled with its
 // aspect kept and centred on white; and the window's keys and menus reach
 // the window logic. The screenshots are kept in the build folder
 // (fit-shots/) to be looked at.
 #include <QAction>
+#include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -65,14 +67,18 @@ TEST(FitWindow, TheScreenshotShowsTheWholeSceneOnEveryScreen) {
     struct Screen {
         int w, h;
     };
-    for (const char* scene : {"boiling-water", "heavy", "lever"}) {
-        for (Screen s : {Screen{800, 600}, Screen{1920, 1080}, Screen{3840, 2160}}) {
-            SCOPED_TRACE(std::string(scene) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
-            SampleWindow win(scene, s.w, s.h);
+    const QStringList scenes =
+        QDir(QString::fromStdString(std::string(LAB_SOURCE_DIR) + "/experiments")).entryList({"*.json"}, QDir::Files);
+    ASSERT_FALSE(scenes.isEmpty());
+    for (const QString& file : scenes) {
+        const std::string scene = file.chopped(5).toStdString();
+        for (Screen s : {Screen{800, 600}, Screen{1280, 800}, Screen{1920, 1080}, Screen{3840, 2160}}) {
+            SCOPED_TRACE(scene + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            SampleWindow win(scene.c_str(), s.w, s.h);
             ASSERT_TRUE(win.shown);
             const TForm1& f = win.rig.window.form;
             const QImage img = win.shot();
-            keep(img, std::string(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
+            keep(img, scene + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
             const int vw = img.width(), vh = img.height();
             ASSERT_EQ(vh, s.h - StatusPanels::kHeight);
             // The scene's own size, whole, scaled to touch two sides of the
@@ -148,6 +154,59 @@ TEST(FitWindow, F2ShowsTheSceneAtOneToOneFromTheTopLeftCorner) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.helpShown);
     keep(win.shot(), "boiling-water-1920x1080-help");
+}
+
+TEST(FitWindow, TheHelpIsReadableOnTheSmallestAndTheLargestScreen) {
+    struct Case {
+        const char* scene;
+        int w, h;
+    };
+    for (Case c : {Case{"heavy", 800, 600}, Case{"lever", 3840, 2160}}) {
+        SCOPED_TRACE(c.scene);
+        SampleWindow win(c.scene, c.w, c.h);
+        ASSERT_TRUE(win.shown);
+        const QImage before = win.shot();
+        QTest::keyClick(&win.rig.window, Qt::Key_F1);
+        QCoreApplication::processEvents();
+        const QImage help = win.shot();
+        keep(help, std::string(c.scene) + "-" + std::to_string(c.w) + "x" + std::to_string(c.h) + "-help");
+        // The panel's rows of changed pixels: most of the text's height on
+        // the screen, within the view.
+        int top = help.height(), bottom = 0;
+        for (int y = 0; y < help.height(); ++y)
+            for (int x = 0; x < help.width(); x += 2)
+                if (help.pixel(x, y) != before.pixel(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    break;
+                }
+        EXPECT_GT(bottom - top, help.height() / 3);
+        EXPECT_LT(bottom - top, help.height());
+    }
+}
+
+TEST(FitWindow, TheSubmarineDialogOpensBesideItsTank) {
+    SampleWindow win("submarine", 800, 600);
+    ASSERT_TRUE(win.shown);
+    TForm1& f = win.rig.window.form;
+    f.scene.selKind = kind::SubmarineTank;
+    const Rect tank = f.submarine_view_rect();
+    const QRect tankOnScreen(win.rig.view()->mapToGlobal(QPoint(tank.left, tank.top)),
+                             QSize(tank.right - tank.left, tank.bottom - tank.top));
+    QRect dialog;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            dialog = d->frameGeometry();
+            d->close();
+        }
+    });
+    f.PopupMenu_propertyClick();
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_FALSE(dialog.intersects(tankOnScreen)) << dialog.x() << "," << dialog.y() << " over the tank at "
+                                                  << tankOnScreen.x() << "," << tankOnScreen.y();
+    const QRect screen = win.rig.window.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog)) << dialog.x() << "," << dialog.y() << " " << dialog.width() << "x"
+                                         << dialog.height();
 }
 
 TEST(FitWindow, KeysReachTheWindowLogic) {

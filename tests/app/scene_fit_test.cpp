@@ -42,6 +42,9 @@ TEST(SceneFit, DeclaredScenesFitTheViewKeepingTheirAspect) {
 TEST(SceneFit, PointsMapToTheCanvasPixelUnderThem) {
     const SceneFit twice = fit_scene(2048, 1500, SceneSize{1024, 700});
     const SceneFit smooth = fit_scene(1920, 1080, SceneSize{1024, 700});
+    // 1.07 times: a view pixel maps by its centre (537.5 / 1.074 = 500.4;
+    // its top-left corner lies over canvas pixel 499).
+    const SceneFit near1 = fit_scene(1100, 758, SceneSize{1024, 700});
     struct PointCase {
         const SceneFit* fit;
         int x, y, cx, cy;
@@ -50,7 +53,7 @@ TEST(SceneFit, PointsMapToTheCanvasPixelUnderThem) {
         {&twice, 0, 50, 0, 0},         {&twice, 1, 51, 0, 0},       {&twice, 2, 52, 1, 1},
         {&twice, 2047, 1449, 1023, 699}, {&twice, -1, 49, -1, -1},  // left the scene while held
         {&twice, 2048, 1450, 1024, 700}, {&smooth, 170, 0, 0, 0},   {&smooth, 1749, 1079, 1023, 699},
-        {&smooth, 169, 0, -1, 0},
+        {&smooth, 169, 0, -1, 0}, {&near1, 537, 3, 500, 0},
     };
     for (const PointCase& c : cases) {
         int cx = 0, cy = 0;

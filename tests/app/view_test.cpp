@@ -188,8 +188,6 @@ TEST(Restart, GivesTheTablesAndTheFrameOfAFreshStart) {
     const std::vector<int> randoms{3, 1, 4, 1, 5, 9, 2, 6};
     for (const char* name : {"archimedes", "boiling-water", "lever"}) {
         SCOPED_TRACE(name);
-        Started fresh("boiling-water", 1280, 800);
-        (void)fresh;
         Started a(name, 1280, 800);
         Started b(name, 1280, 800);
         a.platform.script(randoms);

@@ -3,16 +3,20 @@
 #   1. a packed player with an empty gridded scene, started at 1:1
 #      (--actual-size), shows the grid on white over the whole screen, and
 #      no message box;
-#   2. a player with no payload shows a message box and keeps running.
+#   2. started as a pupil starts it, the same player fits the scene; F2 shows
+#      it 1:1 (the grid again as in 1) and Ctrl+Q ends it with status 1
+#      (with xdotool installed);
+#   3. a player with no payload shows a message box and keeps running.
 #
 #   whole_program.sh LABPLAYER MAKE_PAYLOAD SHOT_CHECK WORKDIR
 #
 # With --experiment, one experiment instead:
-#   3. the scene packed (still: static mode, clocks stopped) and started at
-#      1:1 (--actual-size) shows on the screen exactly the first frame that labkit renders headless from the
-#      same player at the same size (where the seed shows, as with a flame,
-#      the pixel of one of several seeds' renders), and no message box;
-#   4. asked to close as by a window manager, the player ends with status 1.
+#   4. the scene packed (still: static mode, clocks stopped) and started at
+#      1:1 (--actual-size) shows on the screen exactly the first frame that
+#      labkit renders headless from the same player at the same size (where
+#      the seed shows, as with a flame, the pixel of one of several seeds'
+#      renders), and no message box;
+#   5. asked to close as by a window manager, the player ends with status 1.
 #
 #   whole_program.sh --experiment SCENE.json LABPLAYER LABKIT SCENE_SHOT X_CLOSE WORKDIR
 # Exit 77 (skipped) when the X tools are missing.
@@ -168,6 +172,35 @@ fi
 kill -0 "$packed" || { echo "FAIL: the packed player ended"; exit 1; }
 kill "$packed"
 wait "$packed" 2>/dev/null || true
+
+if command -v xdotool >/dev/null; then
+    echo "== the keys: fitted, F2 shows 1:1, Ctrl+Q quits with status 1"
+    "$work/packed" >"$work/keys.log" 2>&1 &
+    keys=$!
+    pids+=($keys)
+    wait_for_windows 1 || { echo "FAIL: the packed player showed no window"; cat "$work/keys.log"; exit 1; }
+    sleep 1.5
+    # Fitted, the empty scene's 320 x 240 is scaled up: its grid is no
+    # longer a line every 10 pixels.
+    import -window root "$work/fitted.png"
+    if "$shot_check" "$work/fitted.png" >/dev/null 2>&1; then
+        echo "FAIL: the fitted scene shows the 1:1 grid"
+        exit 1
+    fi
+    xdotool key F2
+    sleep 1
+    import -window root "$work/one-to-one.png"
+    "$shot_check" "$work/one-to-one.png" || { echo "FAIL: F2 did not show the scene 1:1"; exit 1; }
+    xdotool key ctrl+q
+    for _ in $(seq 50); do
+        kill -0 "$keys" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$keys" 2>/dev/null && { echo "FAIL: Ctrl+Q did not end the player"; exit 1; }
+    status=0
+    wait "$keys" || status=$?
+    ((status == 1)) || { echo "FAIL: Ctrl+Q ended the player with status $status, not 1"; exit 1; }
+fi
 
 echo "== player without a payload"
 "$player" >"$work/plain.log" 2>&1 &

@@ -143,6 +143,12 @@ class Page {
     await this.mouse('mouseReleased', x, y, button || 'left', 0);
   }
 
+  // A key pressed and released (modifiers: 2 Ctrl).
+  async key(key, code, keyCode, modifiers) {
+    for (const type of ['rawKeyDown', 'keyUp'])
+      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode, modifiers: modifiers || 0 });
+  }
+
   touch(type, points) {
     return this.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y })) });
   }

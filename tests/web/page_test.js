@@ -326,7 +326,7 @@ async function damaged(browser, name, mangle) {
   await page.mouse('mousePressed', px, py, 'right', 2);
   await page.mouse('mouseReleased', px, py, 'right', 0);
   const captions = await page.eval(`[...document.querySelectorAll('.lab-menu .item')].map((e) => e.lastChild.textContent)`);
-  check(JSON.stringify(captions) === JSON.stringify(['静态/动态', '退出']), 'the menu of the empty scene: ' + JSON.stringify(captions));
+  check(JSON.stringify(captions) === JSON.stringify(['静态/动态', '退出', '适合窗口 (F2)', '重新开始 (F5)', '全屏 (F11)', '帮助 (F1)']), 'the menu of the empty scene: ' + JSON.stringify(captions));
   await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
   check(!(await page.eval(`!!document.querySelector('.lab-menu')`)), 'Escape did not close the menu');
   await page.eval('labplayer.tick(3)');
@@ -371,7 +371,8 @@ async function fits(browser) {
     // The status bar keeps its height across the bottom; the scene fills the rest.
     const s = Math.min(vw / w, (vh - kStatusHeight) / h);
     const [left, top, rw, rh, isCrisp] = await rect();
-    const near = (a, b) => Math.abs(a - b) < 0.51;
+    // The player places the scene on whole pixels of the view.
+    const near = (a, b) => Math.abs(a - b) < 1.01;
     check(near(rw, w * s) && near(rh, h * s), `at ${vw} x ${vh} the scene is ${rw} x ${rh}, not ${w * s} x ${h * s}`);
     check(near(left, (vw - w * s) / 2) && near(top, (vh - kStatusHeight - h * s) / 2), `at ${vw} x ${vh} the scene is not centred: ${left}, ${top}`);
     check(isCrisp === crisp, `at ${vw} x ${vh} the scaling is ${isCrisp ? 'nearest-pixel' : 'smooth'}`);
@@ -385,6 +386,61 @@ async function fits(browser) {
   await expect(w, h + kStatusHeight, true);
   await page.close();
   return 'scaled, centred and refitted';
+}
+
+// The player's keys reach it from the page, and the browser does not act on
+// them (F5 restarts the experiment, it does not reload the page).
+async function keys(browser) {
+  const file = packPage('keys', path.join(experiments, 'archimedes.json'));
+  const page = await browser.newPage(1280, 800 + kStatusHeight);
+  await page.open(pageUrl(file));
+  const start = await page.eval('labplayer.state()');
+  const dynamic = () => page.eval('JSON.parse(labplayer.state()).dynamicMode');
+  const before = await dynamic();
+  await page.key(' ', 'Space', 32);
+  check((await dynamic()) !== before, 'Space did not switch static and dynamic');
+  const frame = await pageCanvas(page);
+  await page.key('F1', 'F1', 112);
+  check(!(await pageCanvas(page)).rgba.equals(frame.rgba), 'F1 showed no help');
+  await page.key('Escape', 'Escape', 27);
+  check((await pageCanvas(page)).rgba.equals(frame.rgba), 'Esc did not take the help away');
+  await page.key('F2', 'F2', 113);
+  let size = await page.eval('labplayer.size()');
+  check(size[0] === 1280 && size[1] === 800, 'F2 gave a canvas of ' + size.join(' x ') + ', not the view');
+  await page.key('F2', 'F2', 113);
+  size = await page.eval('labplayer.size()');
+  check(size[0] === 1024 && size[1] === 700, 'F2 again gave ' + size.join(' x ') + ', not the scene');
+  await page.key('F5', 'F5', 116);
+  await sleep(100);
+  check(await page.eval('typeof labplayer !== "undefined"'), 'F5 reloaded the page');
+  check((await page.eval('labplayer.state()')) === start, 'F5 did not start the experiment again');
+  const title = await page.eval('document.title');
+  check(title === '阿基米德原理', 'the title is ' + title);
+  await page.key('q', 'KeyQ', 81, 2);
+  const ended = await page.eval(`getComputedStyle(document.getElementById('lab-ended')).display`);
+  const errors = page.errors.slice();
+  await page.close();
+  check(ended === 'block', 'Ctrl+Q did not end the player');
+  check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
+  return 'Space, F1, Esc, F2, F5, Ctrl+Q; title ' + title;
+}
+
+// The submarine dialog opens beside its tank, not over it.
+async function submarineBeside(browser) {
+  const file = packPage('beside', path.join(experiments, 'submarine.json'));
+  const page = await browser.newPage(1280, 800 + kStatusHeight);
+  await page.open(pageUrl(file));
+  await step.menu(590, 372, '属性', 'PopupMenu_property').page(page);
+  const tank = JSON.parse(await page.eval('labplayer.state()')).submarine;
+  const [l, t] = await pageAt(page, tank.x - 171, tank.y - 113);
+  const [r, b] = await pageAt(page, tank.x + 172, tank.y + 113);
+  const d = await page.eval(`(() => { const r = document.querySelector('dialog.lab-submarine[open]').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom]; })()`);
+  await page.close();
+  const apart = d[0] >= r || d[2] <= l || d[1] >= b || d[3] <= t;
+  check(apart, `the dialog ${d.map(Math.round).join(',')} covers the tank ${[l, t, r, b].map(Math.round).join(',')}`);
+  check(d[0] >= 0 && d[2] <= 1280 && d[1] >= 0 && d[3] <= 822, 'the dialog leaves the page');
+  return 'dialog at ' + d.map(Math.round).join(', ') + ', tank ' + [l, t, r, b].map(Math.round).join(', ');
 }
 
 async function longPress(browser) {
@@ -464,6 +520,8 @@ async function main() {
   await run('a sound through Web Audio', () => sound(browser));
   await run('fit to the window', () => fits(browser));
   await run('touch long press opens the menu', () => longPress(browser));
+  await run('keys reach the player', () => keys(browser));
+  await run('the submarine dialog opens beside its tank', () => submarineBeside(browser));
 
   await run('no network request', async () => {
     const outside = [];

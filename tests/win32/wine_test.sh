@@ -12,7 +12,8 @@
 #      removed when the player ends; closed with Alt+F4 the player ends with
 #      status 1;
 #   2. a scene declared at half the view is shown twice as large, each pixel
-#      a 2 x 2 block, centred on white;
+#      a 2 x 2 block, centred on white; Space, F2 and Ctrl+Q do their jobs and
+#      the window is titled by the scene;
 #   3. a drag and a right click with its menu, sent with xdotool to a scene
 #      fitted at 1.54 times, end in the same tables as `labkit render
 #      --script` with the same steps, and did what they are for;
@@ -254,6 +255,52 @@ fitted() {
     pass "fit: 900 x 540 shown twice as large, nearest pixel, centred on white"
 }
 fitted || true
+
+# --- 2b. the player's keys --------------------------------------------------------
+
+# Space switches static and dynamic, F2 shows the scene 1:1 (a canvas the size
+# of the view), Ctrl+Q quits as 退出 does; the report written as the player
+# ends shows all three, and the title is the scene's.
+keys() {
+    local out=$work/keys rep id status=0
+    mkdir -p "$out"
+    "$scene_shot" still "$root/experiments/archimedes.json" "$exe" "$lessons/keys.exe" >/dev/null 2>&1
+    rep=$out/report
+    start_player "$lessons/keys.exe" "$rep"
+    wait_for_file "$rep.frame.txt" || { fail "keys: no first frame reported"; return 1; }
+    [[ $(frame_value "$rep.frame.txt" title) == 阿基米德原理 ]] ||
+        { fail "keys: the title is $(frame_value "$rep.frame.txt" title)"; return 1; }
+    [[ $(frame_value "$rep.frame.txt" canvas) == "1024 700" ]] ||
+        { fail "keys: the canvas is $(frame_value "$rep.frame.txt" canvas), not the scene's 1024 700"; return 1; }
+    id=$(main_window)
+    [[ -n $id ]] || { fail "keys: no main window"; return 1; }
+    local mode
+    mode=$(grep -o '"dynamicMode": *[0-9]*' "$rep.state.json" | grep -o '[0-9]*$')
+    xdo windowactivate --sync "$id" || true
+    xdo key --window "$id" space
+    sleep 0.3
+    xdo key --window "$id" F2
+    sleep 0.3
+    xdo key --window "$id" ctrl+q
+    for _ in $(seq 100); do
+        kill -0 "$player_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$player_pid" 2>/dev/null; then
+        kill "$player_pid"
+        fail "keys: Ctrl+Q did not end the player"
+        return 1
+    fi
+    wait "$player_pid" || status=$?
+    ((status == 1)) || { fail "keys: ended with status $status, not 1"; return 1; }
+    [[ $(frame_value "$rep.frame.txt" canvas) == "1920 1080" ]] ||
+        { fail "keys: after F2 the canvas is $(frame_value "$rep.frame.txt" canvas), not the view's"; return 1; }
+    local now
+    now=$(grep -o '"dynamicMode": *[0-9]*' "$rep.state.json" | grep -o '[0-9]*$')
+    [[ -n $mode && $now != "$mode" ]] || { fail "keys: Space left dynamicMode at $now (was $mode)"; return 1; }
+    pass "keys: Space switched the mode, F2 showed 1:1, Ctrl+Q quit with status 1; titled 阿基米德原理"
+}
+keys || true
 
 # --- 3. gestures through xdotool on a scene fitted at 1.54 times -----------------
 
