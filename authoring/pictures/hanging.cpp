@@ -111,10 +111,13 @@ Bitmap hook_weight_with(const std::string& label) {
     // The slot that lets the weight slide onto a hanger.
     p.rect(19, 12, 20, 19, rgb(70, 76, 88));
     if (!label.empty()) {
-        // As large as fits across the body (columns 6..33).
+        // Stamped on a pale plate, so that it reads on the light and the
+        // dark side of the metal alike, as large as fits on the plate.
+        p.round_rect(6, 19, 34, 31, 1.5, rgb(112, 118, 130));
+        p.round_rect(7, 20, 33, 30, 1, Ivory);
         int px = 10;
-        while (px > 6 && p.text_width(label, px, true) > 28) --px;
-        p.text(20, 19, label, px, rgb(40, 44, 56), 1, true);
+        while (px > 6 && p.text_width(label, px, true) > 25) --px;
+        p.text(20, 25 - p.text_height(label, px, true) / 2, label, px, rgb(30, 34, 46), 1, true);
     }
     p.line(20, 33, 20, 37, 2, SteelDark);
     hook(p, 20, 37.5, 2.2, 1.9, SteelDark);
