@@ -85,6 +85,7 @@ void release_pictures(Assets& a) {
     for (auto& p : a.GangGanPictures) p.reset();
     for (auto& p : a.HuaLunZuPictures) p.reset();
     a.GouMaPicture.reset();
+    for (auto& p : a.GouMaSlotPictures) p.reset();
     for (auto& p : a.ShaoBeiPictures) p.reset();
     a.JiaoBeiPicture.reset();
     for (auto& p : a.JiuJingDengPictures) p.reset();
@@ -141,6 +142,27 @@ void extract_block(TForm1& f, std::vector<ExtractFile>& files, StartupNotes& n, 
     if (b.copyIndex >= 0)
         if (Assets::Pic* copy = picture_target(f.assets, b.name, b.copyIndex)) *copy = *pic;
     *target = std::move(*pic);
+}
+
+// The hook weights' own pictures, when the payload carries them (payload.h):
+// a damaged block is left out as a whole, a picture that does not decode
+// leaves its slot to GouMaPicture and is reported as any bad picture.
+void load_hook_pictures(TForm1& f, const PayloadView& payload, StartupNotes& n) {
+    if (!kind_present(f.scene, kind::HookWeight)) return;
+    const auto block = payload_hook_block(payload, f.scene);
+    if (!block) return;
+    const auto pictures = read_hook_picture_block(*block);
+    if (!pictures) return;
+    for (std::size_t i = 0; i < pictures->size(); ++i) {
+        if ((*pictures)[i].empty()) continue;
+        auto pic = decode_bmp((*pictures)[i]);
+        if (!pic) {
+            n.badPicture = true;
+            continue;
+        }
+        apply_picture_settings(*pic, "GouMaPicture");
+        f.assets.GouMaSlotPictures[i] = std::move(*pic);
+    }
 }
 
 // Tables, annotations, picture lists, switches and constants from the bytes
@@ -273,14 +295,17 @@ void TForm1::FormShow() {
         load_document(*this, payload->document, notes);
 
         ByteReader blocks(payload->blocks);
+        bool whole = true;
         for (const BlockRef& b : select_blocks(scene)) {
             std::span<const std::uint8_t> bytes;
             if (!next_block(blocks, bytes)) {
                 open_error(*this, notes);
+                whole = false;
                 break;
             }
             extract_block(*this, files, notes, b, bytes);
         }
+        if (whole) load_hook_pictures(*this, *payload, notes);
         // The folder named by exactly these files: a player whose files
         // differ writes elsewhere, one whose files are the same writes the
         // same bytes.

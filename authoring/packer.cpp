@@ -144,6 +144,11 @@ std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
             blocks.push_back(encode_bmp(kit_picture(b.name, b.index, sf.scene)));
     }
     if (sf.size) blocks.push_back(size_block(*sf.size));
+    // Each hook weight with its own mass on it, unless the scene draws them
+    // all with a picture of its own.
+    if (kind_present(sf.scene, kind::HookWeight) && !sf.pictures.count("GouMaPicture"))
+        if (const auto hooks = kit_hook_pictures(sf.scene); !hooks.empty())
+            blocks.push_back(hook_picture_block(hooks));
     return blocks;
 }
 
@@ -235,15 +240,21 @@ std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::
         u.blocks.push_back(bytes.subspan(at, len));
         at += len;
     }
-    // A size block may follow, and then nothing else.
-    if (at != end && 4 <= end - at) {
+    // A size block may follow, then a hook-weight block, and then nothing else.
+    const auto trailing = [&](bool (*is)(std::span<const std::uint8_t>)) {
+        std::span<const std::uint8_t> block;
+        if (at == end || 4 > end - at) return block;
         const std::size_t len = le32(bytes, at);
-        if (len <= end - at - 4 && at + 4 + len == end && is_size_block(bytes.subspan(at + 4, len))) {
-            u.hasSizeBlock = true;
-            u.size = read_size_block(bytes.subspan(at + 4, len));
-            at = end;
-        }
+        if (len > end - at - 4 || !is(bytes.subspan(at + 4, len))) return block;
+        block = bytes.subspan(at + 4, len);
+        at += 4 + len;
+        return block;
+    };
+    if (const auto b = trailing(is_size_block); !b.empty()) {
+        u.hasSizeBlock = true;
+        u.size = read_size_block(b);
     }
+    if (const auto b = trailing(is_hook_picture_block); !b.empty()) u.hookBlock = b;
     if (at != end)
         return no(std::to_string(end - at) + (end - at == 1 ? " byte follows" : " bytes follow") + " the " +
                   std::to_string(u.refs.size()) + " blocks that the document names");

@@ -66,6 +66,8 @@ struct Unpacked {
     // none when a side is outside 1..8192.
     bool hasSizeBlock = false;
     std::optional<SceneSize> size;
+    // A hook-weight block after them (payload.h), empty when there is none.
+    std::span<const std::uint8_t> hookBlock;
 };
 // Nothing when the bytes do not end in a payload whose document, blocks and
 // size block (if any) fill it exactly up to the trailer; `problem` then says

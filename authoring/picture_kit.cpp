@@ -107,3 +107,11 @@ std::vector<std::uint8_t> encode_bmp(const Bitmap& b) {
     }
     return out;
 }
+
+std::vector<std::vector<std::uint8_t>> kit_hook_pictures(const Scene& s) {
+    std::vector<std::vector<std::uint8_t>> out;
+    if (!kit::hook_weights_have_own_pictures(s)) return out;
+    for (int i = 0; i < kScanSlots && s.GouMa[i].used != 0; ++i)
+        out.push_back(encode_bmp(kit::hook_weight_of_slot(s, i)));
+    return out;
+}

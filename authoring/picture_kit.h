@@ -14,3 +14,10 @@ Bitmap kit_picture(std::string_view table, int index, const Scene& s);
 
 // A complete 24-bit BMP file of the bitmap.
 std::vector<std::uint8_t> encode_bmp(const Bitmap& b);
+
+// The pictures of the payload's hook-weight block (document/payload.h): a
+// BMP file for each hook weight of slots 0..n-1 when their masses differ
+// (an empty one for a weight whose mass is no whole number of grams: it
+// shows GouMaPicture), none when they share one mass, which GouMaPicture
+// then carries.
+std::vector<std::vector<std::uint8_t>> kit_hook_pictures(const Scene& s);

@@ -370,10 +370,12 @@ constexpr DragCase kDrags[] = {
     {"submarine_tank", 60, 520, kind::SubmarineTank},
 };
 
+// The second argument: the drop feedback off (0) or on (1), to see its cost.
 void BM_DragStep(benchmark::State& state) {
     const DragCase& d = kDrags[state.range(0)];
-    state.SetLabel(d.name);
+    state.SetLabel(std::string(d.name) + (state.range(1) ? ", feedback" : ""));
     HeavyLab lab;
+    lab.form.dragFeedback = state.range(1) != 0;
     lab.form.Image1MouseDown(MouseButton::Left, d.x, d.y);
     if (lab.form.scene.selKind != d.kind) {
         state.SkipWithError(("pressing at the " + std::string(d.name) + " selected kind " +
@@ -393,7 +395,9 @@ void BM_DragStep(benchmark::State& state) {
     yard.report(state, elapsed_seconds(state, start));
     lab.form.Image1MouseUp(MouseButton::Left, d.x, d.y);
 }
-BENCHMARK(BM_DragStep)->DenseRange(0, int(std::size(kDrags)) - 1)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_DragStep)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kDrags)) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // From opening the packed executable to the first frame in the canvas:
 // payload, document, pictures, work bitmaps, bubble sets, steam, redraw.

@@ -227,3 +227,48 @@ std::optional<SceneSize> payload_scene_size(const PayloadView& payload, const Sc
     if (!next_block(r, block)) return std::nullopt;
     return read_size_block(block);
 }
+
+std::vector<std::uint8_t> hook_picture_block(const std::vector<std::vector<std::uint8_t>>& pictures) {
+    std::vector<std::uint8_t> out;
+    ByteWriter w(out);
+    w.put_bytes(reinterpret_cast<const std::uint8_t*>(kHookBlockTag.data()), kHookBlockTag.size());
+    w.put_u32(std::uint32_t(pictures.size()));
+    for (const auto& p : pictures) {
+        w.put_u32(std::uint32_t(p.size()));
+        w.put_bytes(p.data(), p.size());
+    }
+    return out;
+}
+
+bool is_hook_picture_block(std::span<const std::uint8_t> block) {
+    return block.size() >= kHookBlockTag.size() &&
+           std::equal(kHookBlockTag.begin(), kHookBlockTag.end(), block.begin(),
+                      [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+}
+
+std::optional<std::vector<std::span<const std::uint8_t>>> read_hook_picture_block(
+    std::span<const std::uint8_t> block) {
+    if (!is_hook_picture_block(block)) return std::nullopt;
+    ByteReader r(block.subspan(kHookBlockTag.size()));
+    std::uint32_t n = 0;
+    if (!r.read_u32(n) || n > std::uint32_t(kScanSlots)) return std::nullopt;
+    std::vector<std::span<const std::uint8_t>> pictures;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::span<const std::uint8_t> p;
+        if (!next_block(r, p)) return std::nullopt;
+        pictures.push_back(p);
+    }
+    if (r.offset() != block.size() - kHookBlockTag.size()) return std::nullopt;
+    return pictures;
+}
+
+std::optional<std::span<const std::uint8_t>> payload_hook_block(const PayloadView& payload, const Scene& scene) {
+    ByteReader r(payload.blocks);
+    std::span<const std::uint8_t> block;
+    for (std::size_t i = 0, n = select_blocks(scene).size(); i < n; ++i)
+        if (!next_block(r, block)) return std::nullopt;
+    if (!next_block(r, block)) return std::nullopt;
+    if (is_size_block(block) && !next_block(r, block)) return std::nullopt;
+    if (!is_hook_picture_block(block)) return std::nullopt;
+    return block;
+}

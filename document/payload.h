@@ -106,3 +106,26 @@ std::optional<SceneSize> read_size_block(std::span<const std::uint8_t> block);
 // block itself are cut short or damaged, and when a side lies outside
 // 1..kMaxSceneSide: a damaged size block is ignored, never followed.
 std::optional<SceneSize> payload_scene_size(const PayloadView& payload, const Scene& scene);
+
+// The hook-weight block: after the blocks that the tables select and the
+// size block (when there is one), a payload may carry a picture for each
+// hook weight of slots 0..n-1, so that weights of different masses look
+// different: u32 length, the tag "LABHOOK1", u32 n (at most kScanSlots),
+// then n BMP files, each as u32 length + bytes (an empty one: that slot
+// shows GouMaPicture). A player that knows no such block never reads it and
+// draws GouMaPicture for every weight; a payload without one keeps its bytes.
+inline constexpr std::string_view kHookBlockTag = "LABHOOK1";
+
+std::vector<std::uint8_t> hook_picture_block(const std::vector<std::vector<std::uint8_t>>& pictures);
+// True when the block starts with the tag.
+bool is_hook_picture_block(std::span<const std::uint8_t> block);
+// The BMP files of a hook-weight block by slot; nullopt when the block is
+// not one, holds more than kScanSlots pictures, is cut short or has bytes
+// after its pictures.
+std::optional<std::vector<std::span<const std::uint8_t>>> read_hook_picture_block(
+    std::span<const std::uint8_t> block);
+
+// The hook-weight block of a payload whose document `scene` was read from
+// (after the selected blocks and the size block, if any); nullopt when there
+// is none.
+std::optional<std::span<const std::uint8_t>> payload_hook_block(const PayloadView& payload, const Scene& scene);

@@ -43,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DocumentFiles files;
         read_document(view->document, *scene, files);
         if (payload_scene_size(*view, *scene) != unpacked->size) std::abort();
+        // And the hook weights' pictures the player reads are the ones it dumps.
+        const auto hooks = payload_hook_block(*view, *scene);
+        if (bool(hooks) != !unpacked->hookBlock.empty()) std::abort();
+        if (hooks && (hooks->data() != unpacked->hookBlock.data() || hooks->size() != unpacked->hookBlock.size()))
+            std::abort();
     }
 
     harness::RunOptions o;

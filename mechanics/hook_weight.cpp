@@ -154,9 +154,11 @@ void place_hook_weights(Scene& s) {
 void draw_GouMa(DrawContext& ctx, int skip, int only) {
     const Scene& s = ctx.scene;
     Canvas& c = ctx.canvas.canvas();
-    const auto& pic = ctx.assets.GouMaPicture;
     auto draw_one = [&](int i) {
         const GouMaRecord& w = s.GouMa[i];
+        // A weight's own picture, when the payload gave it one.
+        const auto& own = ctx.assets.GouMaSlotPictures[std::size_t(i)];
+        const auto& pic = own ? own : ctx.assets.GouMaPicture;
         if (pic) c.draw(bounds(w).left, bounds(w).top, *pic);
     };
     int drawn = 0;

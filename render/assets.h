@@ -35,6 +35,9 @@ struct Assets {
     std::array<Pic, 5> GangGanPictures;
     std::array<Pic, 11> HuaLunZuPictures;
     Pic GouMaPicture;
+    // A hook weight's own picture (its mass on it) from the payload's
+    // hook-weight block; a slot without one shows GouMaPicture.
+    std::array<Pic, kSlots> GouMaSlotPictures;
     std::array<Pic, 2> ShaoBeiPictures;
     Pic JiaoBeiPicture;
     std::array<Pic, 2> JiuJingDengPictures;

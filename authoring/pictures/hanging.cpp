@@ -71,29 +71,32 @@ Bitmap scale_rod() {
     return b;
 }
 
-// The mass stamped on the hook weights when every weight of the scene has
-// the same whole number of grams.
-std::string common_mass(const Scene& s) {
-    const int n = used_count(s.GouMa, [](const GouMaRecord& r) { return r.used != 0; });
-    float m = n > 0 ? s.GouMa[0].mass : 50.0f;
-    for (int i = 1; i < n; ++i)
-        if (s.GouMa[std::size_t(i)].mass != m) return {};
+int hook_weight_count(const Scene& s) {
+    return used_count(s.GouMa, [](const GouMaRecord& r) { return r.used != 0; });
+}
+
+// The mass stamped on a hook weight: a whole number of grams, else nothing.
+std::string mass_label(float m) {
     if (!(m > 0 && m < 10000) || m != std::floor(m)) return {};
     return std::to_string(int(m)) + "g";
 }
 
-}  // namespace
-
-Bitmap spring_scale_part(int i) {
-    switch (i) {
-        case 0: return finish(scale_body());
-        case 1: return finish(scale_pointer());
-        case 2: return finish(scale_rod());
-        default: return Bitmap();
-    }
+// Whether the scene's hook weights have more than one mass.
+bool masses_differ(const Scene& s) {
+    const int n = hook_weight_count(s);
+    for (int i = 1; i < n; ++i)
+        if (s.GouMa[std::size_t(i)].mass != s.GouMa[0].mass) return true;
+    return false;
 }
 
-Bitmap hook_weight(const Scene& s) {
+// The mass stamped on the common picture: the one every weight of the scene
+// has, when it is a whole number of grams.
+std::string common_mass(const Scene& s) {
+    if (masses_differ(s)) return {};
+    return mass_label(hook_weight_count(s) > 0 ? s.GouMa[0].mass : 50.0f);
+}
+
+Bitmap hook_weight_with(const std::string& label) {
     // 40 x 41: ring on top (hangs from row 0), slotted body, hook below
     // whose bend (row 40) takes the next weight's ring.
     Bitmap b = blank(40, 41);
@@ -107,11 +110,39 @@ Bitmap hook_weight(const Scene& s) {
     p.hline(7, 32, 31, rgb(112, 118, 130));
     // The slot that lets the weight slide onto a hanger.
     p.rect(19, 12, 20, 19, rgb(70, 76, 88));
-    const std::string label = common_mass(s);
-    if (!label.empty()) p.text(20, 19, label, 10, rgb(40, 44, 56), 1, true);
+    if (!label.empty()) {
+        // Stamped on a pale plate, so that it reads on the light and the
+        // dark side of the metal alike, as large as fits on the plate.
+        p.round_rect(6, 19, 34, 31, 1.5, rgb(112, 118, 130));
+        p.round_rect(7, 20, 33, 30, 1, Ivory);
+        int px = 10;
+        while (px > 6 && p.text_width(label, px, true) > 25) --px;
+        p.text(20, 25 - p.text_height(label, px, true) / 2, label, px, rgb(30, 34, 46), 1, true);
+    }
     p.line(20, 33, 20, 37, 2, SteelDark);
     hook(p, 20, 37.5, 2.2, 1.9, SteelDark);
     return finish(b);
+}
+
+}  // namespace
+
+Bitmap spring_scale_part(int i) {
+    switch (i) {
+        case 0: return finish(scale_body());
+        case 1: return finish(scale_pointer());
+        case 2: return finish(scale_rod());
+        default: return Bitmap();
+    }
+}
+
+Bitmap hook_weight(const Scene& s) { return hook_weight_with(common_mass(s)); }
+
+bool hook_weights_have_own_pictures(const Scene& s) { return masses_differ(s); }
+
+Bitmap hook_weight_of_slot(const Scene& s, int slot) {
+    if (slot < 0 || slot >= hook_weight_count(s)) return Bitmap();
+    const std::string label = mass_label(s.GouMa[std::size_t(slot)].mass);
+    return label.empty() ? Bitmap() : hook_weight_with(label);
 }
 
 }  // namespace kit

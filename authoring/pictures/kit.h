@@ -43,6 +43,12 @@ Bitmap weight(int i);
 Bitmap weight_box_part(int i);
 Bitmap spring_scale_part(int i);
 Bitmap hook_weight(const Scene& s);
+// Whether the scene's hook weights get pictures of their own: their masses
+// differ, so that the common picture carries none.
+bool hook_weights_have_own_pictures(const Scene& s);
+// The picture of the hook weight in `slot` with its mass on it; none when
+// the mass is no whole number of grams or the slot is not in use.
+Bitmap hook_weight_of_slot(const Scene& s, int slot);
 Bitmap cylinder(int i);
 Bitmap thermometer();
 Bitmap barometer_part(int i);

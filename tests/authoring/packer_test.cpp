@@ -252,6 +252,11 @@ TEST(Packer, UnpackTakesOneSizeBlockAfterTheBlocks) {
          {"the size block's size lies outside 1..8192 and was left out"}},
         {"another tag", {retagged}, false, std::nullopt, {}},
         {"two size blocks", {size_block({640, 480}), size_block({640, 480})}, false, std::nullopt, {}},
+        {"a hook-weight block", {hook_picture_block({{1, 2}})}, true, std::nullopt, {}},
+        {"a size block, then a hook-weight block", {size_block({640, 480}), hook_picture_block({{1, 2}})}, true,
+         SceneSize{640, 480}, {}},
+        {"a hook-weight block, then a size block", {hook_picture_block({{1, 2}}), size_block({640, 480})}, false,
+         std::nullopt, {}},
     };
     for (const auto& c : cases) {
         ScenePayload p = scene_payload(sf);
@@ -268,6 +273,50 @@ TEST(Packer, UnpackTakesOneSizeBlockAfterTheBlocks) {
         EXPECT_EQ(r.messages, c.messages) << c.what;
         EXPECT_EQ(back.scene.ZhiChi[0].used, 1) << c.what;
     }
+}
+
+// Hook weights of different masses get a hook-weight block with the kit's
+// picture of each after the other blocks; weights of one mass, or a scene
+// that draws them with its own picture, get none, and their bytes stay.
+TEST(Packer, HookWeightsOfDifferentMassesCarryTheirOwnPictures) {
+    const std::string weights = R"("hookWeights": [{"used": 1, "mass": 50}, {"used": 1, "mass": %}])";
+    auto scene = [&](const std::string& second, const std::string& more = "") {
+        std::string t = weights;
+        t.replace(t.find('%'), 1, second);
+        return scene_of("{" + more + t + "}");
+    };
+    const SceneFile mixed = scene("200"), same = scene("50");
+    const Split a = split(pack_scene(fake_player(40), mixed)), b = split(pack_scene(fake_player(40), same));
+    ASSERT_TRUE(a.endsAtTrailer);
+    ASSERT_TRUE(b.endsAtTrailer);
+    const std::size_t selected = select_blocks(same.scene).size();
+    ASSERT_EQ(b.blocks.size(), selected);
+    ASSERT_EQ(a.blocks.size(), selected + 1);
+    EXPECT_EQ(a.blocks.back(), hook_picture_block(kit_hook_pictures(mixed.scene)));
+    EXPECT_EQ(kit_hook_pictures(mixed.scene).size(), 2u);
+
+    // With a size, the size block comes first.
+    const Split sized = split(pack_scene(fake_player(40), scene("200", R"("size": [800, 600], )")));
+    ASSERT_EQ(sized.blocks.size(), selected + 2);
+    EXPECT_EQ(sized.blocks[selected], size_block({800, 600}));
+    EXPECT_TRUE(is_hook_picture_block(sized.blocks.back()));
+
+    // Its own picture for all of them: no block.
+    SceneFile own = mixed;
+    own.pictures["GouMaPicture"] = encode_bmp(kit_picture("GouMaPicture", -1, own.scene));
+    EXPECT_EQ(split(pack_scene(fake_player(40), own)).blocks.size(), selected);
+
+    // labkit reads the player back and packs the same bytes again.
+    const auto packed = pack_scene(fake_player(40), mixed);
+    const auto u = unpack_player(packed);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->hookBlock.size(), a.blocks.back().size());
+    SceneFile back;
+    const ReadExperiment r = read_experiment(packed, back);
+    EXPECT_TRUE(r.packed);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_TRUE(back.pictures.empty());
+    EXPECT_EQ(pack_scene(fake_player(40), back), packed);
 }
 
 TEST(Packer, EverySampleExperimentPacksToTheSameBytesTwice) {

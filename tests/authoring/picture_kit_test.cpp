@@ -371,6 +371,42 @@ TEST(PictureKit, StopwatchHasItsDialsAndButtonsWhereTheyAreRead) {
     EXPECT_EQ(w.pixel(20, 20), B);
 }
 
+TEST(PictureKit, EachHookWeightShowsItsOwnMassWhenTheMassesDiffer) {
+    // Each slot's picture is the common picture of a scene whose weights all
+    // have that slot's mass; a mass that is no whole number of grams gets
+    // none (the slot shows the common picture, which then has no mass on it).
+    Scene s = plain_scene();
+    const float masses[] = {50, 100, 200, 12.5f, 50};
+    for (int i = 0; i < 5; ++i) {
+        s.GouMa[std::size_t(i)].used = 1;
+        s.GouMa[std::size_t(i)].mass = masses[i];
+    }
+    const auto pictures = kit_hook_pictures(s);
+    ASSERT_EQ(pictures.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        Scene one = plain_scene();
+        one.GouMa[0].used = 1;
+        one.GouMa[0].mass = masses[i];
+        const auto common = encode_bmp(kit_picture("GouMaPicture", -1, one));
+        if (i == 3)
+            EXPECT_TRUE(pictures[3].empty());
+        else
+            EXPECT_EQ(pictures[std::size_t(i)], common) << masses[i];
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_EQ(pictures[0], pictures[4]);
+    // The mass is stamped on the body, over the slot's columns.
+    const auto plain = encode_bmp(kit_picture("GouMaPicture", -1, s));
+    EXPECT_NE(pictures[0], plain);
+
+    // One mass for all: the common picture carries it, no slot has its own.
+    Scene same = plain_scene();
+    same.GouMa[0].used = same.GouMa[1].used = 1;
+    same.GouMa[0].mass = same.GouMa[1].mass = 100;
+    EXPECT_TRUE(kit_hook_pictures(same).empty());
+}
+
 TEST(PictureKit, ChartCaptionsFitInsideTheirButtons) {
     // The buttons face the hit windows, columns 119..154, 159..194 and
     // 199..234 over rows 2..17; a caption stays inside the bevel (the outer

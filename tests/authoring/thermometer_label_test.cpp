@@ -23,7 +23,8 @@ namespace {
 
 std::vector<std::string> samples_with_thermometers() {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(std::string(LAB_SOURCE_DIR) + "/experiments")) {
+    // Every language's samples, in experiments/ and its folders.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(LAB_SOURCE_DIR) + "/experiments")) {
         if (e.path().extension() != ".json") continue;
         SceneFile sf;
         if (!load_scene_file(e.path().string(), sf).ok()) continue;
@@ -40,14 +41,15 @@ TEST(SampleFrames, NothingCoversAThermometersReadingFrom20To100Degrees) {
     ASSERT_FALSE(samples.empty());
     QTemporaryDir dir;
     for (const std::string& path : samples) {
-        const std::string name = std::filesystem::path(path).stem().string();
+        const std::string name =
+            std::filesystem::relative(path, std::string(LAB_SOURCE_DIR) + "/experiments").replace_extension().string();
         SceneFile sf;
         const Diagnostics d = load_scene_file(path, sf);
         ASSERT_TRUE(d.ok()) << name;
         // Started cold: no steam yet.
         for (auto& b : sf.scene.ShaoBei) b.temperature = 20;
         for (auto& t : sf.scene.WenDuJi) t.reading = 20;
-        const std::string exe = dir.path().toStdString() + "/" + name;
+        const std::string exe = dir.path().toStdString() + "/player";
         {
             const auto packed = pack_scene({}, sf);
             std::ofstream out(exe, std::ios::binary);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -317,5 +318,61 @@ TEST(SizeBlock, ReadWhenWholeTaggedAndInRange) {
         const auto view = split_payload(file);
         ASSERT_TRUE(view) << c.what;
         EXPECT_EQ(payload_scene_size(*view, *s), c.size) << c.what;
+    }
+}
+
+// The hook-weight block: its pictures by slot when it is whole and tagged,
+// found after the selected blocks with or without a size block before it.
+TEST(HookBlock, PicturesReadBackBySlotWhenWholeAndInPlace) {
+    const std::vector<std::uint8_t> a = {1, 2, 3}, b = {4, 5};
+    const std::vector<std::uint8_t> good = hook_picture_block({a, {}, b});
+    const std::vector<std::uint8_t> expected = {'L', 'A', 'B', 'H', 'O', 'O', 'K', '1', 3, 0, 0, 0,
+                                                3, 0, 0, 0, 1, 2, 3,  // slot 0
+                                                0, 0, 0, 0,           // slot 1: none
+                                                2, 0, 0, 0, 4, 5};    // slot 2
+    EXPECT_EQ(good, expected);
+    const auto back = read_hook_picture_block(good);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 3u);
+    EXPECT_TRUE(std::equal((*back)[0].begin(), (*back)[0].end(), a.begin(), a.end()));
+    EXPECT_TRUE((*back)[1].empty());
+    EXPECT_TRUE(std::equal((*back)[2].begin(), (*back)[2].end(), b.begin(), b.end()));
+
+    auto retagged = good;
+    retagged[7] = '2';
+    auto longer = good;
+    longer.push_back(0);
+    auto eleven = hook_picture_block(std::vector<std::vector<std::uint8_t>>(11, a));
+    const std::vector<std::uint8_t> shorter(good.begin(), good.end() - 1);
+    for (const auto& bad : {retagged, longer, shorter, eleven}) EXPECT_FALSE(read_hook_picture_block(bad));
+    EXPECT_TRUE(read_hook_picture_block(hook_picture_block(std::vector<std::vector<std::uint8_t>>(10, a))));
+
+    auto s = reset_scene();
+    s->ZhiChi[0].used = 1;  // one block before: the ruler's picture
+    const std::vector<std::uint8_t> player(9, 0x90), doc = {1, 2, 3}, ruler = {4, 5, 6, 7};
+    using Blocks = std::vector<std::vector<std::uint8_t>>;
+    struct Case {
+        const char* what;
+        Blocks blocks;
+        bool found;
+    };
+    const Case cases[] = {
+        {"right after the selected blocks", {ruler, good}, true},
+        {"after a size block", {ruler, size_block({1024, 700}), good}, true},
+        {"none", {ruler}, false},
+        {"a size block only", {ruler, size_block({1024, 700})}, false},
+        {"what follows it is not looked at", {ruler, good, size_block({1024, 700})}, true},
+        {"in place of the ruler's block", {good}, false},
+        {"another tag", {ruler, retagged}, false},
+    };
+    for (const auto& c : cases) {
+        const auto file = build_payload(player, doc, c.blocks);
+        const auto view = split_payload(file);
+        ASSERT_TRUE(view) << c.what;
+        const auto found = payload_hook_block(*view, *s);
+        EXPECT_EQ(bool(found), c.found) << c.what;
+        if (found) {
+            EXPECT_EQ(found->size(), good.size()) << c.what;
+        }
     }
 }

@@ -270,6 +270,43 @@ TEST(StartUp, ABeakerThatStartsTiltedBubblesInItsUprightGlassOnceRighted) {
     EXPECT_EQ(rig.form.scene.ShaoBei[1].state, 1);
 }
 
+TEST(StartUp, HookWeightsTakeTheirOwnPicturesFromTheHookBlock) {
+    const Color own0 = color::rgb(200, 0, 0), own2 = color::rgb(0, 0, 200), common = color::rgb(0, 160, 0);
+    struct Case {
+        const char* what;
+        bool sizeBlockFirst;
+        bool damaged;
+    };
+    for (const Case& c : {Case{"after the selected blocks", false, false}, Case{"after a size block", true, false},
+                          Case{"damaged", false, true}}) {
+        StartRig rig;
+        for (int i = 0; i < 3; ++i) {
+            rig.doc.GouMa[i].used = 1;
+            rig.doc.GouMa[i].x = 100 + 60 * i;
+            rig.doc.GouMa[i].y = 100;
+        }
+        rig.pack([&](std::vector<std::vector<std::uint8_t>>& blocks) {
+            const auto refs = select_blocks(rig.doc);
+            for (std::size_t k = 0; k < refs.size(); ++k)
+                if (refs[k].name == "GouMaPicture") blocks[k] = block_files::bmp(40, 41, common);
+            if (c.sizeBlockFirst) blocks.push_back(size_block({320, 240}));
+            auto hook = hook_picture_block({block_files::bmp(40, 41, own0), {}, block_files::bmp(40, 41, own2)});
+            if (c.damaged) hook.pop_back();
+            blocks.push_back(hook);
+        });
+        rig.start();
+        const Assets& a = rig.form.assets;
+        EXPECT_TRUE(rig.platform.messages.empty()) << c.what;
+        ASSERT_TRUE(a.GouMaPicture) << c.what;
+        // The middle of each weight: slot 1 has no picture of its own.
+        const Color want[3] = {c.damaged ? common : own0, common, c.damaged ? common : own2};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bool(a.GouMaSlotPictures[std::size_t(i)]), !c.damaged && i != 1) << c.what << " " << i;
+            EXPECT_EQ(rig.form.canvas.pixel(100 + 60 * i, 100), want[i]) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(StartUp, FileWithoutValidPayloadShowsOpenErrorAndAnEmptyScene) {
     struct Case {
         const char* what;
