@@ -4,6 +4,7 @@
 #include "app/qt/submarine_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -101,7 +102,7 @@ void StatusPanels::enterEvent(QEnterEvent*) { window_.hint(""); }
 
 MainWindow::MainWindow(Platform& platform) : form(platform, *this) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QString::fromUtf8("初中模块编译"));
+    setWindowTitle(QString::fromUtf8(std::string(form.say(Text::WindowTitle)).c_str()));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -127,8 +128,9 @@ MainWindow::MainWindow(Platform& platform) : form(platform, *this) {
 void MainWindow::build_menus() {
     // A chosen item runs after the handler that opened the menu has
     // returned, as a posted menu command would.
-    auto item = [this](QMenu& m, const char* caption, void (TForm1::*command)()) {
-        QAction* a = m.addAction(QString::fromUtf8(caption));
+    auto item = [this](QMenu& m, Text caption, void (TForm1::*command)()) {
+        QAction* a = m.addAction(QString::fromUtf8(std::string(form.say(caption)).c_str()));
+        a->setData(int(caption));
         QObject::connect(
             a, &QAction::triggered, this,
             [this, command] {
@@ -138,14 +140,21 @@ void MainWindow::build_menus() {
             Qt::QueuedConnection);
         return a;
     };
-    n4_ = item(menu1_, "静态/动态", &TForm1::N4Click);
+    n4_ = item(menu1_, Text::MenuStaticDynamic, &TForm1::N4Click);
     n4_->setCheckable(true);
-    n12_ = item(menu1_, "倾倒液体", &TForm1::N12Click);
-    property_ = item(menu1_, "属性", &TForm1::PopupMenu_propertyClick);
+    n12_ = item(menu1_, Text::MenuPour, &TForm1::N12Click);
+    property_ = item(menu1_, Text::MenuProperties, &TForm1::PopupMenu_propertyClick);
     menu1_.addSeparator();
-    item(menu1_, "退出", &TForm1::N8Click);
-    item(menu2_, "点燃酒精灯", &TForm1::N1Click);
-    item(menu2_, "熄灭酒精灯", &TForm1::N2Click);
+    item(menu1_, Text::MenuExit, &TForm1::N8Click);
+    item(menu2_, Text::MenuLightLamp, &TForm1::N1Click);
+    item(menu2_, Text::MenuPutOutLamp, &TForm1::N2Click);
+}
+
+void MainWindow::caption_menus() {
+    for (QMenu* m : {&menu1_, &menu2_})
+        for (QAction* a : m->actions())
+            if (const QVariant id = a->data(); id.isValid())
+                a->setText(QString::fromUtf8(std::string(form.say(Text(id.toInt()))).c_str()));
 }
 
 void MainWindow::popup_menu(int menu, int x, int y) {
@@ -159,6 +168,13 @@ void MainWindow::popup_menu(int menu, int x, int y) {
     } else {
         menu2_.exec(at);
     }
+}
+
+void MainWindow::name_window() {
+    const QString app = QString::fromUtf8(std::string(form.say(Text::AppTitle)).c_str());
+    QApplication::setApplicationName(app);
+    QApplication::setApplicationDisplayName(app);
+    setWindowTitle(QString::fromUtf8(std::string(form.say(Text::WindowTitle)).c_str()));
 }
 
 void MainWindow::show_submarine_dialog() {
@@ -207,6 +223,9 @@ void MainWindow::showEvent(QShowEvent*) {
 
 void MainWindow::start_up() {
     form.FormShow();
+    // The scene's language is known now.
+    name_window();
+    caption_menus();
     after_event();
 }
 

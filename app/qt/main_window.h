@@ -79,6 +79,9 @@ protected:
 
 private:
     void build_menus();
+    // The menus' captions and the titles in the scene's language.
+    void caption_menus();
+    void name_window();
 
     SceneView* view_;
     StatusPanels* status_;

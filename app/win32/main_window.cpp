@@ -67,7 +67,7 @@ bool MainWindow::create(HINSTANCE instance) {
     // Borderless and covering the work area (the screen less the task bar).
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen("初中模块编译").c_str(), WS_POPUP | WS_CLIPCHILDREN,
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen(form.say(Text::WindowTitle)).c_str(), WS_POPUP | WS_CLIPCHILDREN,
                             work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr,
                             instance, this);
     if (!hwnd_) return false;
@@ -102,6 +102,8 @@ LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (!started_) {
                 started_ = true;
                 form.FormShow();
+                // The title speaks the scene's language from here.
+                SetWindowTextW(hwnd_, widen(form.say(Text::WindowTitle)).c_str());
                 after_event();
             }
             return 0;
@@ -281,14 +283,14 @@ void MainWindow::popup_menu(int menu, int x, int y) {
     if (menu == 1) {
         // Opening the general menu is when its items are shown or hidden.
         form.PopupMenu1Popup();
-        append_item(m, kN4, "静态/动态", form.N4Checked);
-        if (form.N12Visible) append_item(m, kN12, "倾倒液体");
-        if (form.propertyVisible) append_item(m, kProperty, "属性");
+        append_item(m, kN4, std::string(form.say(Text::MenuStaticDynamic)).c_str(), form.N4Checked);
+        if (form.N12Visible) append_item(m, kN12, std::string(form.say(Text::MenuPour)).c_str());
+        if (form.propertyVisible) append_item(m, kProperty, std::string(form.say(Text::MenuProperties)).c_str());
         AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
-        append_item(m, kN8, "退出");
+        append_item(m, kN8, std::string(form.say(Text::MenuExit)).c_str());
     } else {
-        append_item(m, kN1, "点燃酒精灯");
-        append_item(m, kN2, "熄灭酒精灯");
+        append_item(m, kN1, std::string(form.say(Text::MenuLightLamp)).c_str());
+        append_item(m, kN2, std::string(form.say(Text::MenuPutOutLamp)).c_str());
     }
     int vx = 0, vy = 0;
     fit_.to_view(x, y, vx, vy);

@@ -37,5 +37,6 @@ private:
     HWND image1_ = nullptr;
     HFONT labelFont_ = nullptr;
     HFONT buttonFont_ = nullptr;
+    TForm1& form_;  // the captions speak its scene's language
     int position_ = SubmarineDialogLogic::kBarStart;
 };
