@@ -144,6 +144,7 @@ std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
             blocks.push_back(encode_bmp(kit_picture(b.name, b.index, sf.scene)));
     }
     if (sf.size) blocks.push_back(size_block(*sf.size));
+    if (!sf.settings.empty()) blocks.push_back(settings_block(sf.settings));
     return blocks;
 }
 
@@ -235,14 +236,22 @@ std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::
         u.blocks.push_back(bytes.subspan(at, len));
         at += len;
     }
-    // A size block may follow, and then nothing else.
-    if (at != end && 4 <= end - at) {
+    // A size block may follow, then a settings block, and then nothing else.
+    auto trailing = [&](auto is_block) -> std::optional<std::span<const std::uint8_t>> {
+        if (at == end || 4 > end - at) return std::nullopt;
         const std::size_t len = le32(bytes, at);
-        if (len <= end - at - 4 && at + 4 + len == end && is_size_block(bytes.subspan(at + 4, len))) {
-            u.hasSizeBlock = true;
-            u.size = read_size_block(bytes.subspan(at + 4, len));
-            at = end;
-        }
+        if (len > end - at - 4 || !is_block(bytes.subspan(at + 4, len))) return std::nullopt;
+        const auto block = bytes.subspan(at + 4, len);
+        at += 4 + len;
+        return block;
+    };
+    if (const auto b = trailing([](auto x) { return is_size_block(x); })) {
+        u.hasSizeBlock = true;
+        u.size = read_size_block(*b);
+    }
+    if (const auto b = trailing([](auto x) { return is_settings_block(x); })) {
+        u.hasSettingsBlock = true;
+        u.settings = read_settings_block(*b);
     }
     if (at != end)
         return no(std::to_string(end - at) + (end - at == 1 ? " byte follows" : " bytes follow") + " the " +
@@ -268,6 +277,11 @@ ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& s
     if (u->hasSizeBlock && !u->size)
         r.messages.push_back("the size block's size lies outside 1.." + std::to_string(kMaxSceneSide) +
                              " and was left out");
+    if (u->settings) sf.settings = *u->settings;
+    if (u->hasSettingsBlock && !u->settings)
+        r.messages.push_back("the settings block is damaged and was left out");
+    // The kit's pictures of this language are the kit's own, not replacements.
+    sf.scene.language = sf.settings.language.value_or(Language::Chinese);
     for (std::size_t i = 0; i < u->refs.size(); ++i) {
         const BlockRef& b = u->refs[i];
         const auto block = u->blocks[i];

@@ -66,6 +66,10 @@ struct Unpacked {
     // none when a side is outside 1..8192.
     bool hasSizeBlock = false;
     std::optional<SceneSize> size;
+    // A settings block after them (payload.h), and its settings: none when
+    // it is damaged.
+    bool hasSettingsBlock = false;
+    std::optional<SceneSettings> settings;
 };
 // Nothing when the bytes do not end in a payload whose document, blocks and
 // size block (if any) fill it exactly up to the trailer; `problem` then says

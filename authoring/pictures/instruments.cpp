@@ -240,7 +240,7 @@ Bitmap stopwatch() {
         const double r = s == 0 ? 75 : 70;
         p.text(int(cx + std::cos(a) * r), int(cy + std::sin(a) * r) - 7, t, 13, ink, 1, true);
     }
-    p.text(int(cx), 176, "秒", 13, ink, 1, false, "宋体");
+    p.text(int(cx), 176, say(Text::StopwatchSeconds), 13, ink, 1, false, "宋体");
     // 15 min dial.
     const double sx = 105, sy = 93;
     p.ring(sx, sy, 28, 28, 1.2, rgb(120, 120, 130));
@@ -254,7 +254,7 @@ Bitmap stopwatch() {
         const double a = (-90 + m * 24) * kPi / 180;
         p.text(int(sx + std::cos(a) * 16), int(sy + std::sin(a) * 16) - 5, std::to_string(m == 0 ? 15 : m), 9, ink, 1);
     }
-    p.text(int(sx) + 1, 99, "分", 9, ink, 1, false, "宋体");
+    p.text(int(sx) + 1, 99, say(Text::StopwatchMinutes), 9, ink, 1, false, "宋体");
     // Hubs under the hands.
     p.ellipse(cx + 0.5, cy + 0.5, 5, 5, rgb(21, 1, 133));
     p.ellipse(sx + 0.5, sy + 0.5, 3, 3, ink);
@@ -308,7 +308,7 @@ Bitmap temperature_chart(const Scene& s) {
     p.text(26, 3, "T/℃", 11, ink);
     p.text(236, 201, minutes ? "t/min" : "t/s", 10, ink, 2);
     // Start, stop and clear buttons.
-    const char* labels[] = {"开始", "停止", "清除"};
+    const std::string_view labels[] = {say(Text::ChartStart), say(Text::ChartStop), say(Text::ChartClear)};
     for (int i = 0; i < 3; ++i) {
         const int x0 = 119 + 40 * i;
         p.rect(x0, 2, x0 + 35, 15, rgb(110, 110, 110));
