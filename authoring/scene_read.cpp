@@ -17,6 +17,7 @@
 #include <limits>
 #include <vector>
 
+#include "scene_json/encodings.h"
 #include "scene_json/gbk.h"
 #include "platform/color.h"
 #include "authoring/packer.h"
@@ -680,7 +681,8 @@ void Reader::read_top(const QJsonObject& top) {
         } else if (key == "language") {
             const auto l = v.isString() ? language_for_code(utf8(v.toString())) : std::nullopt;
             if (!l)
-                error(key, "expected \"zh\" (Chinese) or \"en\" (English), found " + describe(v));
+                error(key, "expected \"zh\" (Chinese) or \"en\" (English), found " +
+                               (v.isString() ? json_quote(utf8(v.toString())) : describe(v)));
             else
                 sf_.settings.language = sf_.scene.language = *l;
         } else if (key == "title") {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -93,6 +94,8 @@ Language language_from_locale(std::string_view locale) {
 }
 
 Language language_from_environment(const char* (*get)(const char*)) {
+    if (const char* pinned = get(kLanguageVariable))
+        if (const auto l = language_for_code(pinned)) return *l;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* v = get(name); v && *v) return language_from_locale(v);
     return Language::Chinese;

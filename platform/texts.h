@@ -14,9 +14,15 @@ enum class Language : std::uint8_t { Chinese, English };
 // "en" with or without a region and codeset, Chinese for everything else.
 Language language_from_locale(std::string_view locale);
 
-// The language of the POSIX locale variables as a C library reads them for
-// messages: LC_ALL, else LC_MESSAGES, else LANG, the first that is set and
-// not empty. `get` answers like getenv (nullptr when unset).
+// The variable that pins the player's language whatever the locale says
+// ("zh" or "en"), for a school whose machines speak another language than
+// its pupils, and for test runs on systems whose locale cannot be set.
+inline constexpr const char* kLanguageVariable = "LABPLAYER_LANGUAGE";
+
+// The language of the environment: LABPLAYER_LANGUAGE when it names one,
+// else the POSIX locale variables as a C library reads them for messages:
+// LC_ALL, else LC_MESSAGES, else LANG, the first that is set and not empty.
+// `get` answers like getenv (nullptr when unset).
 Language language_from_environment(const char* (*get)(const char*));
 
 // The scene-file and reference name of a language ("zh", "en") and back.

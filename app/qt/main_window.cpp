@@ -159,6 +159,7 @@ void MainWindow::caption_menus() {
 
 void MainWindow::popup_menu(int menu, int x, int y) {
     const QPoint at = view_->mapToGlobal(QPoint(x, y));
+    caption_menus();
     if (menu == 1) {
         form.PopupMenu1Popup();
         n4_->setChecked(form.N4Checked);
@@ -225,7 +226,6 @@ void MainWindow::start_up() {
     form.FormShow();
     // The scene's language is known now.
     name_window();
-    caption_menus();
     after_event();
 }
 

@@ -79,7 +79,8 @@ protected:
 
 private:
     void build_menus();
-    // The menus' captions and the titles in the scene's language.
+    // The menus' captions (as each menu opens) and the titles in the scene's
+    // language.
     void caption_menus();
     void name_window();
 

@@ -27,7 +27,7 @@ EM_JS(void, js_message, (const char* text, const char* caption, int okCancel, in
                            JSON.parse(UTF8ToString(buttons)));
 });
 // The browser's language ("en-GB"), into a buffer of `size` bytes.
-EM_JS(void, js_locale, (char* out, int size), { stringToUTF8(String(navigator.language || ''), out, size); });
+EM_JS(void, js_locale, (char* out, int size), { stringToUTF8(String(navigator.language || ""), out, size); });
 EM_JS(void, js_play_sound, (const char* path), { Module.labHost.playSound(UTF8ToString(path)); });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_JS(void, js_popup_menu, (int menu, int x, int y, int n4Checked, int n12Visible, int propertyVisible), {

@@ -63,5 +63,12 @@ int Win32Platform::random(int n) {
 }
 
 Language Win32Platform::system_language() {
+    wchar_t pinned[8] = {};
+    const DWORD n = GetEnvironmentVariableW(L"LABPLAYER_LANGUAGE", pinned, 8);
+    if (n > 0 && n < 8) {
+        std::string code;
+        for (DWORD i = 0; i < n; ++i) code += pinned[i] < 0x80 ? char(pinned[i]) : '?';
+        if (const auto l = language_for_code(code)) return *l;
+    }
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH ? Language::English : Language::Chinese;
 }

@@ -38,7 +38,8 @@ TEST(Locale, EnglishOnlyForEnWithOrWithoutRegionAndCodeset) {
     for (const Case& c : cases) EXPECT_EQ(language_from_locale(c.locale), c.want) << '"' << c.locale << '"';
 }
 
-// LC_ALL over LC_MESSAGES over LANG, an empty variable counting as unset.
+// LABPLAYER_LANGUAGE when it names a language, then LC_ALL over LC_MESSAGES
+// over LANG, an empty variable counting as unset.
 TEST(Locale, TheEnvironmentIsReadAsForMessages) {
     struct Case {
         std::map<std::string, std::string> env;
@@ -53,6 +54,9 @@ TEST(Locale, TheEnvironmentIsReadAsForMessages) {
         {{{"LC_MESSAGES", "en_GB.UTF-8"}, {"LC_ALL", "C"}}, Language::Chinese},
         {{{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, Language::English},
         {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}}, Language::English},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LABPLAYER_LANGUAGE", "zh"}}, Language::Chinese},
+        {{{"LANG", "C"}, {"LABPLAYER_LANGUAGE", "en"}}, Language::English},
+        {{{"LANG", "en_GB.UTF-8"}, {"LABPLAYER_LANGUAGE", "fr"}}, Language::English},
     };
     static const std::map<std::string, std::string>* env = nullptr;
     for (const Case& c : cases) {

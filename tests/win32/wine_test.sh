@@ -59,6 +59,10 @@ flock -u 9
 exec 9>&-
 export DISPLAY=:$(head -n1 "$work/display")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Wine gives a C locale the English UI language, and no Chinese locale is
+# installed to give it another: the checks are of the Chinese player, as on a
+# pupil's Chinese Windows, so the player's language is pinned.
+export LABPLAYER_LANGUAGE=zh
 # No window manager: the player's borderless window covers the screen.
 
 start=$SECONDS
