@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DocumentFiles files;
         read_document(view->document, *scene, files);
         if (payload_scene_size(*view, *scene) != unpacked->size) std::abort();
+        // So are the settings: a damaged block is ignored by both.
+        if (payload_scene_settings(*view, *scene) != unpacked->settings.value_or(SceneSettings{})) std::abort();
     }
 
     harness::RunOptions o;

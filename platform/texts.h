@@ -80,7 +80,7 @@ enum class Text : std::uint8_t {
     Count
 };
 
-// The text in a language (UTF-8).
+// The text in a language (UTF-8): a view of a literal, so a NUL follows it.
 std::string_view text_in(Text t, Language l);
 
 // A text of the table given in Chinese, in `l`: the Chinese text itself for

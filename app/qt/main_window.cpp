@@ -172,9 +172,7 @@ void MainWindow::popup_menu(int menu, int x, int y) {
 }
 
 void MainWindow::name_window() {
-    const QString app = QString::fromUtf8(std::string(form.say(Text::AppTitle)).c_str());
-    QApplication::setApplicationName(app);
-    QApplication::setApplicationDisplayName(app);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(std::string(form.say(Text::AppTitle)).c_str()));
     setWindowTitle(QString::fromUtf8(std::string(form.say(Text::WindowTitle)).c_str()));
 }
 

@@ -84,7 +84,8 @@ INT_PTR CALLBACK SubmarineDialog::dialog_proc(HWND dlg, UINT msg, WPARAM wp, LPA
 }
 
 void SubmarineDialog::build() {
-    auto say = [this](Text t) { return std::string(form_.say(t)); };
+    // The table's texts are literals: their views end in a NUL.
+    auto say = [this](Text t) { return form_.say(t).data(); };
     SetWindowTextW(dlg_, widen(say(Text::SubmarineTitle)).c_str());
     // The client area is the dialog's fixed size, centred over its owner.
     RECT r{0, 0, kWidth, kHeight};
