@@ -13,6 +13,7 @@ Language g_labels = Language::Chinese;
 }  // namespace
 
 std::string_view say(Text t) { return text_in(t, g_labels); }
+Language label_language() { return g_labels; }
 
 Bitmap blank(int w, int h, Color key) { return Bitmap(w, h, key); }
 

@@ -254,7 +254,9 @@ Bitmap stopwatch() {
         const double a = (-90 + m * 24) * kPi / 180;
         p.text(int(sx + std::cos(a) * 16), int(sy + std::sin(a) * 16) - 5, std::to_string(m == 0 ? 15 : m), 9, ink, 1);
     }
-    p.text(int(sx) + 1, 99, say(Text::StopwatchMinutes), 9, ink, 1, false, "宋体");
+    // "min" is wider than 分: it sits lower, clear of the 10 and the 5.
+    p.text(int(sx) + 1, label_language() == Language::English ? 103 : 99, say(Text::StopwatchMinutes), 9, ink, 1,
+           false, "宋体");
     // Hubs under the hands.
     p.ellipse(cx + 0.5, cy + 0.5, 5, 5, rgb(21, 1, 133));
     p.ellipse(sx + 0.5, sy + 0.5, 3, 3, ink);

@@ -35,6 +35,8 @@ constexpr Color Rope = rgb(120, 96, 60);
 // drawn: kit_picture sets it from the scene for the length of its call, so
 // the drawings take no language of their own.
 std::string_view say(Text t);
+// The language of those labels, for a drawing whose label needs its room.
+Language label_language();
 
 // A new picture of w x h filled with the see-through colour.
 Bitmap blank(int w, int h, Color key = color::White);
