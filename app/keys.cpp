@@ -139,14 +139,14 @@ void TForm1::hide_help() {
 
 std::vector<TForm1::HelpLine> TForm1::help_lines() const {
     std::vector<HelpLine> out;
-    out.push_back({text(texts::kHelpTitle), true});
-    out.push_back({text(texts::kHelpApparatusHeading), true});
+    out.push_back({text(texts::kHelpTitle, scene.language), true});
+    out.push_back({text(texts::kHelpApparatusHeading, scene.language), true});
     for (const KindHelp& k : kKindHelp)
-        if (kind_present(scene, k.kind)) out.push_back({text(k.line)});
-    out.push_back({text(texts::kHelpMenu)});
-    out.push_back({text(texts::kHelpKeysHeading), true});
-    for (const Twin& k : texts::kHelpKeys) out.push_back({text(k)});
-    out.push_back({text(texts::kHelpClose)});
+        if (kind_present(scene, k.kind)) out.push_back({text(k.line, scene.language)});
+    out.push_back({text(texts::kHelpMenu, scene.language)});
+    out.push_back({text(texts::kHelpKeysHeading, scene.language), true});
+    for (const Twin& k : texts::kHelpKeys) out.push_back({text(k, scene.language)});
+    out.push_back({text(texts::kHelpClose, scene.language)});
     return out;
 }
 

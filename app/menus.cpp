@@ -48,14 +48,14 @@ void TForm1::N12Click() {
     if (scene.selKind == kind::Cylinder && i >= 0) {
         auto& m = scene.LiangTong[i];
         if (m.contentKind != 0) {
-            platform.message("量筒中有其它物体时,不能倾倒液体。");
+            platform.message(say(Text::CylinderNotEmpty));
             return;
         }
         tilt_or_right(m, assets.LiangTongBitmaps[i], assets.LiangTongPictures);
     } else if (scene.selKind == kind::Beaker && i >= 0) {
         auto& b = scene.ShaoBei[i];
         if (b.contentKind != 0) {
-            platform.message("烧杯中有其它物体时,不能倾倒液体。");
+            platform.message(say(Text::BeakerNotEmpty));
             return;
         }
         tilt_or_right(b, assets.ShaoBeiBitmaps[i], assets.ShaoBeiPictures);

@@ -12,16 +12,12 @@
 
 namespace {
 
-constexpr const char* kCannotOpenProgram = "不能打开这个程序文件 ,请检查您的文件系统。";
-constexpr const char* kPromptCaption = "提示";
-constexpr const char* kOpenError = "打开时出错";
-constexpr const char* kCannotOpenDocument = "不能打开这个文件，请检查这个文件是否存在。";
 constexpr const char* kDocumentFile = "jhkemap.tmp";
 
 // The open error with the limit named: a payload this large was made by an
 // older kit or forged, and "打开时出错" alone would not say why.
-std::string payload_too_large_message() {
-    return "打开时出错：实验数据超过 " + std::to_string(kMaxPayloadBytes >> 20) + " MB 的上限。";
+std::string payload_too_large_message(Language l) {
+    return text_with(Text::PayloadTooLarge, l, std::to_string(kMaxPayloadBytes >> 20));
 }
 
 // Problems of one start-up that are shown once, however often they occur.
@@ -34,7 +30,7 @@ struct StartupNotes {
 void open_error(TForm1& f, StartupNotes& n) {
     if (n.openErrorShown) return;
     n.openErrorShown = true;
-    f.platform.message(kOpenError);
+    f.platform.message(f.say(Text::OpenError));
 }
 
 bool read_all_at(const ReadOnlyFile& file, std::uint64_t at, std::vector<std::uint8_t>& out) {
@@ -118,8 +114,7 @@ void write_extracted(TForm1& f, ExtractDir& dir, StartupNotes& n, std::string_vi
     if (dir.ok() && dir.write_file(name, bytes)) return;
     if (n.extractProblemShown) return;
     n.extractProblemShown = true;
-    f.platform.message(dir.status() == ExtractDir::Status::Refused ? extract_msg::Refused
-                                                                    : extract_msg::WriteFailed);
+    f.show_message(dir.status() == ExtractDir::Status::Refused ? extract_msg::Refused : extract_msg::WriteFailed);
 }
 
 void extract_block(TForm1& f, std::vector<ExtractFile>& files, StartupNotes& n, const BlockRef& b,
@@ -166,11 +161,18 @@ void load_hook_pictures(TForm1& f, const PayloadView& payload, StartupNotes& n) 
 }
 
 // Tables, annotations, picture lists, switches and constants from the bytes
-// of a document; the picture lists' BMP files are decoded from memory.
-void load_document(TForm1& f, std::span<const std::uint8_t> bytes, StartupNotes& n) {
+// of a document; the picture lists' BMP files are decoded from memory. The
+// settings of a payload are taken before the document's boxes are shown, so
+// that they already speak the scene's language.
+void load_document(TForm1& f, std::span<const std::uint8_t> bytes, StartupNotes& n,
+                   const PayloadView* payload = nullptr) {
     DocumentFiles files;
     const ReadResult r = read_document(bytes, f.scene, files);
-    for (const auto& m : r.messages) f.platform.message(m);
+    if (payload) {
+        f.settings = payload_scene_settings(*payload, f.scene);
+        if (f.settings.language) f.scene.language = f.platform.language = *f.settings.language;
+    }
+    for (const auto& m : r.messages) f.show_message(m);
     auto decode_list = [&](auto& bitmaps, auto& list, int count) {
         for (int k = 0; k < count && k < int(bitmaps.size()); ++k) {
             if (list[std::size_t(k)].empty()) continue;  // no file stored
@@ -247,7 +249,7 @@ void TForm1::load_all_bitmap() {
 void TForm1::open_file_by() {
     const ReadOnlyFile file = ReadOnlyFile::open(documentFileName);
     if (!file.ok()) {
-        platform.message(kCannotOpenDocument);
+        platform.message(say(Text::CannotOpenDocument));
         return;
     }
     std::vector<std::uint8_t> bytes;
@@ -257,19 +259,22 @@ void TForm1::open_file_by() {
         bytes.insert(bytes.end(), chunk, chunk + n);
     StartupNotes notes;
     load_document(*this, bytes, notes);
-    if (notes.badPicture) platform.message(kBadPictureMessage);
+    if (notes.badPicture) show_message(kBadPictureMessage);
 }
 
 void TForm1::FormShow() {
     canvas.set_size(imageWidth, imageHeight);
     release_pictures(assets);
     resetScene(scene);
+    // The system's language until the payload's settings say otherwise.
+    scene.language = platform.language = platform.system_language();
+    settings = SceneSettings{};
     backgroundColor = color::White;
     load_all_bitmap();
 
     ReadOnlyFile program = ReadOnlyFile::open(exePath);
     if (!program.ok()) {
-        platform.message_ok_cancel(kCannotOpenProgram, kPromptCaption);
+        platform.message_ok_cancel(say(Text::CannotOpenProgram), say(Text::PromptCaption));
         host.close_window();
         return;
     }
@@ -280,7 +285,7 @@ void TForm1::FormShow() {
     const bool haveRegion = read == Region::Read;
     if (read == Region::TooLarge) {
         notes.openErrorShown = true;
-        platform.message(payload_too_large_message());
+        platform.message(payload_too_large_message(scene.language));
     } else if (!haveRegion) {
         open_error(*this, notes);
     }
@@ -292,7 +297,7 @@ void TForm1::FormShow() {
     if (haveRegion && !payload) open_error(*this, notes);
     if (payload) {
         std::vector<ExtractFile> files{{kDocumentFile, payload->document}};
-        load_document(*this, payload->document, notes);
+        load_document(*this, payload->document, notes, &*payload);
 
         ByteReader blocks(payload->blocks);
         bool whole = true;
@@ -320,7 +325,7 @@ void TForm1::FormShow() {
     documentTempPath = extractFolder.ok() ? tempDir + "/" + kDocumentFile : std::string();
     if (payload) documentFileName = documentTempPath;
     make_slot_objects(*this);
-    if (notes.badPicture) platform.message(kBadPictureMessage);
+    if (notes.badPicture) show_message(kBadPictureMessage);
 
     if (scene.dynamicMode == 0)
         N4Checked = false;

@@ -1,26 +1,17 @@
 #pragma once
-#include <string_view>
+#include "platform/texts.h"
 
-// A text the window writes itself, in both of the player's languages side by
-// side. Chinese is the player's language; `text()` is the one place that
-// chooses, so that a language setting only has to change it.
+// The help overlay's texts, in both of the player's languages side by side
+// (the menus, boxes and dialog are in the player's text table, texts.h in
+// platform); `text()` chooses by the scene's language.
 struct Twin {
     const char* zh;
     const char* en;
 };
 
-inline const char* text(const Twin& t) { return t.zh; }
+inline const char* text(const Twin& t, Language l) { return l == Language::English ? t.en : t.zh; }
 
 namespace texts {
-
-// The window's title when the scene names none.
-inline constexpr Twin kDefaultTitle{"初中模块编译", "Junior Lab Player"};
-
-// The general menu's items after the original ones.
-inline constexpr Twin kMenuFit{"适合窗口 (F2)", "Fit to window (F2)"};
-inline constexpr Twin kMenuRestart{"重新开始 (F5)", "Restart (F5)"};
-inline constexpr Twin kMenuFullScreen{"全屏 (F11)", "Full screen (F11)"};
-inline constexpr Twin kMenuHelp{"帮助 (F1)", "Help (F1)"};
 
 // The help overlay.
 inline constexpr Twin kHelpTitle{"帮助", "Help"};

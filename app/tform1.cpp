@@ -51,6 +51,8 @@ void TForm1::flush_messages() {
     while (!scene.pendingMessages.empty()) {
         std::vector<std::string> batch;
         batch.swap(scene.pendingMessages);
-        for (const auto& m : batch) platform.message(m);
+        for (const auto& m : batch) show_message(m);
     }
 }
+
+void TForm1::show_message(std::string_view text) { platform.message(in_language(text, scene.language)); }

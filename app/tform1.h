@@ -9,6 +9,7 @@
 #include "render/assets.h"
 #include "render/draw_context.h"
 #include "render/draw_plan.h"
+#include "document/payload.h"
 #include "document/scene.h"
 #include "platform/bitmap.h"
 #include "platform/extract_dir.h"
@@ -161,6 +162,16 @@ public:
 
     // Shows and clears the messages that steps queued in the scene.
     void flush_messages();
+    // Shows a box in the scene's language: the floors below queue their
+    // boxes in Chinese, the text table gives the English.
+    void show_message(std::string_view text);
+    // One of the player's own texts in the scene's language; the hosts take
+    // their captions (menus, the dialog, titles) from here.
+    std::string_view say(Text t) const { return text_in(t, scene.language); }
+
+    // The payload's scene settings (language, window title), as start-up
+    // read them.
+    SceneSettings settings;
 
     // --- The view around the canvas (app/view.cpp) ---------------------------
     // A host forwards its scene view's size, pointer, hint and timer here;

@@ -96,7 +96,7 @@ void TForm1::StartUp() {
         sceneSize = loaded_scene_extent();
         ViewResize(viewWidth, viewHeight);
     }
-    host.set_title(window_title(scene));
+    host.set_title(window_title(scene, settings));
 }
 
 bool TForm1::ViewMouseDown(MouseButton button, int x, int y) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/texts.h"
+#include "document/payload.h"
 #include "document/scene.h"
 #include "platform/gbk.h"
 
@@ -17,11 +17,10 @@ std::string_view trimmed(std::string_view t) {
 
 }  // namespace
 
-std::string window_title(const Scene& s) {
-    // A title setting of the scene's own, where scenes carry one, is to be
-    // returned here first; until then the first annotation line with
-    // something on it, in the order the annotations are drawn (slots in use
-    // from 0).
+std::string window_title(const Scene& s, const SceneSettings& settings) {
+    if (const std::string_view t = trimmed(settings.title); !t.empty()) return std::string(t);
+    // Else the first annotation line with something on it, in the order the
+    // annotations are drawn (slots in use from 0).
     for (int i = 0; i < kAnnotationScan && s.zhu_shi[i].used != 0; ++i) {
         for (const std::string& gbk : s.zhu_shi[i].lines) {
             std::string line;
@@ -30,5 +29,5 @@ std::string window_title(const Scene& s) {
             if (!t.empty()) return std::string(t);
         }
     }
-    return text(texts::kDefaultTitle);
+    return std::string(text_in(Text::WindowTitle, s.language));
 }

@@ -149,6 +149,7 @@ std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
     if (kind_present(sf.scene, kind::HookWeight) && !sf.pictures.count("GouMaPicture"))
         if (const auto hooks = kit_hook_pictures(sf.scene); !hooks.empty())
             blocks.push_back(hook_picture_block(hooks));
+    if (!sf.settings.empty()) blocks.push_back(settings_block(sf.settings));
     return blocks;
 }
 
@@ -240,21 +241,25 @@ std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::
         u.blocks.push_back(bytes.subspan(at, len));
         at += len;
     }
-    // A size block may follow, then a hook-weight block, and then nothing else.
-    const auto trailing = [&](bool (*is)(std::span<const std::uint8_t>)) {
-        std::span<const std::uint8_t> block;
-        if (at == end || 4 > end - at) return block;
+    // A size block may follow, then a hook-weight block, then a settings
+    // block, and then nothing else.
+    auto trailing = [&](auto is_block) -> std::optional<std::span<const std::uint8_t>> {
+        if (at == end || 4 > end - at) return std::nullopt;
         const std::size_t len = le32(bytes, at);
-        if (len > end - at - 4 || !is(bytes.subspan(at + 4, len))) return block;
-        block = bytes.subspan(at + 4, len);
+        if (len > end - at - 4 || !is_block(bytes.subspan(at + 4, len))) return std::nullopt;
+        const auto block = bytes.subspan(at + 4, len);
         at += 4 + len;
         return block;
     };
-    if (const auto b = trailing(is_size_block); !b.empty()) {
+    if (const auto b = trailing([](auto x) { return is_size_block(x); })) {
         u.hasSizeBlock = true;
-        u.size = read_size_block(b);
+        u.size = read_size_block(*b);
     }
-    if (const auto b = trailing(is_hook_picture_block); !b.empty()) u.hookBlock = b;
+    if (const auto b = trailing([](auto x) { return is_hook_picture_block(x); })) u.hookBlock = *b;
+    if (const auto b = trailing([](auto x) { return is_settings_block(x); })) {
+        u.hasSettingsBlock = true;
+        u.settings = read_settings_block(*b);
+    }
     if (at != end)
         return no(std::to_string(end - at) + (end - at == 1 ? " byte follows" : " bytes follow") + " the " +
                   std::to_string(u.refs.size()) + " blocks that the document names");
@@ -279,6 +284,11 @@ ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& s
     if (u->hasSizeBlock && !u->size)
         r.messages.push_back("the size block's size lies outside 1.." + std::to_string(kMaxSceneSide) +
                              " and was left out");
+    if (u->settings) sf.settings = *u->settings;
+    if (u->hasSettingsBlock && !u->settings)
+        r.messages.push_back("the settings block is damaged and was left out");
+    // The kit's pictures of this language are the kit's own, not replacements.
+    sf.scene.language = sf.settings.language.value_or(Language::Chinese);
     for (std::size_t i = 0; i < u->refs.size(); ++i) {
         const BlockRef& b = u->refs[i];
         const auto block = u->blocks[i];

@@ -68,6 +68,10 @@ struct Unpacked {
     std::optional<SceneSize> size;
     // A hook-weight block after them (payload.h), empty when there is none.
     std::span<const std::uint8_t> hookBlock;
+    // A settings block after them (payload.h), and its settings: none when
+    // it is damaged.
+    bool hasSettingsBlock = false;
+    std::optional<SceneSettings> settings;
 };
 // Nothing when the bytes do not end in a payload whose document, blocks and
 // size block (if any) fill it exactly up to the trailer; `problem` then says

@@ -9,7 +9,11 @@ namespace kit {
 
 namespace {
 int g_fringeRepairs = 0;
-}
+Language g_labels = Language::Chinese;
+}  // namespace
+
+std::string_view say(Text t) { return text_in(t, g_labels); }
+Language label_language() { return g_labels; }
 
 Bitmap blank(int w, int h, Color key) { return Bitmap(w, h, key); }
 
@@ -34,6 +38,12 @@ bool in(int index, int n) { return index >= 0 && index < n; }
 
 Bitmap kit_picture(std::string_view table, int index, const Scene& s) {
     using namespace kit;
+    // The labels of this picture speak the scene's language.
+    struct Labels {
+        Language before = g_labels;
+        explicit Labels(Language l) { g_labels = l; }
+        ~Labels() { g_labels = before; }
+    } const labels(s.language);
     const bool single = index == -1;
     if (table == "ZhiChiPicture") return single ? ruler() : Bitmap();
     if (table == "TianPingPictures") return in(index, 6) ? balance_part(index) : Bitmap();

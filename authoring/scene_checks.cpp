@@ -144,11 +144,11 @@ std::string container_key(std::int32_t kindCode) {
 
 // The box the player shows for a bad link of a block to its container or of
 // a container to its block (heat/buoyancy.h).
-std::string link_box(std::int32_t containerKind) {
+std::string link_box(const Scene& s, std::int32_t containerKind) {
     switch (containerKind) {
-        case kind::Beaker: return "\"烧杯中关联数据错误!\"";
-        case kind::Cup: return "\"溢水杯中关联数据错误!\"";
-        default: return "\"数据有错!\"";
+        case kind::Beaker: return pupil_box(s, Text::BeakerLinkFault);
+        case kind::Cup: return pupil_box(s, Text::CupLinkFault);
+        default: return pupil_box(s, Text::DataFault);
     }
 }
 
@@ -201,7 +201,7 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
             }
             // Both ends of the link must name each other.
             const int ci = b.containerIndex;
-            const std::string box = link_box(b.containerKind);
+            const std::string box = link_box(s, b.containerKind);
             if (!in_table(ci)) {
                 error(d, b.table, b.slot, "containerIndex", "link-out-of-table",
                       num(ci) + " is not a slot (0..11): the pupil gets the box " + box +
@@ -247,7 +247,7 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
         } else if (b.containerKind != kind::OnPan) {
             error(d, b.table, b.slot, "containerKind", "link-unknown-kind",
                   "is " + num(b.containerKind) +
-                      ", no container: the pupil gets the box \"数据有错!\"; write 12 (beaker), 33 (cup), 4 "
+                      ", no container: the pupil gets the box " + pupil_box(s, Text::DataFault) + "; write 12 (beaker), 33 (cup), 4 "
                       "(cylinder), 2 (on a balance pan) or 0 (free)");
         }
     }
@@ -255,7 +255,7 @@ void check_blocks(const SceneFile& sf, Diagnostics& d) {
     auto checkContainer = [&](std::string_view key, int i, bool inUse, std::int32_t ck, std::int32_t cx,
                               std::int32_t selfKind) {
         if (!inUse || ck == 0) return;
-        const std::string box = link_box(selfKind);
+        const std::string box = link_box(s, selfKind);
         if (ck != kind::WoodBlock && ck != kind::StoneBlock) {
             error(d, key, i, "contentKind", "link-unknown-kind",
                   "is " + num(ck) + ", no block: the pupil gets the box " + box +

@@ -91,3 +91,7 @@ void check_layout(const SceneFile& sf, Diagnostics& d);
 void check_annotations(const SceneFile& sf, Diagnostics& d);
 
 }  // namespace scene_checks
+
+// A box the player shows, quoted as a finding names it: in the scene's
+// language, as the pupil will read it.
+inline std::string pupil_box(const Scene& s, Text t) { return "\"" + std::string(text_in(t, s.language)) + "\""; }

@@ -127,7 +127,7 @@ void check_weight_links(const Scene& s, Diagnostics& d) {
             if (!in_table(c)) {
                 error(d, "hookWeights", i, "childIndex", "link-out-of-table",
                       num(c) + " is not a slot (0..11): when a scale, the lever or a pulley weighs the chain, the "
-                      "pupil gets the box \"数据有错!\"; write the slot of the weight below or \"childKind\": 0");
+                      "pupil gets the box " + pupil_box(s, Text::DataFault) + "; write the slot of the weight below or \"childKind\": 0");
             } else if (s.GouMa[std::size_t(c)].used == 0) {
                 error(d, "hookWeights", i, "", "link-to-empty-slot",
                       "carries " + slot_path("hookWeights", c) + ", which is empty: write \"childKind\": 0");
@@ -135,7 +135,7 @@ void check_weight_links(const Scene& s, Diagnostics& d) {
                        s.GouMa[std::size_t(c)].parentIndex != i) {
                 error(d, "hookWeights", i, "", "link-not-returned",
                       "carries " + slot_path("hookWeights", c) + ", but that weight does not hang on it: when a "
-                      "scale, the lever or a pulley weighs the chain, the pupil gets the box \"数据有错!\"; write "
+                      "scale, the lever or a pulley weighs the chain, the pupil gets the box " + pupil_box(s, Text::DataFault) + "; write "
                       "\"parentKind\": 11, \"parentIndex\": " + num(i) + " there");
             }
         }
@@ -157,7 +157,7 @@ void check_holder_loads(const Scene& s, Diagnostics& d) {
                                                           : std::string("loadIndex");
         if (!in_table(loadIndex)) {
             error(d, table, holderKind == kind::Lever ? -1 : slot, idx, "link-out-of-table",
-                  num(loadIndex) + " is not a slot (0..11): the pupil gets the box \"数据有错!\"; write the slot of "
+                  num(loadIndex) + " is not a slot (0..11): the pupil gets the box " + pupil_box(s, Text::DataFault) + "; write the slot of "
                   "the top hook weight");
             return;
         }
@@ -167,13 +167,13 @@ void check_holder_loads(const Scene& s, Diagnostics& d) {
             error(d, table, holderKind == kind::Lever ? -1 : slot, holderKind == kind::Lever ? idx : "",
                   "link-to-empty-slot",
                   (holderKind == kind::Lever ? "names " : "carries ") + slot_path("hookWeights", loadIndex) +
-                      ", which is empty: the pupil gets the box \"数据有错!\"");
+                      ", which is empty: the pupil gets the box " + pupil_box(s, Text::DataFault));
         } else if (w.parentKind != holderKind || w.parentIndex != holderIndex) {
             error(d, table, holderKind == kind::Lever ? -1 : slot, holderKind == kind::Lever ? idx : "",
                   "link-not-returned",
                   (holderKind == kind::Lever ? "names " : "carries ") + slot_path("hookWeights", loadIndex) +
                       ", but that weight does not hang on " + (holderKind == kind::Lever ? who : "it") +
-                      ": the weight stays where it is while it is counted, and the pupil gets the box \"数据有错!\"; "
+                      ": the weight stays where it is while it is counted, and the pupil gets the box " + pupil_box(s, Text::DataFault) + "; "
                       "write \"parentKind\": " + num(holderKind) + ", \"parentIndex\": " + num(holderIndex) +
                       " there");
         }
@@ -221,7 +221,7 @@ void check_chain_loops(const Scene& s, Diagnostics& d) {
                 for (int k : seen) reported.insert(k);
                 error(d, "hookWeights", j, "", "chain-loop",
                       "the chain of hook weights below it comes back to it: the player counts the weights over and "
-                      "over and the pupil gets the box \"数据有错!\"; end the chain with \"childKind\": 0 on its "
+                      "over and the pupil gets the box " + pupil_box(s, Text::DataFault) + "; end the chain with \"childKind\": 0 on its "
                       "lowest weight");
                 break;
             }
@@ -262,7 +262,7 @@ void check_pans(const Scene& s, Diagnostics& d) {
             }
             if (!in_table(en.index, weight ? kWeights : kSlots)) {
                 error(d, "balance", -1, field + ".index", "link-out-of-table",
-                      num(en.index) + " is not a slot of " + table + ": the pupil gets the box \"数据有错!\"");
+                      num(en.index) + " is not a slot of " + table + ": the pupil gets the box " + pupil_box(s, Text::DataFault));
                 continue;
             }
             for (const Listed& l : listed)

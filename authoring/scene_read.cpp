@@ -17,6 +17,7 @@
 #include <limits>
 #include <vector>
 
+#include "scene_json/encodings.h"
 #include "scene_json/gbk.h"
 #include "platform/color.h"
 #include "authoring/packer.h"
@@ -88,7 +89,7 @@ std::string describe(const QJsonValue& v) {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-constexpr std::string_view kTopKeys[] = {"comment", "header", "size", "derived", "gridOn", "dynamicMode", "constants",
+constexpr std::string_view kTopKeys[] = {"comment", "header", "size", "language", "title", "derived", "gridOn", "dynamicMode", "constants",
                                          "annotations", "pictures", "sounds"};
 
 class Reader {
@@ -677,6 +678,23 @@ void Reader::read_top(const QJsonObject& top) {
             }
         } else if (key == "size") {
             read_size(v);
+        } else if (key == "language") {
+            const auto l = v.isString() ? language_for_code(utf8(v.toString())) : std::nullopt;
+            if (!l)
+                error(key, "expected \"zh\" (Chinese) or \"en\" (English), found " +
+                               (v.isString() ? json_quote(utf8(v.toString())) : describe(v)));
+            else
+                sf_.settings.language = sf_.scene.language = *l;
+        } else if (key == "title") {
+            if (!v.isString())
+                error(key, "expected a string, found " + describe(v));
+            else if (const std::string t = utf8(v.toString()); t.size() > kMaxTitleBytes)
+                error(key, "the title takes " + num(static_cast<long long>(t.size())) + " bytes of UTF-8, more than the " +
+                               num(static_cast<long long>(kMaxTitleBytes)) + " a title may take");
+            else if (std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+                error(key, "a title is one line: it holds no line breaks or other control characters");
+            else
+                sf_.settings.title = t;
         } else if (key == "derived") {
             if (v.isString() && (v.toString() == "fill" || v.toString() == "stored"))
                 sf_.derivedStored = v.toString() == "stored";

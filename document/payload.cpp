@@ -262,13 +262,103 @@ std::optional<std::vector<std::span<const std::uint8_t>>> read_hook_picture_bloc
     return pictures;
 }
 
-std::optional<std::span<const std::uint8_t>> payload_hook_block(const PayloadView& payload, const Scene& scene) {
+namespace {
+
+// The first block after the selected ones that `is_it` takes, among the
+// optional blocks a payload may end with (size, hook weights, settings, in
+// whatever order a packer wrote them); nullopt when there is none or the
+// blocks stop being whole before one is found.
+template <class Is>
+std::optional<std::span<const std::uint8_t>> trailing_block(const PayloadView& payload, const Scene& scene,
+                                                            Is is_it) {
     ByteReader r(payload.blocks);
     std::span<const std::uint8_t> block;
     for (std::size_t i = 0, n = select_blocks(scene).size(); i < n; ++i)
         if (!next_block(r, block)) return std::nullopt;
-    if (!next_block(r, block)) return std::nullopt;
-    if (is_size_block(block) && !next_block(r, block)) return std::nullopt;
-    if (!is_hook_picture_block(block)) return std::nullopt;
-    return block;
+    while (next_block(r, block))
+        if (is_it(block)) return block;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::span<const std::uint8_t>> payload_hook_block(const PayloadView& payload, const Scene& scene) {
+    return trailing_block(payload, scene, [](auto b) { return is_hook_picture_block(b); });
+}
+
+namespace {
+
+constexpr std::uint8_t kKeyLanguage = 1;
+constexpr std::uint8_t kKeyTitle = 2;
+
+bool valid_utf8(std::span<const std::uint8_t> s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::uint8_t c = s[i];
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || c == 0xC0 || c == 0xC1 || c > 0xF4) return false;
+        if (std::size_t(extra) > s.size() - i - 1) return false;
+        std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((s[i + std::size_t(k)] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + std::size_t(k)] & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += std::size_t(extra) + 1;
+    }
+    return true;
+}
+
+void put_entry(ByteWriter& w, std::uint8_t key, std::span<const std::uint8_t> bytes) {
+    w.put_bytes(&key, 1);
+    w.put_u32(std::uint32_t(bytes.size()));
+    w.put_bytes(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> settings_block(const SceneSettings& settings) {
+    std::vector<std::uint8_t> out;
+    if (settings.empty()) return out;
+    ByteWriter w(out);
+    w.put_bytes(reinterpret_cast<const std::uint8_t*>(kSettingsBlockTag.data()), kSettingsBlockTag.size());
+    if (settings.language) {
+        const std::uint8_t l = *settings.language == Language::English ? 1 : 0;
+        put_entry(w, kKeyLanguage, std::span(&l, 1));
+    }
+    if (!settings.title.empty())
+        put_entry(w, kKeyTitle,
+                  std::span(reinterpret_cast<const std::uint8_t*>(settings.title.data()), settings.title.size()));
+    return out;
+}
+
+bool is_settings_block(std::span<const std::uint8_t> block) {
+    return block.size() >= kSettingsBlockTag.size() &&
+           std::equal(kSettingsBlockTag.begin(), kSettingsBlockTag.end(), block.begin(),
+                      [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+}
+
+std::optional<SceneSettings> read_settings_block(std::span<const std::uint8_t> block) {
+    if (!is_settings_block(block)) return std::nullopt;
+    ByteReader r(block.subspan(kSettingsBlockTag.size()));
+    SceneSettings out;
+    while (r.remaining() > 0) {
+        std::span<const std::uint8_t> key, value;
+        std::uint32_t len = 0;
+        if (!r.take(1, key) || !r.read_u32(len) || !r.take(len, value)) return std::nullopt;
+        if (key[0] == kKeyLanguage) {
+            if (value.size() != 1 || value[0] > 1) return std::nullopt;
+            out.language = value[0] == 1 ? Language::English : Language::Chinese;
+        } else if (key[0] == kKeyTitle) {
+            if (value.size() > kMaxTitleBytes || !valid_utf8(value)) return std::nullopt;
+            out.title.assign(value.begin(), value.end());
+        }
+    }
+    return out;
+}
+
+SceneSettings payload_scene_settings(const PayloadView& payload, const Scene& scene) {
+    const auto block = trailing_block(payload, scene, [](auto b) { return is_settings_block(b); });
+    return block ? read_settings_block(*block).value_or(SceneSettings{}) : SceneSettings{};
 }

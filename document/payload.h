@@ -10,6 +10,7 @@
 
 #include "document/bytes.h"
 #include "document/scene_size.h"
+#include "platform/texts.h"
 
 struct Scene;
 
@@ -126,6 +127,37 @@ std::optional<std::vector<std::span<const std::uint8_t>>> read_hook_picture_bloc
     std::span<const std::uint8_t> block);
 
 // The hook-weight block of a payload whose document `scene` was read from
-// (after the selected blocks and the size block, if any); nullopt when there
+// (among the optional blocks after the selected ones); nullopt when there
 // is none.
 std::optional<std::span<const std::uint8_t>> payload_hook_block(const PayloadView& payload, const Scene& scene);
+
+// The settings block: the scene's own settings as one more block after the
+// size block (or after the selected blocks when there is none): the tag
+// "LABSETS1", then entries of u8 key, u32 length and that many bytes. Keys:
+// 1 the language (one byte, 0 Chinese, 1 English), 2 the window title
+// (UTF-8). A reader skips a key it does not know; players older than the
+// block never read past the selected blocks. A scene without settings has
+// no settings block and keeps its bytes.
+inline constexpr std::string_view kSettingsBlockTag = "LABSETS1";
+inline constexpr std::size_t kMaxTitleBytes = 1024;
+
+struct SceneSettings {
+    std::optional<Language> language;
+    std::string title;  // empty: none
+    bool empty() const { return !language && title.empty(); }
+    bool operator==(const SceneSettings&) const = default;
+};
+
+// The block's bytes (without its length); empty settings give no block.
+std::vector<std::uint8_t> settings_block(const SceneSettings& settings);
+// True when the block starts with the settings tag, whatever follows.
+bool is_settings_block(std::span<const std::uint8_t> block);
+// The settings of a settings block; nullopt when it is not one, when an
+// entry runs past its end or when a known entry is out of range (a language
+// other than 0 or 1, a title longer than kMaxTitleBytes or not UTF-8).
+std::optional<SceneSettings> read_settings_block(std::span<const std::uint8_t> block);
+
+// The settings that a payload carries for `scene`: after the selected
+// blocks, among the other optional blocks. Empty settings when there is
+// no settings block or it is damaged: a damaged block is ignored.
+SceneSettings payload_scene_settings(const PayloadView& payload, const Scene& scene);

@@ -30,6 +30,7 @@
 #include "document/records/temperature_chart.h"
 #include "document/records/thermometer.h"
 #include "document/records/wood_block.h"
+#include "platform/texts.h"
 
 template <class T>
 using Table = std::array<T, kSlots>;
@@ -75,6 +76,9 @@ struct Scene {
     float gravity = 9.8f;
     std::int32_t gridOn = 0;
     std::int32_t dynamicMode = 1;
+    // The language the player writes its own texts in: the scene's setting
+    // (its settings block), else the system's. Not part of the document.
+    Language language = Language::Chinese;
 
     std::int32_t runAllowed = 0;
     std::int32_t sceneChanged = 0;

@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (bool(hooks) != !unpacked->hookBlock.empty()) std::abort();
         if (hooks && (hooks->data() != unpacked->hookBlock.data() || hooks->size() != unpacked->hookBlock.size()))
             std::abort();
+        // So are the settings: a damaged block is ignored by both.
+        if (payload_scene_settings(*view, *scene) != unpacked->settings.value_or(SceneSettings{})) std::abort();
     }
 
     harness::RunOptions o;

@@ -72,7 +72,7 @@ void draw_gauge(DrawContext& ctx, const LianTongQiRecord& g) {
         c.font.set_height(-12);
         c.font.style = 0;
         c.font.color = color::Red;
-        c.text_out(x + 20, y - 114, "超出测量范围");
+        c.text_out(x + 20, y - 114, text_in(Text::GaugeOverRange, ctx.scene.language));
     }
 
     // The hose: up from the probe, over a rounded corner, along the top and

@@ -54,7 +54,9 @@ void step_pulley_blocks(Scene& s) {
     for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i) step_pulley_block(s, i);
 }
 
-std::string pull_force_text(float pullForce) { return "大约" + format_3g(pullForce) + "牛顿"; }
+std::string pull_force_text(float pullForce, Language l) {
+    return text_with(Text::PullForce, l, format_3g(pullForce));
+}
 
 namespace {
 
@@ -140,14 +142,14 @@ void draw_block(Canvas& c, const Pics& pics, const HuaLunZuRecord& p, bool smoot
     draw_rope_path(c, p, smooth);
 }
 
-void draw_handle_and_force(Canvas& c, const HuaLunZuRecord& p) {
+void draw_handle_and_force(Canvas& c, const HuaLunZuRecord& p, Language language) {
     const double hx = p.x - 70 + double(p.ropeEndDx);
     const double hy = p.y - 90 + double(p.ropeEndDy);
     c.penColor = color::rgb(50, 0, 0);
     c.rectangle(to_px(hx - 1), to_px(hy - 2), to_px(hx + 2), to_px(hy + 1));
     if (p.showForce != 1) return;
     if (p.ropeEndDx == 70) return;
-    const std::string text = pull_force_text(p.pullForce);
+    const std::string text = pull_force_text(p.pullForce, language);
     c.font = FontState{};
     c.font.name = "MS Sans Serif";
     c.font.set_height(-13);
@@ -178,7 +180,7 @@ void draw_HuaLunZu(DrawContext& ctx, int skip, int only) {
         case 3: draw_block(c, pics, p, smooth); break;
         default: break;
         }
-        draw_handle_and_force(c, p);
+        draw_handle_and_force(c, p, s.language);
     };
     // Any negative `only` draws the table, not just -1.
     for_drawn_slots(s.HuaLunZu, skip, only < 0 ? -1 : only, draw_one);

@@ -11,6 +11,7 @@
 
 #include "document/document_io.h"
 #include "document/scene.h"
+#include "document/payload.h"
 #include "document/scene_size.h"
 
 // Scene files: the JSON form of an experiment that teachers write by hand and
@@ -117,6 +118,10 @@ struct SceneFile {
     // The canvas size the experiment was made for ("size"), when it declares
     // one; the payload carries it in its size block.
     std::optional<SceneSize> size;
+    // The scene's settings ("language", "title"); the payload carries them
+    // in its settings block. The picture kit draws its labels in
+    // scene.language, which follows settings.language (Chinese without one).
+    SceneSettings settings;
     // The files read besides the scene file itself (pictures, sounds), so that a
     // command never writes over one of its own inputs.
     std::vector<std::string> sourceFiles;

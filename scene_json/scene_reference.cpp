@@ -138,6 +138,11 @@ std::string scene_reference_markdown() {
            num(1) + ".." + num(kMaxSceneSide) +
            "; `labkit render` and the hosts that size their canvas take it, the player shows full screen. Without "
            "it a host fits its canvas to the objects |\n";
+    out += "| `language` | string | | the language of the player's own texts (menus, boxes, the submarine dialog, the "
+           "texts it draws) and of the picture kit's labels: \"zh\" Chinese or \"en\" English. Without it the "
+           "player follows the system's locale (Chinese unless it is English) and the kit labels in Chinese |\n";
+    out += "| `title` | string | | the window's title, one line of at most " + num(static_cast<long long>(kMaxTitleBytes)) +
+           " bytes of UTF-8 |\n";
     out += "| `derived` | string | \"fill\" | \"fill\": a pack fills in the recomputed fields the file leaves out "
            "(those marked \"filled in\" below); \"stored\": every field is packed as written (what `labkit dump` "
            "writes) |\n";

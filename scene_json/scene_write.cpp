@@ -281,6 +281,8 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
         size.items.push_back(JNode::text(num(sf.size->height)));
         top.add("size", std::move(size));
     }
+    if (sf.settings.language) top.add("language", JNode::text(quote(std::string(language_code(*sf.settings.language)))));
+    if (!sf.settings.title.empty()) top.add("title", JNode::text(quote(sf.settings.title)));
     // The tables as they are: a pack of this file fills nothing in.
     top.add("derived", JNode::text("\"stored\""));
     top.add("gridOn", JNode::text(num(s.gridOn)));

@@ -45,8 +45,9 @@ players=$web/players
 mkdir -p "$players"
 passed=0
 failed=0
-for scene in experiments/*.json; do
+for scene in experiments/*.json experiments/en/*.json; do
     name=$(basename "$scene" .json)
+    [[ $scene == experiments/en/* ]] && name=en-$name
     # A bare payload: the run reads it as a player would read its own file.
     if ! "$native/tools/labkit/labkit" pack "$scene" -o "$players/$name" --bare 2>"$players/$name.log"; then
         cat "$players/$name.log"

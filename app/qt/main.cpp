@@ -16,8 +16,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     install_qt_text();
-    QApplication::setApplicationName(QString::fromUtf8("Voskel——初中模块"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8("Voskel——初中模块"));
+    // Until a scene chooses, the boxes speak the system's language.
+    const QString name = QString::fromUtf8(std::string(text_in(Text::AppTitle, QtPlatform().system_language())).c_str());
+    QApplication::setApplicationName(name);
+    QApplication::setApplicationDisplayName(name);
     try {
         QtPlatform platform;
         MainWindow window(platform);

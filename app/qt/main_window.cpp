@@ -3,9 +3,9 @@
 #include "app/dialog_place.h"
 #include "app/qt/qt_image.h"
 #include "app/qt/submarine_dialog.h"
-#include "app/texts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -143,7 +143,7 @@ void StatusPanels::enterEvent(QEnterEvent*) { window_.hint(""); }
 
 MainWindow::MainWindow(Platform& platform) : form(platform, *this) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QString::fromUtf8(text(texts::kDefaultTitle)));
+    setWindowTitle(QString::fromUtf8(std::string(form.say(Text::WindowTitle)).c_str()));
     // Keys reach the window whatever part of it the pointer is over.
     setFocusPolicy(Qt::StrongFocus);
     QPalette pal = palette();
@@ -171,8 +171,9 @@ MainWindow::MainWindow(Platform& platform) : form(platform, *this) {
 void MainWindow::build_menus() {
     // A chosen item runs after the handler that opened the menu has
     // returned, as a posted menu command would.
-    auto item = [this](QMenu& m, const char* caption, void (TForm1::*command)()) {
-        QAction* a = m.addAction(QString::fromUtf8(caption));
+    auto item = [this](QMenu& m, Text caption, void (TForm1::*command)()) {
+        QAction* a = m.addAction(QString::fromUtf8(std::string(form.say(caption)).c_str()));
+        a->setData(int(caption));
         QObject::connect(
             a, &QAction::triggered, this,
             [this, command] {
@@ -182,31 +183,39 @@ void MainWindow::build_menus() {
             Qt::QueuedConnection);
         return a;
     };
-    n4_ = item(menu1_, "静态/动态", &TForm1::N4Click);
+    n4_ = item(menu1_, Text::MenuStaticDynamic, &TForm1::N4Click);
     n4_->setCheckable(true);
-    n12_ = item(menu1_, "倾倒液体", &TForm1::N12Click);
-    property_ = item(menu1_, "属性", &TForm1::PopupMenu_propertyClick);
+    n12_ = item(menu1_, Text::MenuPour, &TForm1::N12Click);
+    property_ = item(menu1_, Text::MenuProperties, &TForm1::PopupMenu_propertyClick);
     menu1_.addSeparator();
-    item(menu1_, "退出", &TForm1::N8Click);
+    item(menu1_, Text::MenuExit, &TForm1::N8Click);
     menu1_.addSeparator();
-    fit_ = item(menu1_, text(texts::kMenuFit), &TForm1::FitClick);
+    fit_ = item(menu1_, Text::MenuFit, &TForm1::FitClick);
     fit_->setCheckable(true);
-    item(menu1_, text(texts::kMenuRestart), &TForm1::RestartClick);
-    fullScreen_ = item(menu1_, text(texts::kMenuFullScreen), &TForm1::FullScreenClick);
+    item(menu1_, Text::MenuRestart, &TForm1::RestartClick);
+    fullScreen_ = item(menu1_, Text::MenuFullScreen, &TForm1::FullScreenClick);
     fullScreen_->setCheckable(true);
-    item(menu1_, text(texts::kMenuHelp), &TForm1::HelpClick);
+    item(menu1_, Text::MenuHelp, &TForm1::HelpClick);
     // A highlighted item is a control without a hint: the hint handler hears
     // it, as it hears the pointer entering any control.
     for (QMenu* m : {&menu1_, &menu2_})
         QObject::connect(m, &QMenu::hovered, this, [this](QAction*) { hint(""); });
-    item(menu2_, "点燃酒精灯", &TForm1::N1Click);
-    item(menu2_, "熄灭酒精灯", &TForm1::N2Click);
+    item(menu2_, Text::MenuLightLamp, &TForm1::N1Click);
+    item(menu2_, Text::MenuPutOutLamp, &TForm1::N2Click);
+}
+
+void MainWindow::caption_menus() {
+    for (QMenu* m : {&menu1_, &menu2_})
+        for (QAction* a : m->actions())
+            if (const QVariant id = a->data(); id.isValid())
+                a->setText(QString::fromUtf8(std::string(form.say(Text(id.toInt()))).c_str()));
 }
 
 void MainWindow::popup_menu(int menu, int x, int y) {
     int vx = 0, vy = 0;
     form.fit.to_view(x, y, vx, vy);
     const QPoint at = view_->mapToGlobal(QPoint(vx, vy));
+    caption_menus();
     if (menu == 1) {
         form.PopupMenu1Popup();
         n4_->setChecked(form.N4Checked);
@@ -222,6 +231,11 @@ void MainWindow::popup_menu(int menu, int x, int y) {
     // the focus back, they would go nowhere).
     activateWindow();
     setFocus();
+}
+
+void MainWindow::name_window() {
+    QApplication::setApplicationDisplayName(QString::fromUtf8(std::string(form.say(Text::AppTitle)).c_str()));
+    // The window's own title came with start-up (set_title).
 }
 
 void MainWindow::show_submarine_dialog() {
@@ -310,6 +324,8 @@ void MainWindow::showEvent(QShowEvent*) {
 
 void MainWindow::start_up() {
     form.StartUp();
+    // The scene's language is known now.
+    name_window();
     after_event();
 }
 

@@ -83,6 +83,10 @@ protected:
 
 private:
     void build_menus();
+    // The menus' captions (as each menu opens) and the titles in the scene's
+    // language.
+    void caption_menus();
+    void name_window();
 
     SceneView* view_;
     StatusPanels* status_;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -24,7 +25,7 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::message(std::string_view text) {
     // A plain box carries the application title as its caption.
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), from_utf8(text),
+    QMessageBox box(QMessageBox::NoIcon, from_utf8(text_in(Text::AppTitle, language)), from_utf8(text),
                     QMessageBox::Ok, parent_);
     box.exec();
 }
@@ -55,4 +56,8 @@ std::int32_t QtPlatform::clock_ms() {
 int QtPlatform::random(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(rng_);
+}
+
+Language QtPlatform::system_language() {
+    return language_from_environment([](const char* name) -> const char* { return std::getenv(name); });
 }

@@ -22,6 +22,8 @@ public:
     void play_sound(const std::string& path) override;
     std::int32_t clock_ms() override;
     int random(int n) override;
+    // LC_ALL, LC_MESSAGES, LANG.
+    Language system_language() override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -24,8 +24,10 @@ QFont song_font(int pixels) {
     return f;
 }
 
-QLabel* label(QWidget* parent, const char* text, int x, int y) {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
+QString qtext(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QLabel* label(QWidget* parent, std::string_view text, int x, int y) {
+    auto* l = new QLabel(qtext(text), parent);
     l->setFont(song_font(14));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 128));  // navy
@@ -35,8 +37,8 @@ QLabel* label(QWidget* parent, const char* text, int x, int y) {
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* text, QStyle::StandardPixmap glyph, int x, int y) {
-    auto* b = new QPushButton(parent->style()->standardIcon(glyph), QString::fromUtf8(text), parent);
+QPushButton* button(QWidget* parent, std::string_view text, QStyle::StandardPixmap glyph, int x, int y) {
+    auto* b = new QPushButton(parent->style()->standardIcon(glyph), qtext(text), parent);
     b->setFont(song_font(15));
     b->setGeometry(x, y, 75, 25);
     return b;
@@ -49,13 +51,13 @@ QPixmap pixmap(const Bitmap& b) { return QPixmap::fromImage(qt_image_view(b)); }
 TForm8::TForm8(TForm1& form1, QWidget* parent)
     : QDialog(parent), logic(form1.scene, form1.timerEnabled) {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QString::fromUtf8("潜水艇属性设置"));
+    setWindowTitle(qtext(form1.say(Text::SubmarineTitle)));
     setFixedSize(322, 193);
     setModal(true);
 
-    Label1 = label(this, "潜水艇剖面示意图：", 4, 36);
-    Label2 = label(this, "吸水", 40, 104);
-    Label3 = label(this, "排水", 260, 104);
+    Label1 = label(this, form1.say(Text::SubmarineSection), 4, 36);
+    Label2 = label(this, form1.say(Text::SubmarineFill), 40, 104);
+    Label3 = label(this, form1.say(Text::SubmarineEmpty), 260, 104);
 
     using submarine_dialog::kPictureHeight;
     using submarine_dialog::kPictureWidth;
@@ -81,10 +83,10 @@ TForm8::TForm8(TForm1& form1, QWidget* parent)
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     QObject::connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
 
-    BitBtn1 = button(this, "确定", QStyle::SP_DialogOkButton, 76, 160);
+    BitBtn1 = button(this, form1.say(Text::ButtonOk), QStyle::SP_DialogOkButton, 76, 160);
     BitBtn1->setDefault(true);
     QObject::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    BitBtn2 = button(this, "取消", QStyle::SP_DialogCancelButton, 168, 160);
+    BitBtn2 = button(this, form1.say(Text::ButtonCancel), QStyle::SP_DialogCancelButton, 168, 160);
     QObject::connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 }
 

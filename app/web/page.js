@@ -181,13 +181,20 @@
 
   // --- menus -------------------------------------------------------------
 
+  // The player's own captions, in the scene's language once it has started
+  // (lab_captions); Chinese until then.
+  let captions = {
+    N4: '静态/动态', N12: '倾倒液体', PopupMenu_property: '属性', N8: '退出', N1: '点燃酒精灯', N2: '熄灭酒精灯',
+    ok: '确定', cancel: '取消', submarineTitle: '潜水艇属性设置', submarineSection: '潜水艇剖面示意图：',
+    submarineFill: '吸水', submarineEmpty: '排水',
+  };
   const menus = {
     1: [
-      { caption: '静态/动态', command: 'N4', checkable: true },
-      { caption: '倾倒液体', command: 'N12', shown: 'n12' },
-      { caption: '属性', command: 'PopupMenu_property', shown: 'property' },
+      { command: 'N4', checkable: true },
+      { command: 'N12', shown: 'n12' },
+      { command: 'PopupMenu_property', shown: 'property' },
       { separator: true },
-      { caption: '退出', command: 'N8' },
+      { command: 'N8' },
       { separator: true },
       { command: 'Fit', checkable: 'fit' },
       { command: 'Restart' },
@@ -195,8 +202,8 @@
       { command: 'Help' },
     ],
     2: [
-      { caption: '点燃酒精灯', command: 'N1' },
-      { caption: '熄灭酒精灯', command: 'N2' },
+      { command: 'N1' },
+      { command: 'N2' },
     ],
   };
 
@@ -233,9 +240,7 @@
           item.appendChild(mark);
         }
       }
-      // The window's own items take their captions from the player.
-      const caption = entry.caption || call('lab_caption', { ret: 'string', args: ['string'] }, [entry.command]);
-      item.appendChild(document.createTextNode(caption));
+      item.appendChild(document.createTextNode(captions[entry.command]));
       item.addEventListener('mouseenter', () => activate(items.indexOf(item)));
       item.addEventListener('mouseup', (e) => { if (e.button !== 1) choose(entry.command); });
       items.push(item);
@@ -287,9 +292,9 @@
   // --- message boxes -------------------------------------------------------
 
   const boxQueue = [];
-  function message(text, caption, okCancel, fromTick) {
+  function message(text, caption, okCancel, fromTick, buttons) {
     if (fromTick) ++tickBoxes;
-    boxQueue.push({ text, caption, okCancel, fromTick });
+    boxQueue.push({ text, caption, okCancel, fromTick, buttons: buttons || captions });
     if (boxQueue.length === 1) showBox();
   }
   // One box at a time, in the order the player asked for them.
@@ -307,12 +312,12 @@
     const buttons = document.createElement('div');
     buttons.className = 'buttons';
     const ok = document.createElement('button');
-    ok.textContent = '确定';
+    ok.textContent = m.buttons.ok;
     ok.value = 'ok';
     buttons.appendChild(ok);
     if (m.okCancel) {
       const cancel = document.createElement('button');
-      cancel.textContent = '取消';
+      cancel.textContent = m.buttons.cancel;
       buttons.appendChild(cancel);
       cancel.addEventListener('click', () => box.close());
     }
@@ -335,10 +340,10 @@
   function submarineDialog() {
     const dialog = document.createElement('dialog');
     dialog.className = 'lab-submarine';
-    dialog.setAttribute('aria-label', '潜水艇属性设置');
+    dialog.setAttribute('aria-label', captions.submarineTitle);
     const bar = document.createElement('div');
     bar.style.cssText = 'padding: 6px 10px; background: #f0f0f0; border-bottom: 1px solid #d8d8d8; font-size: 14px';
-    bar.textContent = '潜水艇属性设置';
+    bar.textContent = captions.submarineTitle;
     const body = document.createElement('div');
     body.className = 'body';
     const label = (text, x, y) => {
@@ -349,9 +354,9 @@
       l.style.top = y + 'px';
       body.appendChild(l);
     };
-    label('潜水艇剖面示意图：', 4, 36);
-    label('吸水', 40, 104);
-    label('排水', 260, 104);
+    label(captions.submarineSection, 4, 36);
+    label(captions.submarineFill, 40, 104);
+    label(captions.submarineEmpty, 260, 104);
     const picture = document.createElement('canvas');
     picture.width = 73;
     picture.height = 74;
@@ -361,7 +366,7 @@
     slider.min = '0';
     slider.max = '28';
     slider.step = '1';
-    slider.setAttribute('aria-label', '吸水 / 排水');
+    slider.setAttribute('aria-label', captions.submarineFill + ' / ' + captions.submarineEmpty);
     // A tick mark at every position, as on the desktop's track bar.
     const ticks = document.createElement('datalist');
     ticks.id = 'lab-submarine-ticks';
@@ -373,10 +378,10 @@
     bevel.className = 'bevel';
     body.appendChild(bevel);
     const ok = document.createElement('button');
-    ok.textContent = '确定';
+    ok.textContent = captions.ok;
     ok.style.left = '76px';
     const cancel = document.createElement('button');
-    cancel.textContent = '取消';
+    cancel.textContent = captions.cancel;
     cancel.style.left = '168px';
     body.append(ok, cancel);
     dialog.append(bar, body);
@@ -648,6 +653,7 @@
       sceneW = HEAP32[out >> 2];
       sceneH = HEAP32[(out >> 2) + 1];
       Module._free(out);
+      captions = JSON.parse(call('lab_captions', { ret: 'string' }));
       place();
       requestAnimationFrame(() => readyResolve());
     },

@@ -15,7 +15,6 @@
 
 #include "app/dialog_place.h"
 #include "app/tform1.h"
-#include "app/texts.h"
 #include "app/web/web_text.h"
 #include "mechanics/submarine_dialog.h"
 #include "platform/geometry.h"
@@ -23,9 +22,12 @@
 #include "scene_json/scene_file.h"
 
 // The page's side of the seams, in page.js (Module.labHost).
-EM_JS(void, js_message, (const char* text, const char* caption, int okCancel, int fromTick), {
-    Module.labHost.message(UTF8ToString(text), UTF8ToString(caption), okCancel !== 0, fromTick !== 0);
+EM_JS(void, js_message, (const char* text, const char* caption, int okCancel, int fromTick, const char* buttons), {
+    Module.labHost.message(UTF8ToString(text), UTF8ToString(caption), okCancel !== 0, fromTick !== 0,
+                           JSON.parse(UTF8ToString(buttons)));
 });
+// The browser's language ("en-GB"), into a buffer of `size` bytes.
+EM_JS(void, js_locale, (char* out, int size), { stringToUTF8(String(navigator.language || ""), out, size); });
 EM_JS(void, js_play_sound, (const char* path), { Module.labHost.playSound(UTF8ToString(path)); });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_JS(void, js_popup_menu, (int menu, int x, int y, int n4Checked, int n12Visible, int propertyVisible,
@@ -46,7 +48,35 @@ EM_JS(void, js_present, (const std::uint8_t* rgba, int width, int height, int x,
 
 namespace {
 
-const char* kAppTitle = "Voskel——初中模块";
+// A JSON string literal of a UTF-8 text (the table's texts hold no control
+// characters).
+std::string json_string(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The captions the page writes itself, in a language, as a JSON object.
+std::string captions_json(Language l) {
+    const std::pair<const char*, Text> keys[] = {
+        {"N4", Text::MenuStaticDynamic}, {"N12", Text::MenuPour},        {"PopupMenu_property", Text::MenuProperties},
+        {"N8", Text::MenuExit},          {"N1", Text::MenuLightLamp},    {"N2", Text::MenuPutOutLamp},
+        {"ok", Text::ButtonOk},          {"cancel", Text::ButtonCancel}, {"submarineTitle", Text::SubmarineTitle},
+        {"submarineSection", Text::SubmarineSection}, {"submarineFill", Text::SubmarineFill},
+        {"submarineEmpty", Text::SubmarineEmpty},     {"title", Text::WindowTitle},
+        {"Fit", Text::MenuFit},          {"Restart", Text::MenuRestart}, {"FullScreen", Text::MenuFullScreen},
+        {"Help", Text::MenuHelp},
+    };
+    std::string out = "{";
+    for (const auto& [key, t] : keys) {
+        if (out.size() > 1) out += ",";
+        out += json_string(key) + ":" + json_string(text_in(t, l));
+    }
+    return out + "}";
+}
 
 // The page's clock: milliseconds since start-up began, plus the moment a
 // player takes to start (as the tools count it, so that a first frame is the
@@ -85,12 +115,17 @@ public:
     WebPlatform(std::uint32_t seed, PageClock& clock) : rng_(seed), clock_(clock) {}
 
     void message(std::string_view text) override {
-        const std::string t(text);
-        js_message(t.c_str(), kAppTitle, 0, inTick ? 1 : 0);
+        const std::string t(text), c(text_in(Text::AppTitle, language)), b = captions_json(language);
+        js_message(t.c_str(), c.c_str(), 0, inTick ? 1 : 0, b.c_str());
     }
     void message_ok_cancel(std::string_view text, std::string_view caption) override {
-        const std::string t(text), c(caption);
-        js_message(t.c_str(), c.c_str(), 1, inTick ? 1 : 0);
+        const std::string t(text), c(caption), b = captions_json(language);
+        js_message(t.c_str(), c.c_str(), 1, inTick ? 1 : 0, b.c_str());
+    }
+    Language system_language() override {
+        char locale[64] = {};
+        js_locale(locale, int(sizeof locale));
+        return language_from_locale(locale);
     }
     void play_sound(const std::string& path) override { js_play_sound(path.c_str()); }
     std::int32_t clock_ms() override { return clock_.now(); }
@@ -255,16 +290,6 @@ EMSCRIPTEN_KEEPALIVE void lab_full_screen_changed(int on) {
     if (running()) player->form->fullScreen = on != 0;
 }
 
-// The caption of one of the window's own menu items, by its command.
-EMSCRIPTEN_KEEPALIVE const char* lab_caption(const char* command) {
-    const std::string_view c(command);
-    if (c == "Fit") return text(texts::kMenuFit);
-    if (c == "Restart") return text(texts::kMenuRestart);
-    if (c == "FullScreen") return text(texts::kMenuFullScreen);
-    if (c == "Help") return text(texts::kMenuHelp);
-    return "";
-}
-
 // Where the submarine dialog (w x h device pixels) opens in the view: beside
 // the tank, on the side with room. Written to out[0], out[1].
 EMSCRIPTEN_KEEPALIVE void lab_dialog_place(int w, int h, int* out) {
@@ -366,6 +391,14 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab_submarine_image() {
             d[2] = std::uint8_t(p);
         }
     return rgba.data();
+}
+
+// The captions of the page's menus and dialog in the scene's language (the
+// system's before start-up), as a JSON object keyed by command.
+EMSCRIPTEN_KEEPALIVE const char* lab_captions() {
+    static std::string json;
+    json = captions_json(player && player->platform ? player->platform->language : Language::Chinese);
+    return json.c_str();
 }
 
 // The scene's tables as scene JSON, as the tools write them.

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/texts.h"
 #include "app/win32/gdi_text.h"
 #include "app/win32/submarine_dialog.h"
 #include "app/win32/win32_platform.h"
@@ -86,7 +85,7 @@ bool MainWindow::create(HINSTANCE instance) {
     if (!RegisterClassExW(&wc)) return false;
     // Borderless and covering the work area (the screen less the task bar).
     const RECT work = work_area();
-    title_ = text(texts::kDefaultTitle);
+    title_ = std::string(form.say(Text::WindowTitle));
     hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen(title_).c_str(), kFullScreenStyle,
                             work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr,
                             instance, this);
@@ -304,19 +303,19 @@ void MainWindow::popup_menu(int menu, int x, int y) {
     if (menu == 1) {
         // Opening the general menu is when its items are shown or hidden.
         form.PopupMenu1Popup();
-        append_item(m, kN4, "静态/动态", form.N4Checked);
-        if (form.N12Visible) append_item(m, kN12, "倾倒液体");
-        if (form.propertyVisible) append_item(m, kProperty, "属性");
+        append_item(m, kN4, std::string(form.say(Text::MenuStaticDynamic)).c_str(), form.N4Checked);
+        if (form.N12Visible) append_item(m, kN12, std::string(form.say(Text::MenuPour)).c_str());
+        if (form.propertyVisible) append_item(m, kProperty, std::string(form.say(Text::MenuProperties)).c_str());
         AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
-        append_item(m, kN8, "退出");
+        append_item(m, kN8, std::string(form.say(Text::MenuExit)).c_str());
         AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
-        append_item(m, kFit, text(texts::kMenuFit), form.fitToView);
-        append_item(m, kRestart, text(texts::kMenuRestart));
-        append_item(m, kFullScreen, text(texts::kMenuFullScreen), form.fullScreen);
-        append_item(m, kHelp, text(texts::kMenuHelp));
+        append_item(m, kFit, form.say(Text::MenuFit).data(), form.fitToView);
+        append_item(m, kRestart, form.say(Text::MenuRestart).data());
+        append_item(m, kFullScreen, form.say(Text::MenuFullScreen).data(), form.fullScreen);
+        append_item(m, kHelp, form.say(Text::MenuHelp).data());
     } else {
-        append_item(m, kN1, "点燃酒精灯");
-        append_item(m, kN2, "熄灭酒精灯");
+        append_item(m, kN1, std::string(form.say(Text::MenuLightLamp)).c_str());
+        append_item(m, kN2, std::string(form.say(Text::MenuPutOutLamp)).c_str());
     }
     int vx = 0, vy = 0;
     form.fit.to_view(x, y, vx, vy);

@@ -57,7 +57,7 @@ std::vector<WORD> empty_template() {
 }  // namespace
 
 SubmarineDialog::SubmarineDialog(TForm1& form, std::function<void()> changed)
-    : logic_(form.scene, form.timerEnabled), changed_(std::move(changed)) {}
+    : logic_(form.scene, form.timerEnabled), changed_(std::move(changed)), form_(form) {}
 
 SubmarineDialog::~SubmarineDialog() {
     if (labelFont_) DeleteObject(labelFont_);
@@ -86,7 +86,9 @@ INT_PTR CALLBACK SubmarineDialog::dialog_proc(HWND dlg, UINT msg, WPARAM wp, LPA
 }
 
 void SubmarineDialog::build() {
-    SetWindowTextW(dlg_, widen("潜水艇属性设置").c_str());
+    // The table's texts are literals: their views end in a NUL.
+    auto say = [this](Text t) { return form_.say(t).data(); };
+    SetWindowTextW(dlg_, widen(say(Text::SubmarineTitle)).c_str());
     // The client area is the dialog's fixed size, beside what it controls
     // (else centred over its owner).
     RECT r{0, 0, kWidth, kHeight};
@@ -108,9 +110,9 @@ void SubmarineDialog::build() {
 
     labelFont_ = song_font(14);
     buttonFont_ = song_font(15);
-    label(dlg_, "潜水艇剖面示意图：", 4, 36, labelFont_);
-    label(dlg_, "吸水", 40, 104, labelFont_);
-    label(dlg_, "排水", 260, 104, labelFont_);
+    label(dlg_, say(Text::SubmarineSection), 4, 36, labelFont_);
+    label(dlg_, say(Text::SubmarineFill), 40, 104, labelFont_);
+    label(dlg_, say(Text::SubmarineEmpty), 260, 104, labelFont_);
     using submarine_dialog::kPictureHeight;
     using submarine_dialog::kPictureWidth;
     image1_ = child(dlg_, L"STATIC", "", SS_OWNERDRAW, 124, 8, kPictureWidth, kPictureHeight, kImage1, nullptr);
@@ -122,8 +124,8 @@ void SubmarineDialog::build() {
     SendMessageW(bar_, TBM_SETLINESIZE, 0, 1);
     SendMessageW(bar_, TBM_SETPAGESIZE, 0, 2);
     SendMessageW(bar_, TBM_SETPOS, TRUE, SubmarineDialogLogic::kBarStart);
-    HWND ok = child(dlg_, L"BUTTON", "确定", BS_DEFPUSHBUTTON | WS_TABSTOP, 76, 160, 75, 25, IDOK, buttonFont_);
-    child(dlg_, L"BUTTON", "取消", BS_PUSHBUTTON | WS_TABSTOP, 168, 160, 75, 25, IDCANCEL, buttonFont_);
+    HWND ok = child(dlg_, L"BUTTON", say(Text::ButtonOk), BS_DEFPUSHBUTTON | WS_TABSTOP, 76, 160, 75, 25, IDOK, buttonFont_);
+    child(dlg_, L"BUTTON", say(Text::ButtonCancel), BS_PUSHBUTTON | WS_TABSTOP, 168, 160, 75, 25, IDCANCEL, buttonFont_);
     SetFocus(ok);
 }
 

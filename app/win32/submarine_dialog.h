@@ -40,6 +40,7 @@ private:
     HWND image1_ = nullptr;
     HFONT labelFont_ = nullptr;
     HFONT buttonFont_ = nullptr;
+    TForm1& form_;  // the captions speak its scene's language
     int position_ = SubmarineDialogLogic::kBarStart;
     RECT anchor_{};
     bool beside_ = false;

@@ -83,7 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         }
         return int(msg.wParam);
     } catch (const std::exception& e) {
-        MessageBoxW(nullptr, widen(e.what()).c_str(), widen(kAppTitle).c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, widen(e.what()).c_str(), widen(app_title(Win32Platform().system_language())).c_str(), MB_OK | MB_ICONERROR);
         return 0;
     }
 }

@@ -16,7 +16,9 @@ const auto kProgramStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
-Win32Platform::Win32Platform() : rng_(std::random_device{}()) {}
+Win32Platform::Win32Platform() : rng_(std::random_device{}()) {
+    language = Win32Platform::system_language();
+}
 
 // Modal to the main window, which it disables; before there is one, to the
 // whole program.
@@ -29,7 +31,7 @@ void Win32Platform::log(std::string_view text) const {
 
 void Win32Platform::message(std::string_view text) {
     log(text);
-    MessageBoxW(owner_, widen(text).c_str(), widen(kAppTitle).c_str(), MB_OK | modality());
+    MessageBoxW(owner_, widen(text).c_str(), widen(app_title(language)).c_str(), MB_OK | modality());
 }
 
 void Win32Platform::message_ok_cancel(std::string_view text, std::string_view caption) {
@@ -58,4 +60,15 @@ std::int32_t Win32Platform::clock_ms() {
 int Win32Platform::random(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n - 1)(rng_);
+}
+
+Language Win32Platform::system_language() {
+    wchar_t pinned[8] = {};
+    const DWORD n = GetEnvironmentVariableW(L"LABPLAYER_LANGUAGE", pinned, 8);
+    if (n > 0 && n < 8) {
+        std::string code;
+        for (DWORD i = 0; i < n; ++i) code += pinned[i] < 0x80 ? char(pinned[i]) : '?';
+        if (const auto l = language_for_code(code)) return *l;
+    }
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH ? Language::English : Language::Chinese;
 }

@@ -20,6 +20,8 @@ public:
     void play_sound(const std::string& path) override;
     std::int32_t clock_ms() override;
     int random(int n) override;
+    // The user's Windows UI language.
+    Language system_language() override;
 
     // Ends the sound playing, so that its file is closed before the player
     // leaves its folder.
@@ -37,4 +39,4 @@ private:
 };
 
 // The caption of the player's plain boxes.
-inline constexpr const char* kAppTitle = "Voskel——初中模块";
+inline std::string app_title(Language l) { return std::string(text_in(Text::AppTitle, l)); }

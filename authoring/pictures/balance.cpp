@@ -33,7 +33,7 @@ Bitmap balance_base() {
     p.hline(12, 336, 8, rgb(120, 132, 150));
     p.hline(4, 344, 18, rgb(170, 178, 190));
     p.hline(4, 344, 19, rgb(110, 118, 130));
-    p.text(174, 24, "最大称量 200g   感量 0.2g", 11, rgb(210, 214, 222), 1, false, "宋体");
+    p.text(174, 24, say(Text::BalanceRating), 11, rgb(210, 214, 222), 1, false, "宋体");
     // Collar where the column stands.
     p.round_rect(160, 0, 189, 9, 2, SteelDark);
     p.round_rect(161, 1, 188, 8, 1.5, [](double x, double) { return metal(Steel, (x - 161) / 27); });
@@ -228,7 +228,7 @@ Bitmap weight_box() {
     p.hline(3, 180, 52, rgb(178, 118, 64));
     p.round_rect(80, 58, 104, 70, 2, BrassDark);
     p.round_rect(81, 59, 103, 69, 1.5, [](double x, double) { return metal(Brass, (x - 81) / 22); });
-    p.text(92, 74, "砝码", 14, rgb(236, 214, 170), 1, true, "宋体");
+    p.text(92, 74, say(Text::WeightBoxName), 14, rgb(236, 214, 170), 1, true, "宋体");
     // Top face: wooden rim around red velvet.
     p.round_rect(0.5, 0.5, 183.5, 53, 4, WoodDark);
     p.round_rect(1.5, 1.5, 182.5, 52, 3, rgb(186, 126, 70));

@@ -240,7 +240,7 @@ Bitmap stopwatch() {
         const double r = s == 0 ? 75 : 70;
         p.text(int(cx + std::cos(a) * r), int(cy + std::sin(a) * r) - 7, t, 13, ink, 1, true);
     }
-    p.text(int(cx), 176, "秒", 13, ink, 1, false, "宋体");
+    p.text(int(cx), 176, say(Text::StopwatchSeconds), 13, ink, 1, false, "宋体");
     // 15 min dial.
     const double sx = 105, sy = 93;
     p.ring(sx, sy, 28, 28, 1.2, rgb(120, 120, 130));
@@ -254,7 +254,9 @@ Bitmap stopwatch() {
         const double a = (-90 + m * 24) * kPi / 180;
         p.text(int(sx + std::cos(a) * 16), int(sy + std::sin(a) * 16) - 5, std::to_string(m == 0 ? 15 : m), 9, ink, 1);
     }
-    p.text(int(sx) + 1, 99, "分", 9, ink, 1, false, "宋体");
+    // "min" is wider than 分: it sits lower, clear of the 10 and the 5.
+    p.text(int(sx) + 1, label_language() == Language::English ? 103 : 99, say(Text::StopwatchMinutes), 9, ink, 1,
+           false, "宋体");
     // Hubs under the hands.
     p.ellipse(cx + 0.5, cy + 0.5, 5, 5, rgb(21, 1, 133));
     p.ellipse(sx + 0.5, sy + 0.5, 3, 3, ink);
@@ -323,7 +325,7 @@ Bitmap temperature_chart(const Scene& s) {
     // Start, stop and clear buttons over the hit windows (columns 119..154,
     // 159..194, 199..234, rows 1..17 of the picture): a raised face, its
     // caption as large as fits inside the bevel.
-    const char* labels[] = {"开始", "停止", "清除"};
+    const std::string_view labels[] = {say(Text::ChartStart), say(Text::ChartStop), say(Text::ChartClear)};
     for (int i = 0; i < 3; ++i) {
         const int x0 = 119 + 40 * i, x1 = x0 + 35, y0 = 2, y1 = 17;
         p.rect(x0, y0, x1, y1, rgb(110, 110, 110));

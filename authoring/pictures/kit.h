@@ -1,6 +1,7 @@
 #pragma once
 #include "authoring/pictures/paint.h"
 #include "platform/bitmap.h"
+#include "platform/texts.h"
 
 struct Scene;
 
@@ -28,6 +29,14 @@ constexpr Color Ivory = rgb(238, 230, 204);
 constexpr Color Enamel = rgb(52, 62, 78);
 constexpr Color Rope = rgb(120, 96, 60);
 }  // namespace pal
+
+// A label the kit writes on a picture (the balance's rating, the stopwatch's
+// units, the chart's buttons...), in the language of the picture being
+// drawn: kit_picture sets it from the scene for the length of its call, so
+// the drawings take no language of their own.
+std::string_view say(Text t);
+// The language of those labels, for a drawing whose label needs its room.
+Language label_language();
 
 // A new picture of w x h filled with the see-through colour.
 Bitmap blank(int w, int h, Color key = color::White);

@@ -26,7 +26,7 @@ Bitmap lever_stand() {
     });
     p.hline(12, 336, 6, rgb(136, 164, 134));
     p.hline(4, 344, 15, rgb(170, 184, 168));
-    p.text(174, 19, "杠杆", 12, rgb(220, 230, 214), 1, false, "宋体");
+    p.text(174, 19, say(Text::LeverName), 12, rgb(220, 230, 214), 1, false, "宋体");
     p.round_rect(162, 0, 187, 7, 2, SteelDark);
     p.round_rect(163, 1, 186, 6, 1.5, [](double x, double) { return metal(Steel, (x - 163) / 23); });
     return b;

@@ -179,6 +179,40 @@ TEST(MainWindowQt, MenusHoldTheirItemsInOrder) {
     EXPECT_TRUE(rig.window.menu(1).actions()[0]->isCheckable());
 }
 
+// The menus speak the scene's language as they open.
+TEST(MainWindowQt, MenusOpenInTheScenesLanguage) {
+    WindowRig rig;
+    rig.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.window));
+    rig.window.form.N12Visible = rig.window.form.propertyVisible = true;
+    struct Case {
+        Language language;
+        QStringList general, lamp;
+    };
+    const Case cases[] = {
+        {Language::English,
+         {"Static/Dynamic", "Pour liquid", "Properties", "-", "Exit", "-", "Fit to window (F2)", "Restart (F5)",
+          "Full screen (F11)", "Help (F1)"},
+         {"Light the lamp", "Put out the lamp"}},
+        {Language::Chinese,
+         {"静态/动态", "倾倒液体", "属性", "-", "退出", "-", "适合窗口 (F2)", "重新开始 (F5)", "全屏 (F11)", "帮助 (F1)"},
+         {"点燃酒精灯", "熄灭酒精灯"}},
+    };
+    for (const Case& c : cases) {
+        rig.window.form.scene.language = c.language;
+        for (int which : {1, 2}) {
+            QMenu& menu = rig.window.menu(which);
+            QStringList seen;
+            QTimer::singleShot(0, &menu, [&] {
+                seen = captions(menu);
+                menu.close();
+            });
+            rig.window.popup_menu(which, 10, 10);
+            EXPECT_EQ(seen, which == 1 ? c.general : c.lamp);
+        }
+    }
+}
+
 struct MenuState {
     int selKind;
     bool checked, pour, property;

@@ -95,6 +95,45 @@ TEST(FlushMessages, ShowsQueuedMessagesInOrderAndEmptiesTheQueue) {
     EXPECT_EQ(platform.messages.size(), 2u);
 }
 
+// The floors below queue their boxes in Chinese; in an English scene the
+// window shows their English twins, and a text that is not the player's
+// own as it is.
+TEST(FlushMessages, AnEnglishSceneShowsTheEnglishTwins) {
+    FormRig rig(1024, 700, FormRig::constructed);
+    rig.form.scene.language = Language::English;
+    rig.form.scene.pendingMessages = {"数据有错!", "烧杯中关联数据错误!", "溢水杯中关联数据错误!", "部分图片数据有错，未能显示。",
+                                      "a text of its own"};
+    rig.form.flush_messages();
+    EXPECT_EQ(rig.platform.messages,
+              (std::vector<std::string>{"The data are wrong!", "The beaker's links are wrong!",
+                                        "The overflow cup's links are wrong!",
+                                        "Some pictures are damaged and cannot be shown.", "a text of its own"}));
+}
+
+// The pour refusals of the menu in the scene's language.
+TEST(Menus, ThePourRefusalSpeaksTheScenesLanguage) {
+    for (const Language l : {Language::Chinese, Language::English}) {
+        for (const bool cylinder : {true, false}) {
+            FormRig rig;
+            Scene& s = rig.form.scene;
+            s.language = l;
+            if (cylinder) {
+                s.LiangTong[0].state = 1;
+                s.LiangTong[0].contentKind = kind::StoneBlock;
+            } else {
+                s.ShaoBei[0].state = 1;
+                s.ShaoBei[0].contentKind = kind::StoneBlock;
+            }
+            s.selKind = cylinder ? kind::Cylinder : kind::Beaker;
+            s.selIndex = 0;
+            rig.form.N12Click();
+            const Text want = cylinder ? Text::CylinderNotEmpty : Text::BeakerNotEmpty;
+            EXPECT_EQ(rig.platform.messages, std::vector<std::string>{std::string(text_in(want, l))})
+                << int(l) << " " << cylinder;
+        }
+    }
+}
+
 TEST(FlushMessages, MessagesQueuedWhileABoxIsOpenFollowTheBatch) {
     FormRig rig(1024, 700, FormRig::constructed);
     FakePlatform& platform = rig.platform;

@@ -12,6 +12,7 @@
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "document/document_io.h"
+#include "document/payload.h"
 #include "scene_json/scene_file.h"
 #include "tests/support/form_rig.h"
 #include "tools/labkit/render.h"
@@ -288,16 +289,21 @@ TEST(Help, ItsTextKeepsItsSizeOnTheScreenAtEveryScale) {
     EXPECT_GE(widths[2], widths[1]);
 }
 
-TEST(WindowTitle, IsTheFirstAnnotationLineElseThePlayers) {
+TEST(WindowTitle, IsTheSettingElseTheFirstAnnotationLineElseThePlayers) {
     struct Case {
         std::vector<std::vector<std::string>> annotations;
+        std::string title;
+        Language language;
         std::string want;
     };
     const Case cases[] = {
-        {{}, "初中模块编译"},
-        {{{"Boiling point"}}, "Boiling point"},
-        {{{"", "   ", "  Levers \t"}, {"Second"}}, "Levers"},
-        {{{}, {"From the second"}}, "From the second"},
+        {{}, "", Language::Chinese, "初中模块编译"},
+        {{}, "", Language::English, "Physics lab"},
+        {{{"Boiling point"}}, "", Language::Chinese, "Boiling point"},
+        {{{"", "   ", "  Levers \t"}, {"Second"}}, "", Language::Chinese, "Levers"},
+        {{{}, {"From the second"}}, "", Language::Chinese, "From the second"},
+        {{{"Boiling point"}}, " Water boils ", Language::Chinese, "Water boils"},
+        {{{"Boiling point"}}, "  ", Language::Chinese, "Boiling point"},
     };
     for (const Case& c : cases) {
         auto s = std::make_unique<Scene>();
@@ -306,7 +312,10 @@ TEST(WindowTitle, IsTheFirstAnnotationLineElseThePlayers) {
             s->zhu_shi[i].used = 1;
             s->zhu_shi[i].lines = c.annotations[i];
         }
-        EXPECT_EQ(window_title(*s), c.want);
+        s->language = c.language;
+        SceneSettings settings;
+        settings.title = c.title;
+        EXPECT_EQ(window_title(*s, settings), c.want);
     }
     // A sample's title reaches the window at start-up.
     Started run("archimedes", 800, 600);

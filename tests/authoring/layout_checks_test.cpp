@@ -334,6 +334,44 @@ TEST(SampleExperiments, GiveNoErrorAndOnlyTheWarningsTheyDocument) {
     }
 }
 
+// The English twins: no error, the warnings of their samples but none about
+// texts (the English texts are laid out to fit), and the same document but
+// for the texts.
+TEST(SampleExperiments, TheEnglishTwinsFitAsTheirSamplesDo) {
+    for (const Sample& sample : kSamples) {
+        SceneFile sf;
+        const Diagnostics d =
+            load_scene_file(std::string(LAB_SOURCE_DIR) + "/experiments/en/" + sample.name + ".json", sf);
+        EXPECT_TRUE(d.errors.empty()) << sample.name << ": " << d.errors.front();
+        Diagnostics sized;
+        check_canvas_size(sf, sized, sample.width, sample.height);
+        std::vector<std::string> warnings, want;
+        for (const Finding& f : all_findings(d))
+            if (f.severity == Severity::Warning && !scene_size_code(f.code))
+                warnings.push_back(f.code + " " + finding_path(f));
+        for (const Finding& f : all_findings(sized)) warnings.push_back(f.code + " " + finding_path(f));
+        std::sort(warnings.begin(), warnings.end());
+        for (const std::string& w : sample.warnings)
+            if (w.rfind("annotation-too-wide", 0) != 0) want.push_back(w);
+        EXPECT_EQ(warnings, want) << sample.name;
+    }
+}
+
+// A finding quotes the box the pupil gets in the scene's language.
+TEST(LayoutChecks, TheBoxIsQuotedInTheScenesLanguage) {
+    const std::string tables = R"("springScales": [{"used": 1, "x": 300, "y": 150, "loadKind": 11}],
+        "hookWeights": [{"used": 1, "x": 600, "y": 600}]})";
+    for (const auto& [language, box] : {std::pair{"", "\"数据有错!\""}, std::pair{R"("language": "zh", )", "\"数据有错!\""},
+                                        std::pair{R"("language": "en", )", "\"The data are wrong!\""}}) {
+        SceneFile sf;
+        const Diagnostics d = complete(std::string("{") + language + tables, sf);
+        bool quoted = false;
+        for (const Finding& f : all_findings(d))
+            if (f.code == "link-not-returned") quoted = f.message.find(std::string("the pupil gets the box ") + box) != std::string::npos;
+        EXPECT_TRUE(quoted) << language;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Recomputed fields: each filled in with what the model has after its first
 // tick.

@@ -576,3 +576,33 @@ TEST(PictureKit, PainterNeverBlendsWithTheSeeThroughColour) {
     EXPECT_EQ(r.pixel(0, 0), R);
     EXPECT_EQ(r.pixel(1, 0), color::rgb(0, 0, 255));
 }
+
+// The labels follow the scene's language, and only the labelled pictures
+// change with it: same size, other pixels; every other picture is the same.
+TEST(PictureKit, LabelsSpeakTheScenesLanguage) {
+    Scene en = plain_scene();
+    en.language = Language::English;
+    const std::pair<const char*, int> labelled[] = {
+        {"TianPingPictures", 0}, {"FaMaHePictures", 0}, {"GangGanPictures", 0},
+        {"TingBiaoPicture", -1}, {"WenDuCardPicture", -1},
+    };
+    auto is_labelled = [&](std::string_view table, int index) {
+        for (const auto& [t, i] : labelled)
+            if (table == t && index == i) return true;
+        return false;
+    };
+    for (const KitPictureInfo& info : kit_picture_names()) {
+        const int n = info.count == 0 ? 1 : info.count;
+        for (int k = 0; k < n; ++k) {
+            const int index = info.count == 0 ? -1 : k;
+            const Bitmap zh = kit_picture(info.table, index, plain_scene());
+            const Bitmap english = kit_picture(info.table, index, en);
+            ASSERT_EQ(zh.width(), english.width()) << info.table << " " << index;
+            ASSERT_EQ(zh.height(), english.height()) << info.table << " " << index;
+            EXPECT_EQ(encode_bmp(zh) != encode_bmp(english), is_labelled(info.table, index))
+                << info.table << " " << index;
+        }
+    }
+    // The language holds for one picture only: the next Chinese one is Chinese.
+    EXPECT_EQ(encode_bmp(pic("TingBiaoPicture", -1)), encode_bmp(kit_picture("TingBiaoPicture", -1, plain_scene())));
+}

@@ -127,7 +127,7 @@ std::vector<ErrorCase> error_cases() {
         {"a float past the largest 32-bit float", R"({"constants": {"airDensity": 3.5e38}})",
          "constants.airDensity: 3.5e+38 is out of range for a 32-bit float"},
         {"a long unknown key, cut", "{\"" + std::string(100, 'q') + "\": 1}",
-         std::string(80, 'q') + "...: unknown key (known: comment, header, size, derived, gridOn, dynamicMode, constants, "
+         std::string(80, 'q') + "...: unknown key (known: comment, header, size, language, title, derived, gridOn, dynamicMode, constants, "
          "annotations, pictures, sounds" + [] {
              std::string tables;
              for (const auto& t : scene_tables()) tables += ", " + std::string(t.key);

@@ -426,6 +426,75 @@ TEST(SceneFile, SizeRoundTripsThroughThePayload) {
     }
 }
 
+// "language" and "title": the values a scene file may give, and what a
+// wrong one is told.
+TEST(SceneFile, LanguageAndTitle) {
+    struct Case {
+        const char* json;   // the keys, without braces
+        const char* error;  // the one error, or ""
+        SceneSettings settings;
+    };
+    const Case cases[] = {
+        {R"("language": "en")", "", {Language::English, ""}},
+        {R"("language": "zh", "title": "杠杆")", "", {Language::Chinese, "杠杆"}},
+        {R"("title": "Boiling water")", "", {std::nullopt, "Boiling water"}},
+        {R"("language": "EN")", "language: expected \"zh\" (Chinese) or \"en\" (English), found \"EN\"", {}},
+        {R"("language": 1)", "language: expected \"zh\" (Chinese) or \"en\" (English), found 1", {}},
+        {R"("title": 5)", "title: expected a string, found 5", {}},
+        {R"("title": "two\nlines")",
+         "title: a title is one line: it holds no line breaks or other control characters", {}},
+    };
+    for (const Case& c : cases) {
+        SceneFile sf;
+        const Diagnostics d = parse_scene(std::string("{") + c.json + "}", ".", sf);
+        if (*c.error)
+            EXPECT_EQ(d.errors, std::vector<std::string>{c.error}) << c.json;
+        else
+            EXPECT_TRUE(d.ok()) << c.json << ": " << d.errors.front();
+        EXPECT_EQ(sf.settings, c.settings) << c.json;
+        EXPECT_EQ(sf.scene.language, c.settings.language.value_or(Language::Chinese)) << c.json;
+    }
+    SceneFile sf;
+    const Diagnostics d = parse_scene(R"({"title": ")" + std::string(kMaxTitleBytes + 1, 'x') + R"("})", ".", sf);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "title: the title takes 1025 bytes of UTF-8, more than the 1024 a title may take");
+}
+
+// Packed, dumped and packed again with settings: the same bytes, the settings
+// back, the English kit pictures taken for the kit's own (no replacements).
+// Without settings the payload is the one the scene always packed to.
+TEST(SceneFile, SettingsRoundTripThroughThePayload) {
+    const std::string tables =
+        R"("balance": {"used": 1, "x": 300, "y": 300}, "weightBox": {"used": 1, "x": 600, "y": 500}, "lever": {"used": 1, "x": 500, "y": 400}, "stopwatch": {"used": 1, "x": 800, "y": 200}, "chart": {"used": 1, "x": 200, "y": 600})";
+    SceneFile plain;
+    ASSERT_TRUE(parse_ok("{" + tables + "}", plain).ok());
+    const auto plainPacked = pack_scene({}, plain);
+    for (const std::string settings : {R"("language": "en", "title": "Mass", )", R"("language": "zh", )",
+                                       R"("title": "质量", )"}) {
+        SceneFile first;
+        ASSERT_TRUE(parse_ok("{" + settings + tables + "}", first).ok()) << settings;
+        const auto packed = pack_scene({}, first);
+        const auto u = unpack_player(packed);
+        ASSERT_TRUE(u) << settings;
+        EXPECT_TRUE(u->hasSettingsBlock) << settings;
+        EXPECT_EQ(u->settings, first.settings) << settings;
+        SceneFile back;
+        const ReadExperiment r = read_experiment(packed, back);
+        EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+        EXPECT_EQ(back.settings, first.settings) << settings;
+        EXPECT_TRUE(back.pictures.empty()) << settings << back.pictures.begin()->first;
+        SceneFile again;
+        ASSERT_TRUE(parse_ok(scene_to_json(back), again).ok());
+        EXPECT_EQ(pack_scene({}, again), packed) << settings;
+        // The Chinese payload is the plain one with one block more.
+        if (first.settings.language != Language::English) {
+            const auto block = settings_block(first.settings);
+            ASSERT_EQ(packed.size(), plainPacked.size() + 4 + block.size()) << settings;
+            EXPECT_TRUE(std::equal(plainPacked.begin(), plainPacked.end() - 4, packed.begin())) << settings;
+        }
+    }
+}
+
 // The size a host gives a scene without one, for two sample experiments:
 // the objects' boxes, well inside the 1024 x 700 they were laid out on.
 TEST(SceneExtent, SampleExperiments) {

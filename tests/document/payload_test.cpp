@@ -376,3 +376,81 @@ TEST(HookBlock, PicturesReadBackBySlotWhenWholeAndInPlace) {
         }
     }
 }
+
+// The settings block: tag, then key, length and bytes per entry; no block at
+// all for a scene without settings.
+TEST(SettingsBlock, BytesOfEachEntry) {
+    EXPECT_TRUE(settings_block({}).empty());
+    const std::vector<std::uint8_t> en = {'L', 'A', 'B', 'S', 'E', 'T', 'S', '1', 1, 1, 0, 0, 0, 1};
+    EXPECT_EQ(settings_block({Language::English, ""}), en);
+    const std::vector<std::uint8_t> both = {'L', 'A', 'B', 'S', 'E', 'T', 'S', '1', 1, 1, 0, 0, 0, 0,
+                                            2,   2,   0,   0,   0,   'H', 'i'};
+    EXPECT_EQ(settings_block({Language::Chinese, "Hi"}), both);
+}
+
+TEST(SettingsBlock, ReadBackWholeOrNotAtAll) {
+    using Bytes = std::vector<std::uint8_t>;
+    const Bytes tag = {'L', 'A', 'B', 'S', 'E', 'T', 'S', '1'};
+    auto with = [&](Bytes tail) {
+        Bytes b = tag;
+        b.insert(b.end(), tail.begin(), tail.end());
+        return b;
+    };
+    const std::string title = "水的沸腾 · Boiling";
+    struct Case {
+        const char* what;
+        Bytes block;
+        std::optional<SceneSettings> want;
+    };
+    const Case cases[] = {
+        {"both", settings_block({Language::English, title}), SceneSettings{Language::English, title}},
+        {"the title alone", settings_block({std::nullopt, "T"}), SceneSettings{std::nullopt, "T"}},
+        {"no entries", tag, SceneSettings{}},
+        {"an unknown key is skipped", with({9, 3, 0, 0, 0, 'a', 'b', 'c', 1, 1, 0, 0, 0, 1}),
+         SceneSettings{Language::English, ""}},
+        {"a language past English", with({1, 1, 0, 0, 0, 2}), std::nullopt},
+        {"a language of two bytes", with({1, 2, 0, 0, 0, 1, 0}), std::nullopt},
+        {"an entry past the end", with({2, 5, 0, 0, 0, 'a'}), std::nullopt},
+        {"a key without its length", with({2, 5}), std::nullopt},
+        {"a title that is not UTF-8", with({2, 2, 0, 0, 0, 0xC3, 0x28}), std::nullopt},
+        {"a title of an encoded surrogate", with({2, 3, 0, 0, 0, 0xED, 0xA0, 0x80}), std::nullopt},
+        {"a title too long", settings_block({std::nullopt, std::string(kMaxTitleBytes + 1, 'x')}), std::nullopt},
+        {"another tag", Bytes{'L', 'A', 'B', 'S', 'I', 'Z', 'E', '1', 1, 0, 0, 0, 1, 0, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_settings_block(c.block), c.want) << c.what;
+    EXPECT_EQ(read_settings_block(settings_block({std::nullopt, std::string(kMaxTitleBytes, 'x')}))->title.size(),
+              kMaxTitleBytes);
+}
+
+// Where a payload carries it: after the selected blocks, past a size block.
+TEST(SettingsBlock, FoundAfterTheSelectedBlocksAndTheSizeBlock) {
+    auto s = reset_scene();
+    s->ZhiChi[0].used = 1;  // one selected block: the ruler's picture
+    const std::vector<std::uint8_t> player(9, 0x90), doc = {1, 2, 3}, ruler = {4, 5, 6, 7};
+    const SceneSettings en{Language::English, "Lever"};
+    const auto block = settings_block(en);
+    using Blocks = std::vector<std::vector<std::uint8_t>>;
+    struct Case {
+        const char* what;
+        Blocks blocks;
+        SceneSettings want;
+    };
+    const Case cases[] = {
+        {"after the size block", {ruler, size_block({800, 600}), block}, en},
+        {"with no size block", {ruler, block}, en},
+        {"after a damaged size block", {ruler, size_block({0, 600}), block}, en},
+        {"none", {ruler, size_block({800, 600})}, {}},
+        {"damaged", {ruler, Blocks::value_type(block.begin(), block.end() - 1)}, {}},
+        {"in place of the ruler's block", {block}, {}},
+        {"before the size block", {ruler, block, size_block({800, 600})}, en},
+    };
+    for (const auto& c : cases) {
+        const auto file = build_payload(player, doc, c.blocks);
+        const auto view = split_payload(file);
+        ASSERT_TRUE(view) << c.what;
+        EXPECT_EQ(payload_scene_settings(*view, *s), c.want) << c.what;
+    }
+    // The size is found as before when settings follow it.
+    const auto file = build_payload(player, doc, {ruler, size_block({800, 600}), block});
+    EXPECT_EQ(payload_scene_size(*split_payload(file), *s), (SceneSize{800, 600}));
+}

@@ -565,3 +565,71 @@ TEST(OpenFileBy, ReadsTheNamedDocumentOrSaysItIsMissing) {
     EXPECT_EQ(f.scene.gravity, 1.6f);
     EXPECT_EQ(f.assets.picObjBitmaps[0].width(), 3);
 }
+
+// The language: the payload's settings when they name one, else the system's;
+// the boxes of the start-up already speak it, and the platform's boxes follow.
+TEST(StartUp, TheSettingsOrElseTheSystemChooseTheLanguage) {
+    struct Case {
+        const char* what;
+        Language system;
+        std::optional<SceneSettings> settings;  // none: no settings block
+        Language want;
+    };
+    const Case cases[] = {
+        {"no settings, a Chinese system", Language::Chinese, std::nullopt, Language::Chinese},
+        {"no settings, an English system", Language::English, std::nullopt, Language::English},
+        {"English settings, a Chinese system", Language::Chinese, SceneSettings{Language::English, ""},
+         Language::English},
+        {"Chinese settings, an English system", Language::English, SceneSettings{Language::Chinese, ""},
+         Language::Chinese},
+        {"a title alone, an English system", Language::English, SceneSettings{std::nullopt, "Lever"},
+         Language::English},
+    };
+    for (const Case& c : cases) {
+        StartRig rig;
+        rig.platform.systemLanguage = c.system;
+        rig.doc.GangGan.used = 1;
+        // Blocks: GangGanPictures[0..4]; the first does not decode.
+        rig.pack([&](auto& blocks) {
+            blocks[0] = std::vector<std::uint8_t>(40, 'x');
+            blocks.push_back(size_block({640, 480}));
+            if (c.settings) blocks.push_back(settings_block(*c.settings));
+        });
+        rig.start();
+        EXPECT_EQ(rig.form.scene.language, c.want) << c.what;
+        EXPECT_EQ(rig.platform.language, c.want) << c.what;
+        EXPECT_EQ(rig.form.settings, c.settings.value_or(SceneSettings{})) << c.what;
+        EXPECT_EQ(rig.platform.messages, std::vector<std::string>{std::string(text_in(Text::BadPicture, c.want))})
+            << c.what;
+        EXPECT_TRUE(rig.form.timerEnabled) << c.what;
+    }
+}
+
+// Before any payload is read the boxes speak the system's language.
+TEST(StartUp, BoxesBeforeThePayloadSpeakTheSystemsLanguage) {
+    StartRig rig;
+    rig.platform.systemLanguage = Language::English;
+    rig.form.exePath = rig.tree.path("no-such-player");
+    rig.start();
+    EXPECT_EQ(rig.platform.messages, std::vector<std::string>{std::string(text_in(Text::CannotOpenProgram, Language::English))});
+
+    StartRig bare;
+    bare.platform.systemLanguage = Language::English;
+    bare.write_player(bare.player);  // no payload
+    bare.start();
+    EXPECT_EQ(bare.platform.messages, std::vector<std::string>{std::string(text_in(Text::OpenError, Language::English))});
+}
+
+// A restart (start-up again) begins from the system's language, whatever the
+// last start-up chose.
+TEST(StartUp, EachStartUpChoosesAfresh) {
+    StartRig rig;
+    rig.doc.GangGan.used = 1;
+    rig.pack([](auto& blocks) { blocks.push_back(settings_block({Language::English, "T"})); });
+    rig.start();
+    ASSERT_EQ(rig.form.scene.language, Language::English);
+    rig.pack();
+    rig.start();
+    EXPECT_EQ(rig.form.scene.language, Language::Chinese);
+    EXPECT_EQ(rig.form.settings, SceneSettings{});
+}

@@ -51,6 +51,29 @@ struct DialogRig : WindowRig {
     bool shown = false;
 };
 
+// In English the captions fit where the Chinese ones stand: the section
+// label left of the picture, the two ends of the bar beside it, inside the
+// dialog.
+TEST(SubmarineDialogWidget, EnglishCaptionsFitTheirPlaces) {
+    DialogRig r;
+    ASSERT_TRUE(r.shown);
+    r.window.form.scene.language = Language::English;
+    r.open([&](TForm8& d) {
+        EXPECT_EQ(d.windowTitle(), QString("Submarine settings"));
+        EXPECT_EQ(d.Label1->text(), QString("Cross-section:"));
+        EXPECT_EQ(d.Label2->text(), QString("Fill"));
+        EXPECT_EQ(d.Label3->text(), QString("Empty"));
+        EXPECT_EQ(d.BitBtn1->text(), QString("OK"));
+        EXPECT_EQ(d.BitBtn2->text(), QString("Cancel"));
+        EXPECT_LE(d.Label1->geometry().right(), d.Image1->geometry().left());
+        EXPECT_LE(d.Label2->geometry().right(), d.TrackBar1->geometry().left());
+        EXPECT_GE(d.Label3->geometry().left(), d.TrackBar1->geometry().right());
+        EXPECT_LE(d.Label3->geometry().right(), d.width());
+        for (QPushButton* b : {d.BitBtn1, d.BitBtn2})
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + b->iconSize().width(), b->width());
+    });
+}
+
 TEST(SubmarineDialogWidget, LayoutCaptionsAndFonts) {
     DialogRig r;
     ASSERT_TRUE(r.shown);

@@ -108,6 +108,12 @@ TEST_P(PulleyText, ThreeSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(Values, PulleyText, ::testing::ValuesIn(kText));
 
+// In English the same number between "about" and "N".
+TEST(PulleyText, InEnglish) {
+    const std::pair<float, const char*> cases[] = {{0.49f, "about 0.49 N"}, {4900, "about 4.9e+03 N"}, {0, "about 0 N"}};
+    for (const auto& [force, text] : cases) EXPECT_EQ(pull_force_text(force, Language::English), text) << force;
+}
+
 // ---- draw_smooth_line, exact pixels ----
 
 TEST(SmoothLine, ShallowLineSharesTwoRows) {

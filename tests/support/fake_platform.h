@@ -25,6 +25,8 @@ public:
     void play_sound(const std::string& path) override { sounds.push_back(path); }
     std::int32_t clock_ms() override { return now; }
     int random(int n) override;
+    // Pinned: a test names the system's language it plays on.
+    Language system_language() override { return systemLanguage; }
 
     // From now on random() plays back `values` (cyclically), each held within
     // 0..n-1, instead of the seeded generator, so that bubble, steam and
@@ -39,6 +41,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> sounds;
     std::int32_t now = 1000;
+    Language systemLanguage = Language::Chinese;
     // How many times random() was asked, scripted or not.
     int calls = 0;
     // Runs while a message box is open, as the handlers a nested event loop

@@ -71,13 +71,18 @@ class Browser {
   on(listener) { this.listeners.push(listener); }
 
   // A new tab of its own, attached, with the domains the tests use.
-  async newPage(width, height) {
+  // A page whose browser speaks `language` (navigator.language): the player
+  // speaks it when a scene does not choose, so the checks run on a Chinese
+  // browser, as a pupil's at a Chinese school, unless they name another.
+  async newPage(width, height, language) {
     const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, sessionId, targetId);
     await page.send('Page.enable');
     await page.send('Runtime.enable');
     await page.send('Network.enable');
+    const userAgent = await page.eval('navigator.userAgent');
+    await page.send('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: language || 'zh-CN' });
     await page.resize(width, height);
     return page;
   }

@@ -282,6 +282,11 @@ const step = {
       s.value = '${v}'; s.dispatchEvent(new Event('input')); })()`);
   } }),
   ok: () => ({ script: 'close', page: (p) => clickElement(p, 'dialog.lab-submarine button') }),
+  // The page's own texts under a selector, as they are now (no script line).
+  texts: (selector, want) => ({ page: async (p) => {
+    const got = await p.eval(`[...document.querySelectorAll(${JSON.stringify(selector)})].map((e) => e.textContent)`);
+    check(JSON.stringify(got) === JSON.stringify(want), selector + ': ' + JSON.stringify(got));
+  } }),
   touchDrag: (points) => ({
     script: `down left ${points[0][0]} ${points[0][1]}\n` + points.map(([x, y]) => `move ${x} ${y}`).join('\n') +
       `\nup left ${points[points.length - 1][0]} ${points[points.length - 1][1]}`,
@@ -457,6 +462,30 @@ async function longPress(browser) {
   return 'the lamp menu';
 }
 
+// A scene that does not choose a language speaks the browser's: the lamp
+// menu of the Chinese sample on an English browser, and of its English twin
+// on a Chinese one.
+async function browserLanguage(browser) {
+  const seen = [];
+  for (const [scene, language] of [[path.join(experiments, 'boiling-water.json'), 'en-GB'],
+    [path.join(experiments, 'en', 'boiling-water.json'), 'zh-CN'], [path.join(experiments, 'boiling-water.json'), 'zh-CN']]) {
+    const file = packPage('language-' + seen.length, scene);
+    const page = await browser.newPage(1024, 722, language);
+    await page.open(pageUrl(file));
+    const [px, py] = await pageAt(page, 312, 573);
+    await page.mouse('mouseMoved', px, py);
+    await page.mouse('mousePressed', px, py, 'right', 2);
+    await page.mouse('mouseReleased', px, py, 'right', 0);
+    seen.push(await page.eval(`[...document.querySelectorAll('.lab-menu .item')].map((e) => e.lastChild.textContent)`));
+    await page.close();
+  }
+  const english = JSON.stringify(['Light the lamp', 'Put out the lamp']);
+  check(JSON.stringify(seen[0]) === english, 'on an English browser: ' + JSON.stringify(seen[0]));
+  check(JSON.stringify(seen[1]) === english, 'the English twin on a Chinese browser: ' + JSON.stringify(seen[1]));
+  check(JSON.stringify(seen[2]) === JSON.stringify(['点燃酒精灯', '熄灭酒精灯']), 'on a Chinese browser: ' + JSON.stringify(seen[2]));
+  return 'the browser\'s language unless the scene chooses';
+}
+
 async function main() {
   const browser = Browser.launch(opt.chromium);
   const pages = [];
@@ -474,8 +503,8 @@ async function main() {
   };
   // Every request of every page is recorded: none may leave the page's file.
   const origNewPage = browser.newPage.bind(browser);
-  browser.newPage = async (w, h) => {
-    const p = await origNewPage(w, h);
+  browser.newPage = async (w, h, language) => {
+    const p = await origNewPage(w, h, language);
     pages.push(p);
     return p;
   };
@@ -510,6 +539,26 @@ async function main() {
   await run('gesture submarine dialog slider', () => gesture(browser, 'submarine', path.join(experiments, 'submarine.json'), [
     step.menu(590, 372, '属性', 'PopupMenu_property'), step.slider(4), step.tick(5), step.slider(2), step.ok(), step.tick(40),
   ], [1024, 722], (s) => (s.submarine.ballast === 26 ? true : 'the ballast is ' + s.submarine.ballast)));
+
+  // The English twins: the page writes its menus and the dialog in English.
+  const english = path.join(experiments, 'en');
+  await run('gesture lamp put out through its menu (English)', () => gesture(browser, 'lamp-en', path.join(english, 'boiling-water.json'), [
+    step.tick(10), step.menu(312, 573, 'Put out the lamp', 'N2'), step.tick(20),
+  ], [900, 640], (s) => (!s.lamps[0].lit ? true : 'the lamp still burns')));
+  await run('gesture submarine dialog slider (English)', () => gesture(browser, 'submarine-en', path.join(english, 'submarine.json'), [
+    step.menu(590, 372, 'Properties', 'PopupMenu_property'),
+    step.texts('dialog.lab-submarine .label', ['Cross-section:', 'Fill', 'Empty']),
+    step.texts('dialog.lab-submarine button', ['OK', 'Cancel']),
+    step.slider(4), step.tick(5), step.slider(2), step.ok(), step.tick(40),
+  ], [1024, 722], (s) => (s.submarine.ballast === 26 ? true : 'the ballast is ' + s.submarine.ballast)));
+  for (const f of fs.readdirSync(english).filter((n) => n.endsWith('.json')).sort()) {
+    // Named apart from the Chinese sample's files.
+    const twin = path.join(opt.out, 'en-' + f);
+    fs.copyFileSync(path.join(english, f), twin);
+    await run('first frame en/' + path.basename(f, '.json'), () => firstFrame(browser, twin));
+  }
+
+  await run('the browser\'s language', () => browserLanguage(browser));
 
   await run('damaged payload cut short', () => damaged(browser, 'short', (b) => b.subarray(0, Math.floor(b.length / 2))));
   await run('damaged payload wrong trailer', () => damaged(browser, 'trailer', (b) => {

@@ -61,6 +61,10 @@ flock -u 9
 exec 9>&-
 export DISPLAY=:$(head -n1 "$work/display")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Wine gives a C locale the English UI language, and no Chinese locale is
+# installed to give it another: the checks are of the Chinese player, as on a
+# pupil's Chinese Windows, so the player's language is pinned.
+export LABPLAYER_LANGUAGE=zh
 # No window manager: the player's borderless window covers the screen.
 
 start=$SECONDS
@@ -192,9 +196,9 @@ sid_dir() { ls -d "$temp_dir"/labplayer-* 2>/dev/null | head -n1; }
 
 # --- 1. first frames ----------------------------------------------------------
 
-first_frame() {  # first_frame SCENE
+first_frame() {  # first_frame SCENE [NAME]
     local scene=$1 name out rep canvas shown renders=() seed folder
-    name=$(basename "$scene" .json)
+    name=${2:-$(basename "$scene" .json)}
     out=$work/frame-$name
     mkdir -p "$out"
     "$scene_shot" still "$scene" "$exe" "$lessons/$name.exe" --size none >/dev/null 2>"$out/still.log"
@@ -227,6 +231,10 @@ first_frame() {  # first_frame SCENE
 
 for scene in "$root"/experiments/*.json; do
     first_frame "$scene" || true
+done
+# The English twins, the kit's labels and the texts in English.
+for scene in "$root"/experiments/en/*.json; do
+    first_frame "$scene" "en-$(basename "$scene" .json)" || true
 done
 
 # --- 2. a declared size, fitted by whole pixels ----------------------------------
@@ -394,28 +402,29 @@ gesture menu "$root/experiments/boiling-water.json" lamp_out \
 
 # --- 4. no payload ----------------------------------------------------------------
 
-no_payload() {
-    local out=$work/bare rep
+no_payload() {  # no_payload LANGUAGE BOX: the box of a player without a payload, in that language
+    local out=$work/bare-$1 rep box=$2
     mkdir -p "$out"
     cp "$exe" "$lessons/bare.exe"
     rep=$out/report
-    start_player "$lessons/bare.exe" "$rep"
+    LABPLAYER_LANGUAGE=$1 start_player "$lessons/bare.exe" "$rep"
     for _ in $(seq 100); do
         (($(viewable_windows) >= 2)) && break
         sleep 0.1
     done
     (($(viewable_windows) >= 2)) || { fail "no payload: no message box"; return 1; }
-    [[ $(cat "$rep.messages.txt" 2>/dev/null) == 打开时出错 ]] ||
-        { fail "no payload: the box says '$(cat "$rep.messages.txt" 2>/dev/null)', not 打开时出错"; return 1; }
+    [[ $(cat "$rep.messages.txt" 2>/dev/null) == "$box" ]] ||
+        { fail "no payload: the box says '$(cat "$rep.messages.txt" 2>/dev/null)', not $box"; return 1; }
     sleep 2
     kill -0 "$player_pid" 2>/dev/null || { fail "no payload: the player did not keep running"; return 1; }
     import -window root "$out/screen.png"
     xdo key Return
     sleep 0.5
     close_player "no payload" || return 1
-    pass "no payload: 打开时出错 shown, the player kept running and closed with status 1"
+    pass "no payload: $box shown, the player kept running and closed with status 1"
 }
-no_payload || true
+no_payload zh 打开时出错 || true
+no_payload en "The experiment could not be opened." || true
 
 # --- 5. planted links -------------------------------------------------------------
 
