@@ -6,6 +6,7 @@
 #include "platform/read_file.h"
 #include "document/payload.h"
 #include "document/picture_check.h"
+#include "app/payload_region.h"
 #include "app/tform1.h"
 #include "document/document_io.h"
 #include "heat/beaker.h"
@@ -31,37 +32,6 @@ void open_error(TForm1& f, StartupNotes& n) {
     if (n.openErrorShown) return;
     n.openErrorShown = true;
     f.platform.message(f.say(Text::OpenError));
-}
-
-bool read_all_at(const ReadOnlyFile& file, std::uint64_t at, std::vector<std::uint8_t>& out) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const std::int64_t n = file.read_at(at + done, std::span(out).subspan(done));
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
-enum class Region { Read, Missing, TooLarge };
-
-// The bytes from the payload start up to the trailer: Missing when the file
-// has no trailer pointing inside it or cannot be read.
-Region read_payload_region(const ReadOnlyFile& file, std::vector<std::uint8_t>& region) {
-    const auto fileSize = file.size();
-    if (!fileSize || *fileSize < 4) return Region::Missing;
-    const std::uint64_t size = *fileSize;
-    std::vector<std::uint8_t> trailer(4);
-    if (!read_all_at(file, size - 4, trailer)) return Region::Missing;
-    ByteReader t(trailer);
-    std::uint32_t p = 0;
-    t.read_u32(p);
-    const auto start = payload_start(size, p);
-    if (!start) return Region::Missing;
-    const std::uint64_t length = size - 4 - *start;
-    if (length > kMaxPayloadBytes) return Region::TooLarge;
-    region.resize(std::size_t(length));
-    return read_all_at(file, *start, region) ? Region::Read : Region::Missing;
 }
 
 // Release of everything start-up makes, so that a start-up always begins
@@ -234,6 +204,37 @@ void make_slot_objects(TForm1& f) {
 
 }  // namespace
 
+namespace {
+
+bool read_all_at(const ReadOnlyFile& file, std::uint64_t at, std::vector<std::uint8_t>& out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::int64_t n = file.read_at(at + done, std::span(out).subspan(done));
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+PayloadRegion read_payload_region(const ReadOnlyFile& file, std::vector<std::uint8_t>& region) {
+    const auto fileSize = file.size();
+    if (!fileSize || *fileSize < 4) return PayloadRegion::Missing;
+    const std::uint64_t size = *fileSize;
+    std::vector<std::uint8_t> trailer(4);
+    if (!read_all_at(file, size - 4, trailer)) return PayloadRegion::Missing;
+    ByteReader t(trailer);
+    std::uint32_t p = 0;
+    t.read_u32(p);
+    const auto start = payload_start(size, p);
+    if (!start) return PayloadRegion::Missing;
+    const std::uint64_t length = size - 4 - *start;
+    if (length > kMaxPayloadBytes) return PayloadRegion::TooLarge;
+    region.resize(std::size_t(length));
+    return read_all_at(file, *start, region) ? PayloadRegion::Read : PayloadRegion::Missing;
+}
+
 void TForm1::load_all_bitmap() {
     for (auto& b : assets.picObjBitmaps) b = Bitmap();
     for (auto& b : assets.movingObjBitmaps) b = Bitmap();
@@ -280,10 +281,10 @@ void TForm1::FormShow() {
     }
     StartupNotes notes;
     std::vector<std::uint8_t> region;
-    const Region read = read_payload_region(program, region);
+    const PayloadRegion read = read_payload_region(program, region);
     program = ReadOnlyFile();
-    const bool haveRegion = read == Region::Read;
-    if (read == Region::TooLarge) {
+    const bool haveRegion = read == PayloadRegion::Read;
+    if (read == PayloadRegion::TooLarge) {
         notes.openErrorShown = true;
         platform.message(payload_too_large_message(scene.language));
     } else if (!haveRegion) {

@@ -3,39 +3,19 @@
 #include <memory>
 #include <vector>
 
+#include "app/payload_region.h"
 #include "app/tform1.h"
 #include "app/window_title.h"
-#include "document/bytes.h"
 #include "document/document_io.h"
 #include "document/payload.h"
 #include "platform/read_file.h"
 
 namespace {
 
-bool read_all_at(const ReadOnlyFile& file, std::uint64_t at, std::vector<std::uint8_t>& out) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const std::int64_t n = file.read_at(at + done, std::span(out).subspan(done));
-        if (n <= 0) return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
-
 // The payload's bytes, found from the trailer at the end of the file.
 std::vector<std::uint8_t> payload_region(const std::string& path) {
-    const ReadOnlyFile f = ReadOnlyFile::open(path);
-    const auto size = f.size();
-    if (!size || *size < 4) return {};
-    std::vector<std::uint8_t> trailer(4);
-    if (!read_all_at(f, *size - 4, trailer)) return {};
-    ByteReader t(trailer);
-    std::uint32_t p = 0;
-    t.read_u32(p);
-    const auto start = payload_start(*size, p);
-    if (!start || *size - 4 - *start > kMaxPayloadBytes) return {};
-    std::vector<std::uint8_t> region(std::size_t(*size - 4 - *start));
-    if (!read_all_at(f, *start, region)) return {};
+    std::vector<std::uint8_t> region;
+    if (read_payload_region(ReadOnlyFile::open(path), region) != PayloadRegion::Read) return {};
     return region;
 }
 
