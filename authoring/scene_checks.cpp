@@ -13,24 +13,6 @@
 using namespace scene_file_internal;
 using namespace scene_checks;
 
-std::string finding_path(const Finding& f) {
-    std::string p = f.table;
-    if (f.slot >= 0) p += "[" + num(f.slot) + "]";
-    if (!f.field.empty()) p += (p.empty() ? "" : ".") + f.field;
-    return p;
-}
-
-void Diagnostics::add(Finding f) {
-    const std::string path = finding_path(f);
-    std::string text = path.empty() ? f.message : path + ": " + f.message;
-    switch (f.severity) {
-        case Severity::Error: errors.push_back(std::move(text)); break;
-        case Severity::Warning: warnings.push_back(std::move(text)); break;
-        case Severity::Note: notes.push_back(std::move(text)); break;
-    }
-    findings.push_back(std::move(f));
-}
-
 namespace scene_checks {
 
 std::string number(double v) {

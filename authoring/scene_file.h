@@ -6,38 +6,9 @@
 
 #include "scene_json/scene_file.h"
 
-// Reading and checking scene files (with Qt's JSON reader); the model and the
-// writer are in scene_json/scene_file.h.
-
-// One finding of the checks, in the shape `labkit check --json` gives it:
-// the object by table and slot (-1 for a single record or none), the field
-// ("" for the whole record), a stable code and the message after the path.
-enum class Severity : std::uint8_t { Error, Warning, Note };
-struct Finding {
-    std::string table;
-    int slot = -1;
-    std::string field;
-    Severity severity = Severity::Warning;
-    std::string code;
-    std::string message;
-};
-// "beakers[2].liquid.density" of a finding ("" when it names no table).
-std::string finding_path(const Finding& f);
-
-// What reading or checking found: errors stop a pack; warnings do not; notes
-// say which fields were filled in. Each message starts with the JSON path it
-// is about. The checks add their messages with add(), which keeps each in
-// its structured form too.
-struct Diagnostics {
-    std::vector<std::string> errors;
-    std::vector<std::string> warnings;
-    std::vector<std::string> notes;
-    std::vector<Finding> findings;
-    // The scene was read without errors and the scene checks ran on it.
-    bool checked = false;
-    bool ok() const { return errors.empty(); }
-    void add(Finding f);
-};
+// Reading scene files from disk (picture files through Qt's decoders) and
+// checking them; the model, the reader of the JSON text and the writer are
+// in scene_json/scene_file.h.
 
 // Reads scene JSON into `out` (which must be freshly made). Relative picture
 // paths are taken from `baseDir`. Does not run the checks of check_scene.

@@ -48,6 +48,24 @@ TEST(Base64, SameTextAsQt) {
     }
 }
 
+// Decoding: what the writer wrote comes back, and text that is not base64
+// is refused as Qt's strict decoding refuses it.
+TEST(Base64, DecodesWhatItWritesAndRefusesTheRest) {
+    std::mt19937 rng(7);
+    for (std::size_t n = 0; n < 40; ++n) {
+        std::vector<std::uint8_t> b(n), back;
+        for (auto& x : b) x = std::uint8_t(rng());
+        ASSERT_TRUE(base64_decode(base64(b), back)) << n;
+        EXPECT_EQ(back, b) << n;
+    }
+    for (const char* bad : {"Zm9v*", "Zm 9v", "Zg=a", "Zm9v\n"}) {
+        std::vector<std::uint8_t> out;
+        const QByteArray q(bad);
+        EXPECT_FALSE(QByteArray::fromBase64Encoding(q, QByteArray::AbortOnBase64DecodingErrors)) << bad;
+        EXPECT_FALSE(base64_decode(bad, out)) << bad;
+    }
+}
+
 std::string to_chars_text(float v) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);

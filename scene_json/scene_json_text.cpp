@@ -1,4 +1,4 @@
-#include "authoring/scene_file_internal.h"
+#include "scene_json/scene_file_internal.h"
 
 #include <algorithm>
 #include <map>
