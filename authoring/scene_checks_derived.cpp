@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "authoring/packer.h"
-#include "authoring/picture_kit.h"
+#include "scene_json/picture_kit.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "heat/levels.h"

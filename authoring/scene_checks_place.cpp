@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "authoring/packer.h"
-#include "authoring/picture_kit.h"
+#include "scene_json/picture_kit.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
 #include "heat/heating.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 
 namespace kit {
 

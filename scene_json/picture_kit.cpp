@@ -1,8 +1,8 @@
-#include "authoring/picture_kit.h"
+#include "scene_json/picture_kit.h"
 
 #include <algorithm>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 #include "document/scene.h"
 
 namespace kit {

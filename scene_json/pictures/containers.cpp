@@ -4,7 +4,7 @@
 // liquid rectangles that the container drawings use.
 #include <string>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 
 namespace kit {
 

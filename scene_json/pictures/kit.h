@@ -1,5 +1,5 @@
 #pragma once
-#include "authoring/pictures/paint.h"
+#include "scene_json/pictures/paint.h"
 #include "platform/bitmap.h"
 
 struct Scene;

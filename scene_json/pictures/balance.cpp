@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 #include "document/scene.h"
 
 namespace kit {

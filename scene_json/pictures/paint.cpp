@@ -1,4 +1,4 @@
-#include "authoring/pictures/paint.h"
+#include "scene_json/pictures/paint.h"
 
 #include <array>
 #include <string>

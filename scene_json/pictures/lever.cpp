@@ -4,7 +4,7 @@
 // threaded ends at columns 14 and 460, rows 7..22.
 #include <string>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 
 namespace kit {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 #include "document/scene.h"
 
 namespace kit {

@@ -4,7 +4,7 @@
 // pictures (the rod's place on the base).
 #include <cmath>
 
-#include "authoring/pictures/kit.h"
+#include "scene_json/pictures/kit.h"
 
 namespace kit {
 

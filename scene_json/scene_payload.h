@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/payload.h"
+
+struct SceneFile;
+
+// What a scene file becomes in a payload: its document and the blocks after
+// it, with the kits' pictures and sounds where the scene replaces none. No
+// Qt, so that every host makes the payload labkit packs.
+
+// The name a scene file uses for the picture of a block: "ShaoBeiPictures[0]",
+// or the table name alone for a single picture ("ShiKuaiPicture").
+std::string block_key(const BlockRef& b);
+
+// The experiment document of a scene file.
+std::vector<std::uint8_t> scene_document(const SceneFile& sf);
+
+// The blocks after the document, in payload order: for each sound the
+// scene's replacement or the sound kit's, for each picture the scene's
+// replacement or the picture kit's drawing, and last the size block when the
+// scene declares a size (none otherwise, so that the bytes stay as before).
+std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
+
+// The document and the blocks of a scene file, made once for a check and a pack.
+struct ScenePayload {
+    std::vector<std::uint8_t> document;
+    std::vector<std::vector<std::uint8_t>> blocks;
+};
+ScenePayload scene_payload(const SceneFile& sf);
+
