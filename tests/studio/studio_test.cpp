@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/tform1.h"
+#include "authoring/packer.h"
+#include "authoring/scene_checks.h"
+#include "authoring/scene_file.h"
+#include "authoring/sound_file.h"
+#include "document/document_io.h"
+#include "document/kinds.h"
+#include "heat/heating.h"
+#include "heat/thermometer.h"
+#include "scene_json/encodings.h"
+#include "studio/studio.h"
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Files as labkit reads them: relative to the experiments, PNGs through Qt.
+class TestAccess : public SceneFileAccess {
+public:
+    bool decode_base64(std::string_view text, std::vector<std::uint8_t>& out) override {
+        return base64_decode(text, out);
+    }
+    Read read_relative(std::string_view name, std::vector<std::uint8_t>& out, std::string& where) override {
+        where = std::string(LAB_SOURCE_DIR) + "/experiments/" + std::string(name);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(where, ec)) return Read::NotFound;
+        std::ifstream in(where, std::ios::binary);
+        out.assign(std::istreambuf_iterator<char>(in), {});
+        return Read::Ok;
+    }
+    bool picture_bmp(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& bmp,
+                     std::string& problem) override {
+        PictureFile pic;
+        if (!picture_to_bmp(file, pic, problem)) return false;
+        bmp = pic.bmp;
+        return true;
+    }
+    bool sound_wav(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& wav, std::string& problem) override {
+        return sound_to_wav(file, wav, problem);
+    }
+};
+
+// What a scene file packs to: the document, the replaced pictures and sounds
+// and the declared size.
+struct Packed {
+    std::vector<std::uint8_t> document;
+    std::map<std::string, std::vector<std::uint8_t>> pictures, sounds;
+    std::optional<SceneSize> size;
+    bool operator==(const Packed&) const = default;
+};
+
+Packed packed(const std::string& json, const std::string& baseDir) {
+    SceneFile sf;
+    const Diagnostics d = parse_scene(json, baseDir, sf);
+    EXPECT_TRUE(d.ok()) << (d.errors.empty() ? "" : d.errors.front());
+    return {write_document(sf.scene, sf.files), sf.pictures, sf.sounds, sf.size};
+}
+
+std::vector<std::filesystem::path> samples() {
+    std::vector<std::filesystem::path> v;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(LAB_SOURCE_DIR) + "/experiments"))
+        if (e.path().extension() == ".json") v.push_back(e.path());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class StudioTest : public ::testing::Test {
+protected:
+    TestAccess access;
+    Studio studio{access};
+};
+
+// Every sample opens and saves back to a scene that packs the same, and a
+// second open and save gives the same text.
+TEST_F(StudioTest, EverySampleOpensAndSavesBackEqual) {
+    for (const auto& path : samples()) {
+        const std::string text = read_text(path.string());
+        std::vector<std::string> messages;
+        ASSERT_TRUE(studio.open_json(text, messages)) << path << (messages.empty() ? "" : messages.front());
+        EXPECT_FALSE(studio.modified()) << path;
+        const std::string saved = studio.save_json();
+        EXPECT_EQ(packed(saved, path.parent_path().string()), packed(text, path.parent_path().string())) << path;
+        ASSERT_TRUE(studio.open_json(saved, messages)) << path;
+        EXPECT_EQ(studio.save_json(), saved) << path;
+    }
+}
+
+TEST_F(StudioTest, ABadFileLeavesTheOpenSceneWithTheReadersMessage) {
+    std::string m;
+    ASSERT_TRUE(studio.place("rulers", 300, 200, m));
+    const std::string before = studio.save_json();
+    std::vector<std::string> messages;
+    EXPECT_FALSE(studio.open_json(R"({"beakers": [{"x": "left"}]})", messages));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "beakers[0].x: expected an integer, found a string");
+    EXPECT_EQ(studio.save_json(), before);
+}
+
+TEST_F(StudioTest, ANewSceneDeclaresItsSizeAndTheViewHasIt) {
+    for (const StudioSize& size : kStudioSizes) {
+        ASSERT_TRUE(studio.new_scene(size.width, size.height));
+        EXPECT_EQ(studio.canvas().width(), size.width);
+        EXPECT_EQ(studio.canvas().height(), size.height);
+        std::vector<std::string> messages;
+        Studio other(access);
+        ASSERT_TRUE(other.open_json(studio.save_json(), messages));
+        EXPECT_EQ(other.width(), size.width);
+        EXPECT_EQ(other.height(), size.height);
+    }
+    EXPECT_FALSE(studio.new_scene(0, 700));
+    EXPECT_FALSE(studio.new_scene(1024, kMaxSceneSide + 1));
+}
+
+// Every table of the palette places from its defaults, where the player
+// then finds it under the point it was placed at.
+TEST_F(StudioTest, EveryKindPlacesAndIsFoundWhereItWasPlaced) {
+    for (const PaletteEntry& p : studio_palette()) {
+        // Pictures are placed from their files, weights come with the box.
+        if (p.key == "stillPictures" || p.key == "movingPictures" || p.key == "weights") continue;
+        studio.new_scene(1024, 700);
+        std::string m;
+        // The weight box works beside a balance only.
+        if (p.key == "weightBox") {
+            ASSERT_TRUE(studio.place("balance", 200, 500, m));
+        }
+        ASSERT_TRUE(studio.place(p.key, 500, 350, m)) << p.key << ": " << m;
+        ASSERT_EQ(studio.selection().size(), 1u) << p.key;
+        const StudioObject placed = studio.selection()[0];
+        EXPECT_EQ(placed.code, p.code) << p.key;
+        EXPECT_TRUE(studio.modified()) << p.key;
+        const auto all = studio.objects();
+        EXPECT_NE(std::find(all.begin(), all.end(), placed), all.end()) << p.key;
+        // A pulley from its reset values hangs no load: its window is empty
+        // until the teacher gives it one.
+        if (p.key == "pulleyBlocks") continue;
+        const Rect b = studio.bounds(placed);
+        EXPECT_LT(b.left, b.right) << p.key;
+        const StudioObject found = studio.hit((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+        EXPECT_EQ(found, placed) << p.key;
+    }
+}
+
+TEST_F(StudioTest, ATableFullOrAOneRecordInUseRefusesAPlace) {
+    std::string m;
+    ASSERT_TRUE(studio.place("balance", 300, 300, m));
+    EXPECT_FALSE(studio.place("balance", 600, 300, m));
+    EXPECT_EQ(m, "balance: the scene has its one balance already");
+    for (int i = 0; i < kScanSlots; ++i) ASSERT_TRUE(studio.place("rulers", 300, 40 + 60 * i, m));
+    EXPECT_FALSE(studio.place("rulers", 300, 300, m));
+    EXPECT_EQ(m, "rulers: the player shows 10 at most");
+}
+
+// The boiling-water setup from an empty scene without a coordinate typed:
+// each piece dropped roughly where it goes is placed where the model's
+// windows make it work.
+TEST_F(StudioTest, TheBoilingWaterSetupIsMadeByPlacing) {
+    std::string m;
+    ASSERT_TRUE(studio.place("ironStands", 300, 450, m));
+    ASSERT_TRUE(studio.place("beakers", 320, 440, m));
+    ASSERT_TRUE(studio.place("lamps", 300, 560, m));
+    ASSERT_TRUE(studio.set_field({kind::Lamp, 0}, "lit", "1", m)) << m;
+    ASSERT_TRUE(studio.place("thermometers", 335, 300, m));
+    ASSERT_TRUE(studio.place("chart", 630, 200, m));
+    ASSERT_TRUE(studio.place("stopwatch", 890, 200, m));
+    ASSERT_TRUE(studio.set_field({kind::Beaker, 0}, "liquidMass", "100", m)) << m;
+    const Scene& s = studio.file().scene;
+    EXPECT_TRUE(beaker_over_lamp(s.ShaoBei[0], s.JiuJingDeng[0]));
+    EXPECT_TRUE(bulb_in(s.ShaoBei[0], s.WenDuJi[0].x, s.WenDuJi[0].y + kBulbBelow));
+    // The beaker's bottom is on the ring's plane.
+    EXPECT_EQ(s.ShaoBei[0].y + 59, s.TieJiaTai[0].y + 199 - s.TieJiaTai[0].ringHeight);
+
+    // Packed and run, it warms as the hand-written experiment does.
+    const std::string saved = studio.save_json();
+    SceneFile made, hand;
+    ASSERT_TRUE(parse_scene(saved, ".", made).ok());
+    ASSERT_TRUE(parse_scene(R"({
+        "size": [1024, 700],
+        "ironStands": [{"state": 1, "x": 300, "y": 450}],
+        "beakers": [{"state": 1, "x": 307, "y": 460, "liquidMass": 100}],
+        "lamps": [{"state": 1, "x": )" + std::to_string(s.JiuJingDeng[0].x) + R"(, "y": )" +
+                                std::to_string(s.JiuJingDeng[0].y) + R"(, "lit": 1}],
+        "thermometers": [{"state": 1, "x": )" + std::to_string(s.WenDuJi[0].x) + R"(, "y": )" +
+                                std::to_string(s.WenDuJi[0].y) + R"(}],
+        "chart": {"used": 1, "x": 630, "y": 200},
+        "stopwatch": {"used": 1, "x": 890, "y": 200}
+    })",
+                            ".", hand)
+                    .ok());
+    Diagnostics d1, d2;
+    complete_scene(made, d1);
+    complete_scene(hand, d2);
+    ASSERT_TRUE(d1.ok() && d2.ok());
+    auto state_after = [](const SceneFile& sf, int ticks) {
+        std::string state, error;
+        RunOptions o;
+        o.ticks = ticks;
+        EXPECT_TRUE(run_scene(sf, o, [&](int tick, const Scene& sc, const std::vector<std::string>&) {
+            if (tick == ticks) state = scene_state_json(sc);
+        }, error)) << error;
+        return state;
+    };
+    const std::string after = state_after(made, 1000);
+    EXPECT_EQ(after, state_after(hand, 1000));
+    // And it did warm.
+    EXPECT_NE(after, state_after(made, 0));
+}
+
+TEST_F(StudioTest, UndoGoesBackToTheEmptySceneAndRedoToTheSameFile) {
+    const std::string empty = studio.save_json();
+    std::string m;
+    ASSERT_TRUE(studio.place("ironStands", 300, 450, m));
+    ASSERT_TRUE(studio.place("beakers", 320, 440, m));
+    ASSERT_TRUE(studio.place("lamps", 300, 560, m));
+    ASSERT_TRUE(studio.set_field({kind::Beaker, 0}, "liquidMass", "100", m));
+    studio.select({{kind::Lamp, 0}});
+    studio.nudge(10, 0);
+    const std::string made = studio.save_json();
+    int edits = 0;
+    while (studio.undo()) ++edits;
+    EXPECT_EQ(edits, 5);
+    EXPECT_EQ(studio.save_json(), empty);
+    EXPECT_FALSE(studio.modified());
+    while (studio.redo()) --edits;
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(studio.save_json(), made);
+    // A new edit after an undo drops what could be redone.
+    ASSERT_TRUE(studio.undo());
+    ASSERT_TRUE(studio.place("rulers", 500, 100, m));
+    EXPECT_FALSE(studio.can_redo());
+}
+
+// Bad input is refused with the scene file reader's message and changes nothing.
+TEST_F(StudioTest, BadInspectorInputIsRefusedWithTheReadersMessage) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+    ASSERT_TRUE(studio.place("annotations", 50, 50, m));
+    struct Case {
+        StudioObject object;
+        const char* field;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{kind::Beaker, 0}, "liquidMass", "12g", "beakers[0].liquidMass: expected a number, found a string"},
+        {{kind::Beaker, 0}, "temperature", "NaN", "beakers[0].temperature: expected a number, found a string"},
+        {{kind::Beaker, 0}, "x", "1.5", "beakers[0].x: expected an integer, found 1.5"},
+        {{kind::Beaker, 0}, "x", "3000000000", "beakers[0].x: 3000000000 is out of range (-2147483648..2147483647)"},
+        {{kind::Beaker, 0}, "liquid.density", "1e39", "beakers[0].liquid.density: 1e+39 is out of range for a 32-bit float"},
+        {{kind::Annotation, 0}, "charset", "300", "annotations[0].charset: 300 is out of range (0..255)"},
+        {{kind::Annotation, 0}, "color", "#12345", "annotations[0].color: expected a colour \"#RRGGBB\", found \"#12345\""},
+        {{kind::Annotation, 0}, "lines", "ok\n\xF0\x9F\x98\x80",
+         "annotations[0].lines[1]: \"\xF0\x9F\x98\x80\" cannot be written in GBK (the character \"\xF0\x9F\x98\x80\")"},
+    };
+    const std::string before = studio.save_json();
+    for (const Case& c : cases) {
+        std::string message;
+        EXPECT_FALSE(studio.set_field(c.object, c.field, c.text, message)) << c.field << " " << c.text;
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(studio.save_json(), before) << c.field;
+    }
+    // Good input is taken as the reader takes it: Chinese text, a colour.
+    ASSERT_TRUE(studio.set_field({kind::Annotation, 0}, "lines", "观察\n水的沸腾", m)) << m;
+    ASSERT_TRUE(studio.set_field({kind::Annotation, 0}, "color", "#800000", m)) << m;
+    const auto fields = studio.fields({kind::Annotation, 0});
+    auto value = [&](std::string_view name) {
+        for (const auto& f : fields)
+            if (f.name == name) return f.value;
+        return std::string("?");
+    };
+    EXPECT_EQ(value("lines"), "观察\n水的沸腾");
+    EXPECT_EQ(value("color"), "#800000");
+}
+
+// The inspector lists the record's fields from the field tables, with their
+// defaults, and folds away what the model recomputes.
+TEST_F(StudioTest, TheInspectorListsTheFieldTables) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+    ASSERT_TRUE(studio.set_field({kind::Beaker, 0}, "liquid.density", "0.8", m)) << m;
+    const auto fields = studio.fields({kind::Beaker, 0});
+    const InspectorField* density = nullptr;
+    const InspectorField* level = nullptr;
+    for (const auto& f : fields) {
+        if (f.name == "liquid.density") density = &f;
+        if (f.name == "level") level = &f;
+    }
+    ASSERT_TRUE(density && level);
+    EXPECT_EQ(density->type, "float");
+    EXPECT_EQ(density->value, "0.8");
+    EXPECT_EQ(density->defaultValue, "1");
+    EXPECT_FALSE(density->recomputed);
+    EXPECT_TRUE(level->recomputed);
+    const TableInfo* t = find_table("beakers");
+    std::size_t scalars = 0;
+    for (const auto& f : t->layout->fields)
+        if (f.type == FieldType::Record && f.count == 1)
+            for (const auto& g : f.nested->fields) scalars += g.type != FieldType::NameSlot;
+        else
+            scalars += f.type != FieldType::NameSlot;
+    EXPECT_EQ(fields.size(), scalars);
+}
+
+TEST_F(StudioTest, DeletingLetsGoOfLinksAndKeepsTheTableWithoutHoles) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 200, 300, m));
+    ASSERT_TRUE(studio.place("beakers", 500, 300, m));
+    ASSERT_TRUE(studio.place("stones", 500, 300, m));
+    const Scene& s = studio.file().scene;
+    // Dropped into the second beaker, linked both ways as the player links it.
+    ASSERT_EQ(s.ShiKuai[0].containerKind, kind::Beaker);
+    ASSERT_EQ(s.ShiKuai[0].containerIndex, 1);
+    ASSERT_EQ(s.ShaoBei[1].contentKind, kind::StoneBlock);
+    studio.select({{kind::Beaker, 0}});
+    studio.delete_selection();
+    EXPECT_EQ(s.ShaoBei[1].state, 0);
+    EXPECT_EQ(s.ShiKuai[0].containerIndex, 0);
+    EXPECT_EQ(s.ShaoBei[0].contentKind, kind::StoneBlock);
+    studio.select({{kind::Beaker, 0}});
+    studio.delete_selection();
+    EXPECT_EQ(s.ShiKuai[0].containerKind, 0);
+}
+
+TEST_F(StudioTest, DragMovesWhatTheContainerCarriesAndDuplicateIsLinkedToNothing) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+    ASSERT_TRUE(studio.place("stones", 300, 300, m));
+    const Scene& s = studio.file().scene;
+    const float stoneX = s.ShiKuai[0].x;
+    ASSERT_TRUE(studio.press(300, 260));
+    studio.drag_to(340, 260);
+    studio.drag_to(400, 260);
+    studio.release();
+    EXPECT_EQ(s.ShaoBei[0].x, 400);
+    EXPECT_EQ(s.ShiKuai[0].x, stoneX + 100);
+    studio.select({{kind::Beaker, 0}});
+    studio.duplicate_selection();
+    EXPECT_EQ(studio.selection(), (std::vector<StudioObject>{{kind::Beaker, 1}}));
+    EXPECT_EQ(s.ShaoBei[1].x, 420);
+    EXPECT_EQ(s.ShaoBei[1].contentKind, 0);
+}
+
+TEST_F(StudioTest, RubberBandAndNudgeMoveSeveral) {
+    std::string m;
+    ASSERT_TRUE(studio.place("rulers", 300, 100, m));
+    ASSERT_TRUE(studio.place("rulers", 300, 300, m));
+    ASSERT_TRUE(studio.place("stopwatch", 800, 500, m));
+    const auto band = studio.objects_in(Rect{0, 0, 600, 400});
+    EXPECT_EQ(band, (std::vector<StudioObject>{{kind::Ruler, 0}, {kind::Ruler, 1}}));
+    studio.select(band);
+    studio.nudge(-10, 1);
+    const Scene& s = studio.file().scene;
+    EXPECT_EQ(s.ZhiChi[0].x, 290);
+    EXPECT_EQ(s.ZhiChi[1].y, 301);
+    EXPECT_EQ(s.Ting_Biao.x, 800);
+}
+
+// Play runs the scene with the player's clock and reset returns to the
+// edited scene.
+TEST_F(StudioTest, PlayRunsAndStopReturnsToTheEditedScene) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+    ASSERT_TRUE(studio.set_field({kind::Beaker, 0}, "liquidMass", "100", m));
+    ASSERT_TRUE(studio.place("lamps", 300, 420, m));
+    ASSERT_TRUE(studio.set_field({kind::Lamp, 0}, "lit", "1", m));
+    const std::string edited = studio.save_json();
+    studio.play();
+    for (int i = 0; i < 200; ++i) studio.tick();
+    EXPECT_GT(studio.form().scene.ShaoBei[0].temperature, 20.0f);
+    EXPECT_FALSE(studio.place("rulers", 300, 100, m));
+    studio.stop();
+    EXPECT_EQ(studio.save_json(), edited);
+    EXPECT_EQ(studio.form().scene.ShaoBei[0].temperature, 20.0f);
+}
+
+}  // namespace
