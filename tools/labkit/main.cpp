@@ -25,7 +25,7 @@
 #include "scene_json/sound_kit.h"
 #include "tools/labkit/outputs.h"
 #include "tools/labkit/render.h"
-#include "tools/labkit/web_page.h"
+#include "scene_json/web_page.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/labkit/web_page.h"
+#include "scene_json/web_page.h"
 
 #include <algorithm>
 #include <array>
