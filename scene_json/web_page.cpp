@@ -122,3 +122,28 @@ std::optional<std::vector<std::uint8_t>> bare_payload_of(std::span<const std::ui
 bool looks_like_web_page(std::span<const std::uint8_t> bytes) {
     return text_of(bytes.first(std::min<std::size_t>(bytes.size(), 4096))).find(kWebPageMarker) != std::string_view::npos;
 }
+
+std::optional<std::vector<std::uint8_t>> fill_studio_page(std::span<const std::uint8_t> studioPage,
+                                                          std::span<const std::uint8_t> playerPage,
+                                                          std::string& problem) {
+    static constexpr std::string_view kOpen = "<script id=\"lab-player-page\" type=\"application/octet-stream\">";
+    const std::string_view text = text_of(studioPage);
+    const std::size_t open = text.find(kOpen);
+    const std::size_t end = open == std::string_view::npos ? open : text.find(kPayloadClose, open + kOpen.size());
+    if (text.find(kStudioPageMarker) == std::string_view::npos || end == std::string_view::npos) {
+        problem = "not a studio page (it lacks the studio's mark or its player-page element)";
+        return std::nullopt;
+    }
+    if (!is_web_page(playerPage)) {
+        problem = "not a labplayer page (it lacks the player's mark or its payload element)";
+        return std::nullopt;
+    }
+    const std::string encoded = base64_lines(playerPage);
+    std::vector<std::uint8_t> out;
+    out.reserve(studioPage.size() + encoded.size());
+    const std::size_t begin = open + kOpen.size();
+    out.insert(out.end(), studioPage.begin(), studioPage.begin() + std::ptrdiff_t(begin));
+    out.insert(out.end(), encoded.begin(), encoded.end());
+    out.insert(out.end(), studioPage.begin() + std::ptrdiff_t(end), studioPage.end());
+    return out;
+}

@@ -32,3 +32,11 @@ std::optional<std::vector<std::uint8_t>> bare_payload_of(std::span<const std::ui
 
 // Judged by its head alone: the page's mark within its first few kilobytes.
 bool looks_like_web_page(std::span<const std::uint8_t> bytes);
+
+// The studio as one page: the studio page the browser build makes, with the
+// player's page inside it as base64 (its export fills that page). nullopt
+// with `problem` when either page is not what it should be.
+inline constexpr std::string_view kStudioPageMarker = "<meta name=\"labstudio\" content=\"studio page 1\">";
+std::optional<std::vector<std::uint8_t>> fill_studio_page(std::span<const std::uint8_t> studioPage,
+                                                          std::span<const std::uint8_t> playerPage,
+                                                          std::string& problem);

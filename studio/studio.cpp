@@ -29,6 +29,7 @@
 #include "scene_json/json_value.h"
 #include "scene_json/scene_file_internal.h"
 #include "scene_json/scene_payload.h"
+#include "scene_json/web_page.h"
 
 using namespace scene_file_internal;
 
@@ -295,8 +296,7 @@ void Studio::restart_view() {
     if (view_) view_->dir.clear();
     view_.reset();
     view->exe = view->dir + "/player";
-    const ScenePayload payload = scene_payload(file_);
-    const std::vector<std::uint8_t> bytes = build_payload({}, payload.document, payload.blocks);
+    const std::vector<std::uint8_t> bytes = bare_payload();
     std::ofstream(view->exe, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     std::streamsize(bytes.size()));
     view->form = std::make_unique<TForm1>(view->platform, view->host);
@@ -356,6 +356,16 @@ bool Studio::open_json(std::string_view text, std::vector<std::string>& messages
 }
 
 std::string Studio::save_json() const { return scene_to_json(file_); }
+
+std::vector<std::uint8_t> Studio::bare_payload() const {
+    const ScenePayload payload = scene_payload(file_);
+    return build_payload({}, payload.document, payload.blocks);
+}
+
+std::optional<std::vector<std::uint8_t>> Studio::export_page(std::span<const std::uint8_t> playerPage,
+                                                             std::string& problem) const {
+    return fill_web_page(playerPage, bare_payload(), problem);
+}
 
 // ---------------------------------------------------------------------------
 // Edits: each is a snapshot of the scene JSON before it.
@@ -534,21 +544,25 @@ bool anchor_of(const TableInfo& t, Scene& s, int slot, Anchor& a) {
     return true;
 }
 
-// The nearest point within `reach` pixels of (x, y), ring by ring, where
-// `holds` is true.
+// The nearest point within `reach` pixels of (x, y) (straight-line
+// distance, the first such in reading order on a tie) where `holds` is true.
 template <class Holds>
 bool nearest(int& x, int& y, int reach, Holds holds) {
-    for (int r = 0; r <= reach; ++r)
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
-                if (holds(x + dx, y + dy)) {
-                    x += dx;
-                    y += dy;
-                    return true;
-                }
+    long best = -1;
+    int bx = x, by = y;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const long d = long(dx) * dx + long(dy) * dy;
+            if ((best < 0 || d < best) && holds(x + dx, y + dy)) {
+                best = d;
+                bx = x + dx;
+                by = y + dy;
             }
-    return false;
+        }
+    if (best < 0) return false;
+    x = bx;
+    y = by;
+    return true;
 }
 
 constexpr int kSnapReach = 60;

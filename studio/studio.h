@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,13 @@ public:
     // The scene file as `labkit pack`, `check` and `dump` read it.
     std::string save_json() const;
     const SceneFile& file() const { return file_; }
+    // The scene as a bare payload (the trailer 0), as `labkit pack --bare`
+    // writes it, and as an experiment page: the player's page filled with
+    // it, as `labkit pack --web` writes it (nullopt with `problem` when
+    // `playerPage` is not a player page).
+    std::vector<std::uint8_t> bare_payload() const;
+    std::optional<std::vector<std::uint8_t>> export_page(std::span<const std::uint8_t> playerPage,
+                                                         std::string& problem) const;
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -131,6 +139,8 @@ public:
     // The scene differs from what was last opened, made new or marked saved.
     bool modified() const { return save_json() != savedJson_; }
     void mark_saved() { savedJson_ = save_json(); }
+    // A scene kept with unsaved changes and opened again stays unsaved.
+    void mark_unsaved() { savedJson_.clear(); }
 
     // Play: the player runs the scene in place (ticks, a pupil's gestures),
     // and reset returns to the edited scene. No edit is made while playing.
