@@ -194,6 +194,8 @@ void add_fields(const RecordLayout& layout, const std::uint8_t* at, const std::u
         // What the model sets again on its first tick is no starting value.
         field.recomputed = f.meaning.find("recomputed") != std::string_view::npos ||
                            f.meaning.find("set by") != std::string_view::npos;
+        field.unused = f.meaning.find("not used") != std::string_view::npos &&
+                       f.meaning.find("used for") == std::string_view::npos;
         if (f.count == 1) {
             field.type = type_name(f);
             field.value = value_text(f, at + f.offset);
@@ -493,6 +495,69 @@ std::vector<StudioObject> Studio::objects_in(Rect r) {
     return out;
 }
 
+namespace {
+
+// The object a link names: its kind code (a block on a pan names the balance).
+StudioObject linked(int code, int index) {
+    if (code == kind::OnPan) return {kind::Balance, 0};
+    if (!palette_of(code)) return {};
+    return {owner_code(code), studio_table(code) && studio_table(code)->single ? 0 : index};
+}
+
+template <class Fn>
+void for_each_scene_link(const Scene& scene, Fn fn) {
+    Scene& s = const_cast<Scene&>(scene);
+    for (const auto& p : kPalette) {
+        const TableInfo* t = p.code == kind::Annotation ? nullptr : find_table(p.key);
+        if (!t) continue;
+        for (int slot = 0; slot < (t->single ? 1 : used_count(*t, s)); ++slot) {
+            if (t->single && !in_use(*t, s, 0)) continue;
+            auto each = [&](std::int32_t& k, std::int32_t& index) {
+                const StudioObject to = linked(k, index);
+                if (to.code != 0) fn(StudioObject{p.code, slot}, to);
+            };
+            for_each_link_in(*t->layout, static_cast<std::uint8_t*>(record_ptr(*t, s, slot)), each);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<StudioObject, StudioObject>> Studio::links_of_selection() const {
+    std::vector<std::pair<StudioObject, StudioObject>> out;
+    auto mine = [&](const StudioObject& o) { return std::find(selection_.begin(), selection_.end(), o) != selection_.end(); };
+    for_each_scene_link(file_.scene, [&](const StudioObject& from, const StudioObject& to) {
+        if (!(mine(from) || mine(to))) return;
+        const bool known = std::any_of(out.begin(), out.end(), [&](const auto& l) {
+            return (l.first == from && l.second == to) || (l.first == to && l.second == from);
+        });
+        if (!known) out.emplace_back(from, to);
+    });
+    return out;
+}
+
+StudioObject Studio::snap_target() {
+    if (!grasped_) return {};
+    const Scene& s = file_.scene;
+    const StudioObject held{owner_code(s.selKind), std::max(selected_slot(s), 0)};
+    if (held.code != s.selKind) return {};
+    // The release tried on a copy: what it links the object to, or the
+    // beaker or stand it snaps to.
+    const SceneFile keep = file_;
+    const std::vector<StudioObject> keepSelection = selection_;
+    snapped_ = {};
+    file_.scene.mouseDown = 0;
+    drop(held);
+    StudioObject target = snapped_;
+    for_each_scene_link(file_.scene, [&](const StudioObject& from, const StudioObject& to) {
+        if (target.code == 0 && from == held) target = to;
+        if (target.code == 0 && to == held) target = from;
+    });
+    file_ = keep;
+    selection_ = keepSelection;
+    return target;
+}
+
 void Studio::select(const std::vector<StudioObject>& objects) {
     selection_.clear();
     for (const StudioObject& o : objects)
@@ -587,6 +652,7 @@ void Studio::drop(const StudioObject& o) {
             if (std::abs(b.x - x) <= kSnapReach && std::abs(b.y - y) <= kSnapReach) {
                 b.x = x;
                 b.y = y;
+                snapped_ = {kind::IronStand, k};
                 break;
             }
         }
@@ -604,6 +670,7 @@ void Studio::drop(const StudioObject& o) {
                 })) {
                 lamp.x = x;
                 lamp.y = y;
+                snapped_ = {kind::Beaker, b};
                 break;
             }
         }
@@ -621,6 +688,7 @@ void Studio::drop(const StudioObject& o) {
             if (nearest(x, y, kSnapReach, [&](int px, int py) { return bulb_in(wet, px, py + kBulbBelow); })) {
                 t.x = x;
                 t.y = y;
+                snapped_ = {kind::Beaker, b};
                 break;
             }
         }

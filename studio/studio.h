@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,8 @@ struct InspectorField {
     std::string meaning;
     // Recomputed by the model on its first tick: shown folded away.
     bool recomputed = false;
+    // Stored in the document but read by nothing: folded away too.
+    bool unused = false;
 };
 
 // The canvas sizes a new scene offers.
@@ -102,6 +105,14 @@ public:
     Rect bounds(const StudioObject& o);
     // Every object in use, in the order of the scene file.
     std::vector<StudioObject> objects() const;
+
+    // The links of the selection, both ways, as the tables hold them: a
+    // block in its container or on a pan, a weight on its holder.
+    std::vector<std::pair<StudioObject, StudioObject>> links_of_selection() const;
+    // While a gesture holds an object: what its release would put it in,
+    // on or under (the drop and hook rules and the model's windows, tried
+    // on a copy); code 0 for nothing.
+    StudioObject snap_target();
 
     // Selection.
     const std::vector<StudioObject>& selection() const { return selection_; }
@@ -173,5 +184,6 @@ private:
     bool viewStale_ = true;
     bool playing_ = false;
     bool grasped_ = false;
+    StudioObject snapped_;  // what the last drop snapped to by the model's windows
     std::vector<std::string> viewMessages_;
 };

@@ -17,6 +17,8 @@
   let started = false;
   let fileName = 'untitled.json';
   let selection = [];      // [{code, slot, box}]
+  let links = [];          // [[from, to]] of the selection
+  let snap = [];           // what the held object would drop into
   let band = null;         // [x0, y0, x1, y1] while a rubber band is drawn
   let held = false;        // a press grasped something
   let playing = false;
@@ -132,6 +134,31 @@
       octx.strokeRect(l - 2.5, t - 2.5, r - l + 5, b - t + 5);
     }
     octx.setLineDash([]);
+    // The links of the selection as lines between the objects' centres.
+    const centre = (o) => [(o.box[0] + o.box[2]) / 2, (o.box[1] + o.box[3]) / 2];
+    octx.strokeStyle = '#00a040';
+    octx.lineWidth = 2;
+    for (const [a, b] of links) {
+      const [ax, ay] = centre(a);
+      const [bx, by] = centre(b);
+      octx.beginPath();
+      octx.moveTo(ax, ay);
+      octx.lineTo(bx, by);
+      octx.stroke();
+      octx.fillStyle = '#00a040';
+      octx.fillRect(bx - 3, by - 3, 6, 6);
+    }
+    octx.lineWidth = 1;
+    // The target a held object snaps to.
+    for (const o of snap) {
+      const [l, t, r, b] = o.box;
+      octx.fillStyle = 'rgba(255, 150, 0, 0.15)';
+      octx.fillRect(l, t, r - l, b - t);
+      octx.strokeStyle = '#ff8000';
+      octx.lineWidth = 2;
+      octx.strokeRect(l + 1, t + 1, r - l - 2, b - t - 2);
+      octx.lineWidth = 1;
+    }
     if (band) {
       const [x0, y0, x1, y1] = band;
       octx.fillStyle = 'rgba(0, 96, 255, 0.1)';
@@ -143,6 +170,8 @@
 
   function refresh() {
     selection = JSON.parse(str('st_selection'));
+    links = playing ? [] : JSON.parse(str('st_links'));
+    snap = [];
     show();
     inspect();
     title();
@@ -183,10 +212,15 @@
     const o = selection[0];
     $('st-what').textContent = (kinds.get(o.code) || 'object') + ' ' + o.slot;
     const fields = JSON.parse(str('st_fields', ['number', 'number'], [o.code, o.slot]));
-    const folded = document.createElement('details');
-    const summary = document.createElement('summary');
-    summary.textContent = 'recomputed by the model';
-    folded.appendChild(summary);
+    const fold = (title) => {
+      const d = document.createElement('details');
+      const s = document.createElement('summary');
+      s.textContent = title;
+      d.appendChild(s);
+      return d;
+    };
+    const folded = fold('recomputed by the model');
+    const unused = fold('stored, not used');
     for (const f of fields) {
       const row = document.createElement('div');
       const label = document.createElement('label');
@@ -200,9 +234,10 @@
       meaning.textContent = f.meaning + (f.default !== '' ? ' (default ' + f.default + ')' : '');
       input.addEventListener('change', () => setField(o, f.name, input.value, input));
       row.append(label, input, meaning);
-      (f.recomputed ? folded : box).appendChild(row);
+      (f.recomputed ? folded : f.unused ? unused : box).appendChild(row);
     }
     if (folded.childElementCount > 1) box.appendChild(folded);
+    if (unused.childElementCount > 1) box.appendChild(unused);
   }
 
   // The value as the teacher typed it: taken, or refused with the reader's
@@ -275,6 +310,7 @@
     if (held) {
       call('st_drag', null, ['number', 'number'], [x, y]);
       selection = JSON.parse(str('st_selection'));
+      snap = JSON.parse(str('st_snap'));
       show();
     } else if (band) {
       band[2] = x;
@@ -538,6 +574,7 @@
     place: (key, x, y) => place(key, x, y),
     select: (list) => { selectList(list); refresh(); },
     selection: () => selection.map((o) => ({ code: o.code, slot: o.slot, box: o.box })),
+    links: () => links.slice(),
     objects: () => JSON.parse(str('st_objects')),
     fields: (code, slot) => JSON.parse(str('st_fields', ['number', 'number'], [code, slot])),
     setField: (code, slot, name, text) => setField({ code, slot }, name, text, null),

@@ -157,6 +157,29 @@ EMSCRIPTEN_KEEPALIVE const char* st_band(int x1, int y1, int x2, int y2) {
     return answer.c_str();
 }
 
+// The links of the selection: [[from, to], ...] with their boxes.
+EMSCRIPTEN_KEEPALIVE const char* st_links() {
+    answer = "[";
+    bool first = true;
+    for (const auto& [from, to] : studio->links_of_selection()) {
+        answer += std::string(first ? "" : ",") + "[";
+        append_object(answer, from, studio->bounds(from));
+        answer += ",";
+        append_object(answer, to, studio->bounds(to));
+        answer += "]";
+        first = false;
+    }
+    answer += "]";
+    return answer.c_str();
+}
+
+// What the held object's release would put it in, on or under: [] or [object].
+EMSCRIPTEN_KEEPALIVE const char* st_snap() {
+    const StudioObject o = studio->snap_target();
+    answer = o.code ? objects_json({o}) : "[]";
+    return answer.c_str();
+}
+
 // Selection by a list of code, slot pairs.
 EMSCRIPTEN_KEEPALIVE void st_select(const int* pairs, int count) {
     std::vector<StudioObject> list;
@@ -188,7 +211,8 @@ EMSCRIPTEN_KEEPALIVE const char* st_fields(int code, int slot) {
         answer += std::string(first ? "" : ",") + "{\"name\":" + json_quote(f.name) + ",\"type\":" +
                   json_quote(f.type) + ",\"value\":" + json_quote(f.value) + ",\"default\":" +
                   json_quote(f.defaultValue) + ",\"meaning\":" + json_quote(f.meaning) +
-                  ",\"recomputed\":" + (f.recomputed ? "true" : "false") + "}";
+                  ",\"recomputed\":" + (f.recomputed ? "true" : "false") +
+                  ",\"unused\":" + (f.unused ? "true" : "false") + "}";
         first = false;
     }
     answer += "]";

@@ -301,6 +301,12 @@ TEST_F(StudioTest, TheInspectorListsTheFieldTables) {
     EXPECT_EQ(density->defaultValue, "1");
     EXPECT_FALSE(density->recomputed);
     EXPECT_TRUE(level->recomputed);
+    // What the document stores and nothing reads is folded away too; what
+    // the boil reads is not.
+    for (const auto& f : fields) {
+        if (f.name == "liquid.reserved1" || f.name == "liquid.fusionHeat") EXPECT_TRUE(f.unused) << f.name;
+        if (f.name == "liquid.vaporHeat" || f.name == "liquidMass") EXPECT_FALSE(f.unused) << f.name;
+    }
     const TableInfo* t = find_table("beakers");
     std::size_t scalars = 0;
     for (const auto& f : t->layout->fields)
@@ -329,6 +335,32 @@ TEST_F(StudioTest, DeletingLetsGoOfLinksAndKeepsTheTableWithoutHoles) {
     studio.select({{kind::Beaker, 0}});
     studio.delete_selection();
     EXPECT_EQ(s.ShiKuai[0].containerKind, 0);
+}
+
+// The links of the selection are both ends of what the tables hold, and a
+// held object shows what its release would put it in or under.
+TEST_F(StudioTest, LinksOfTheSelectionAndTheSnapTargetWhileDragging) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+    ASSERT_TRUE(studio.place("stones", 300, 300, m));
+    ASSERT_TRUE(studio.place("lamps", 600, 560, m));
+    studio.select({{kind::Beaker, 0}});
+    using Link = std::pair<StudioObject, StudioObject>;
+    EXPECT_EQ(studio.links_of_selection(), (std::vector<Link>{{{kind::Beaker, 0}, {kind::StoneBlock, 0}}}));
+    studio.select({{kind::Lamp, 0}});
+    EXPECT_TRUE(studio.links_of_selection().empty());
+    // The lamp carried under the beaker: the beaker is the target, and
+    // nothing has moved until the release.
+    const std::string before = studio.save_json();
+    ASSERT_TRUE(studio.press(600, 560));
+    EXPECT_EQ(studio.snap_target(), StudioObject{});
+    studio.drag_to(310, 410);
+    EXPECT_EQ(studio.snap_target(), (StudioObject{kind::Beaker, 0}));
+    studio.drag_to(310, 420);
+    EXPECT_EQ(studio.snap_target(), (StudioObject{kind::Beaker, 0}));
+    studio.release();
+    EXPECT_NE(studio.save_json(), before);
+    EXPECT_TRUE(beaker_over_lamp(studio.file().scene.ShaoBei[0], studio.file().scene.JiuJingDeng[0]));
 }
 
 TEST_F(StudioTest, DragMovesWhatTheContainerCarriesAndDuplicateIsLinkedToNothing) {

@@ -148,6 +148,54 @@ async function badInput(page) {
   check(/观察水的沸腾/.test(await page.eval('labstudio.save()')), 'and saved');
 }
 
+async function key(page, k, code, vk, modifiers) {
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: k, code, windowsVirtualKeyCode: vk, modifiers: modifiers || 0 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: k, code, windowsVirtualKeyCode: vk, modifiers: modifiers || 0 });
+}
+
+// The teacher's mouse and keys: a stone dropped into a beaker is linked,
+// the keys nudge, duplicate, delete and undo, a rubber band and Shift-click
+// select several.
+async function gestures(page) {
+  await page.eval('labstudio.newScene(1024, 700)');
+  await dragFromPalette(page, 'beakers', 400, 300);
+  await dragFromPalette(page, 'stones', 400, 300);
+  await clickScene(page, 400, 250);
+  const links = await page.eval('labstudio.links()');
+  check(links.length === 1 && links[0][0].code === 12 && links[0][1].code === 17,
+    'the stone dropped into the beaker is linked to it: ' + JSON.stringify(links));
+  const beaker = () => page.eval('JSON.parse(labstudio.save()).beakers[0]');
+  const x0 = (await beaker()).x;
+  const stoneX = () => page.eval('JSON.parse(labstudio.save()).stones[0].x');
+  const s0 = await stoneX();
+  await key(page, 'ArrowRight', 'ArrowRight', 39);
+  await key(page, 'ArrowRight', 'ArrowRight', 39, 8);
+  check((await beaker()).x === x0 + 11, 'the arrow keys nudge by 1 px and by 10 px with Shift');
+  check((await stoneX()) === s0 + 11, 'the stone moves with its beaker');
+  await key(page, 'd', 'KeyD', 68, 2);
+  check((await page.eval('JSON.parse(labstudio.save()).beakers')).length === 2, 'Ctrl+D duplicates');
+  await key(page, 'Delete', 'Delete', 46);
+  check((await page.eval('JSON.parse(labstudio.save()).beakers')).length === 1, 'Delete deletes the copy');
+  await key(page, 'z', 'KeyZ', 90, 2);
+  check((await page.eval('JSON.parse(labstudio.save()).beakers')).length === 2, 'Ctrl+Z brings it back');
+  await key(page, 'y', 'KeyY', 89, 2);
+  check((await page.eval('JSON.parse(labstudio.save()).beakers')).length === 1, 'Ctrl+Y deletes it again');
+  // A rubber band over both pieces, then Shift-click takes the stone out.
+  await dragFromPalette(page, 'rulers', 500, 600);
+  const [ox, oy] = await page.eval(`(() => { const r = document.getElementById('st-overlay')
+    .getBoundingClientRect(); return [r.left, r.top]; })()`);
+  await page.mouse('mouseMoved', ox + 200, oy + 150);
+  await page.mouse('mousePressed', ox + 200, oy + 150, 'left', 1);
+  await page.mouse('mouseMoved', ox + 600, oy + 400, 'left', 1);
+  await page.mouse('mouseReleased', ox + 600, oy + 400, 'left', 0);
+  const band = await page.eval('labstudio.selection().map((o) => o.code).sort((a, b) => a - b)');
+  check(JSON.stringify(band) === '[12,17]', 'the rubber band selects the beaker and the stone: ' + JSON.stringify(band));
+  await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: ox + 500, y: oy + 600, button: 'left', buttons: 1, clickCount: 1, modifiers: 8 });
+  await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: ox + 500, y: oy + 600, button: 'left', buttons: 0, clickCount: 1, modifiers: 8 });
+  const more = await page.eval('labstudio.selection().map((o) => o.code).sort((a, b) => a - b)');
+  check(JSON.stringify(more) === '[1,12,17]', 'Shift-click adds the ruler: ' + JSON.stringify(more));
+}
+
 async function samples(page) {
   const dir = path.join(root, 'experiments');
   for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.json')).sort()) {
@@ -173,6 +221,16 @@ async function screenshot(page) {
   await page.eval('labstudio.select([{code: 12, slot: 0}])');
   const shot = await page.send('Page.captureScreenshot', { format: 'png' });
   fs.writeFileSync(out('studio.png'), Buffer.from(shot.data, 'base64'));
+  // A lamp carried back under the beaker, its target highlighted.
+  const [ox, oy] = await page.eval(`(() => { const r = document.getElementById('st-overlay')
+    .getBoundingClientRect(); return [r.left, r.top]; })()`);
+  await page.mouse('mouseMoved', ox + 312, oy + 600);
+  await page.mouse('mousePressed', ox + 312, oy + 600, 'left', 1);
+  await page.mouse('mouseMoved', ox + 400, oy + 640, 'left', 1);
+  await page.mouse('mouseMoved', ox + 330, oy + 610, 'left', 1);
+  const snap = await page.send('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(out('studio-snap.png'), Buffer.from(snap.data, 'base64'));
+  await page.mouse('mouseReleased', ox + 330, oy + 610, 'left', 0);
 }
 
 (async () => {
@@ -181,6 +239,7 @@ async function screenshot(page) {
     const page = await openStudio(browser);
     await boilingWater(page);
     await badInput(page);
+    await gestures(page);
     await samples(page);
     await screenshot(page);
     const offline = page.requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:') && !u.startsWith('blob:'));
