@@ -17,6 +17,11 @@
 #include "heat/thermometer.h"
 #include "scene_json/encodings.h"
 #include "studio/studio.h"
+#include "tools/labkit/render.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <sstream>
 
 namespace {
 
@@ -93,6 +98,50 @@ TEST_F(StudioTest, EverySampleOpensAndSavesBackEqual) {
         EXPECT_EQ(packed(saved, path.parent_path().string()), packed(text, path.parent_path().string())) << path;
         ASSERT_TRUE(studio.open_json(saved, messages)) << path;
         EXPECT_EQ(studio.save_json(), saved) << path;
+    }
+}
+
+// The view is the frame `labkit render` draws of the saved scene, pixel for
+// pixel, for every sample and for a scene made by placing.
+TEST_F(StudioTest, TheViewIsTheFrameLabkitRenders) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::string> scenes;
+    for (const auto& path : samples()) scenes.push_back(read_text(path.string()));
+    {
+        std::string m;
+        studio.new_scene(800, 600);
+        ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+        ASSERT_TRUE(studio.place("annotations", 20, 20, m));
+        ASSERT_TRUE(studio.set_field({kind::Annotation, 0}, "lines", "观察", m)) << m;
+        scenes.push_back(studio.save_json());
+    }
+    for (const std::string& text : scenes) {
+        std::vector<std::string> messages;
+        ASSERT_TRUE(studio.open_json(text, messages));
+        const Bitmap& view = studio.canvas();
+        RenderRequest req;
+        req.packed = studio.bare_payload();
+        req.width = studio.width();
+        req.height = studio.height();
+        req.framePath = dir.path().toStdString() + "/frame.png";
+        req.outputs.force = true;
+        std::ostringstream log;
+        std::string error;
+        ASSERT_TRUE(render(req, log, error)) << error;
+        const QImage frame(QString::fromStdString(req.framePath));
+        ASSERT_EQ(frame.width(), view.width());
+        ASSERT_EQ(frame.height(), view.height());
+        int differ = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x) {
+                const std::uint32_t p = view.row(y)[x];
+                const QRgb q = frame.pixel(x, y);
+                // The canvas words are 0x00RRGGBB (B, G, R, X in memory).
+                differ += ((p >> 16) & 0xFF) != unsigned(qRed(q)) || ((p >> 8) & 0xFF) != unsigned(qGreen(q)) ||
+                          (p & 0xFF) != unsigned(qBlue(q));
+            }
+        EXPECT_EQ(differ, 0) << text.substr(0, 80);
     }
 }
 
