@@ -60,6 +60,10 @@ Bitmap kit_picture(std::string_view table, int index, const Scene& s) {
     return Bitmap();
 }
 
+bool kit_picture_reads_scene(std::string_view table) {
+    return table == "MuKuaiPictures" || table == "WenDuCardPicture" || table == "GouMaPicture";
+}
+
 namespace {
 
 void put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {

@@ -12,5 +12,10 @@ struct Scene;
 // single picture). Wood-block pictures depend on the block's slot in `s`.
 Bitmap kit_picture(std::string_view table, int index, const Scene& s);
 
+// Whether kit_picture(table, ...) reads the scene (the wood blocks' sizes,
+// the chart's scale, the hook weight's); the others are the same for every
+// scene.
+bool kit_picture_reads_scene(std::string_view table);
+
 // A complete 24-bit BMP file of the bitmap.
 std::vector<std::uint8_t> encode_bmp(const Bitmap& b);

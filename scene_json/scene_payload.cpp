@@ -13,7 +13,7 @@ std::string block_key(const BlockRef& b) {
 
 std::vector<std::uint8_t> scene_document(const SceneFile& sf) { return write_document(sf.scene, sf.files); }
 
-std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
+std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf, KitPictureCache* cache) {
     std::vector<std::vector<std::uint8_t>> blocks;
     for (const BlockRef& b : select_blocks(sf.scene)) {
         if (b.type == BlockRef::Type::Sound) {
@@ -24,12 +24,19 @@ std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
         auto it = sf.pictures.find(block_key(b));
         if (it != sf.pictures.end())
             blocks.push_back(it->second);
-        else
+        else if (cache && !kit_picture_reads_scene(b.name)) {
+            auto& kept = cache->bmps[block_key(b)];
+            if (kept.empty()) kept = encode_bmp(kit_picture(b.name, b.index, sf.scene));
+            blocks.push_back(kept);
+        } else {
             blocks.push_back(encode_bmp(kit_picture(b.name, b.index, sf.scene)));
+        }
     }
     if (sf.size) blocks.push_back(size_block(*sf.size));
     return blocks;
 }
 
-ScenePayload scene_payload(const SceneFile& sf) { return {scene_document(sf), scene_blocks(sf)}; }
+ScenePayload scene_payload(const SceneFile& sf, KitPictureCache* cache) {
+    return {scene_document(sf), scene_blocks(sf, cache)};
+}
 

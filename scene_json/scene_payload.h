@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,17 @@ std::vector<std::uint8_t> scene_document(const SceneFile& sf);
 // scene's replacement or the sound kit's, for each picture the scene's
 // replacement or the picture kit's drawing, and last the size block when the
 // scene declares a size (none otherwise, so that the bytes stay as before).
-std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
+// A caller that makes many payloads (the studio, on every edit) may keep
+// the kit's pictures that read no scene between calls.
+struct KitPictureCache {
+    std::map<std::string, std::vector<std::uint8_t>> bmps;
+};
+std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf, KitPictureCache* cache = nullptr);
 
 // The document and the blocks of a scene file, made once for a check and a pack.
 struct ScenePayload {
     std::vector<std::uint8_t> document;
     std::vector<std::vector<std::uint8_t>> blocks;
 };
-ScenePayload scene_payload(const SceneFile& sf);
+ScenePayload scene_payload(const SceneFile& sf, KitPictureCache* cache = nullptr);
 

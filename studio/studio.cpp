@@ -360,7 +360,7 @@ bool Studio::open_json(std::string_view text, std::vector<std::string>& messages
 std::string Studio::save_json() const { return scene_to_json(file_); }
 
 std::vector<std::uint8_t> Studio::bare_payload() const {
-    const ScenePayload payload = scene_payload(file_);
+    const ScenePayload payload = scene_payload(file_, &kitPictures_);
     return build_payload({}, payload.document, payload.blocks);
 }
 

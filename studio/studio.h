@@ -11,6 +11,7 @@
 #include "platform/bitmap.h"
 #include "platform/geometry.h"
 #include "scene_json/scene_file.h"
+#include "scene_json/scene_payload.h"
 
 class TForm1;
 struct TableInfo;
@@ -186,4 +187,6 @@ private:
     bool grasped_ = false;
     StudioObject snapped_;  // what the last drop snapped to by the model's windows
     std::vector<std::string> viewMessages_;
+    // The kit's pictures that read no scene, drawn once for every view.
+    mutable KitPictureCache kitPictures_;
 };

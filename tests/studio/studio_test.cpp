@@ -145,6 +145,22 @@ TEST_F(StudioTest, TheViewIsTheFrameLabkitRenders) {
     }
 }
 
+// The kit pictures kept between payloads: every sample's blocks are those
+// made afresh, in whatever order the scenes come.
+TEST(KitPictureCache, KeepsOnlyWhatEveryScenesPayloadShares) {
+    KitPictureCache cache;
+    auto paths = samples();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& path : paths) {
+            SceneFile sf;
+            ASSERT_TRUE(parse_scene(read_text(path.string()), path.parent_path().string(), sf).ok()) << path;
+            EXPECT_EQ(scene_blocks(sf, &cache), scene_blocks(sf)) << path;
+        }
+        std::reverse(paths.begin(), paths.end());
+    }
+    EXPECT_FALSE(cache.bmps.empty());
+}
+
 TEST_F(StudioTest, ABadFileLeavesTheOpenSceneWithTheReadersMessage) {
     std::string m;
     ASSERT_TRUE(studio.place("rulers", 300, 200, m));
