@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scene_json/scene_checks.h"
 #include "scene_json/scene_file.h"
 
 // Reading scene files from disk (picture files through Qt's decoders) and
@@ -13,16 +14,6 @@
 // Reads scene JSON into `out` (which must be freshly made). Relative picture
 // paths are taken from `baseDir`. Does not run the checks of check_scene.
 Diagnostics parse_scene(std::string_view json, const std::string& baseDir, SceneFile& out);
-
-// What the player will make of the tables: errors for scenes whose numbers
-// break the simulation or whose links the player reports, warnings for
-// apparatus that will not show or work as laid out (authoring/scene_checks.h).
-void check_scene(const SceneFile& sf, Diagnostics& d);
-
-// What a pack does with a scene file that was read without errors: fills in
-// the recomputed fields it leaves out (unless it says "derived": "stored"),
-// then checks it.
-void complete_scene(SceneFile& sf, Diagnostics& d);
 
 // Scene files larger than this are refused before they are read: a scene
 // is a few hundred kilobytes at most, and QJsonDocument holds many times a

@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "authoring/scene_checks.h"
-#include "authoring/scene_file_internal.h"
+#include "scene_json/scene_checks.h"
+#include "scene_json/scene_file_internal.h"
 #include "render/assets.h"
 
 // What the scene-check files share: findings by table and slot, numbers as
@@ -51,6 +53,9 @@ struct PictureSize {
     int w = 0, h = 0;
 };
 PictureSize wood_picture_size(const SceneFile& sf, int slot);
+// The size of a picture file of the scene (a BMP the player takes, as the
+// reader leaves every picture); 0 x 0 when it is none.
+PictureSize bmp_picture_size(std::span<const std::uint8_t> file);
 
 // Pictures of the sizes the steps measure (the wood blocks'), for the level
 // and hold rules run on a copy of the tables.

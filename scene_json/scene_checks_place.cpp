@@ -1,4 +1,4 @@
-#include "authoring/scene_checks_internal.h"
+#include "scene_json/scene_checks_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "authoring/packer.h"
 #include "scene_json/picture_kit.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
@@ -520,11 +519,7 @@ namespace scene_checks {
 PictureSizes picture_sizes(const SceneFile& sf) {
     PictureSizes p;
     for (int i = 0; i < kSlots && sf.scene.MuKuai[std::size_t(i)].used != 0; ++i) p.wood[std::size_t(i)] = wood_picture_size(sf, i);
-    auto size = [](const std::vector<std::uint8_t>& file) {
-        PictureFile pic;
-        std::string problem;
-        return picture_to_bmp(file, pic, problem) ? PictureSize{pic.width, pic.height} : PictureSize{};
-    };
+    auto size = [](const std::vector<std::uint8_t>& file) { return bmp_picture_size(file); };
     for (int i = 0; i < kStillSlots; ++i)
         if (!sf.files.stillFiles[std::size_t(i)].empty()) p.still[std::size_t(i)] = size(sf.files.stillFiles[std::size_t(i)]);
     for (int i = 0; i < kMovingSlots; ++i)

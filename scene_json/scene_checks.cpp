@@ -1,12 +1,14 @@
-#include "authoring/scene_checks_internal.h"
+#include "scene_json/scene_checks_internal.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "authoring/packer.h"
+#include "scene_json/encodings.h"
+#include "scene_json/scene_payload.h"
 #include "document/picture_check.h"
 #include "document/vessels.h"
 
@@ -19,10 +21,16 @@ std::string number(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return num(static_cast<long long>(v));
     char buf[64];
     // The values are floats of the scene; a sum of them may lie beyond.
-    const auto r = std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max())
-                       ? std::to_chars(buf, buf + sizeof buf, float(v))
-                       : std::to_chars(buf, buf + sizeof buf, v);
+    const bool single = std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max());
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto r = single ? std::to_chars(buf, buf + sizeof buf, float(v)) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#else
+    // The browser's C++ library writes no floating-point to_chars.
+    if (single) return shortest_float_text(float(v));
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+#endif
 }
 
 }  // namespace scene_checks

@@ -1,4 +1,4 @@
-#include "authoring/scene_checks_internal.h"
+#include "scene_json/scene_checks_internal.h"
 
 #include <map>
 

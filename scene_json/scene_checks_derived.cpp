@@ -1,9 +1,10 @@
-#include "authoring/scene_checks_internal.h"
+#include "scene_json/scene_checks_internal.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "authoring/packer.h"
+#include "document/picture_check.h"
+#include "platform/bmp_decode.h"
 #include "scene_json/picture_kit.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
@@ -26,12 +27,16 @@ using namespace scene_file_internal;
 
 namespace scene_checks {
 
+PictureSize bmp_picture_size(std::span<const std::uint8_t> file) {
+    const bmp::Options kit{.runLength = true, .alpha = true};
+    const auto pic = bmp::decode(file, kMaxPictureSide, kit, nullptr);
+    return pic ? PictureSize{pic->width, pic->height} : PictureSize{};
+}
+
 PictureSize wood_picture_size(const SceneFile& sf, int slot) {
     auto it = sf.pictures.find("MuKuaiPictures[" + num(slot) + "]");
     if (it != sf.pictures.end()) {
-        PictureFile pic;
-        std::string problem;
-        if (picture_to_bmp(it->second, pic, problem)) return {pic.width, pic.height};
+        if (const PictureSize size = bmp_picture_size(it->second); size.w > 0) return size;
     }
     const Bitmap b = kit_picture("MuKuaiPictures", slot, sf.scene);
     return {b.width(), b.height()};
