@@ -25,6 +25,7 @@
 #include "interaction/windows.h"
 #include "platform/seeded_random.h"
 #include "scene_json/encodings.h"
+#include "scene_json/scene_checks.h"
 #include "scene_json/gbk.h"
 #include "scene_json/json_value.h"
 #include "scene_json/scene_file_internal.h"
@@ -984,10 +985,43 @@ bool Studio::set_field(const StudioObject& o, std::string_view name, std::string
         message = d.errors.front();
         return false;
     }
+    // What labkit check calls an error and did not before.
+    Diagnostics was, now;
+    check_scene(file_, was);
+    check_scene(copy, now);
+    for (const std::string& e : now.errors)
+        if (std::find(was.errors.begin(), was.errors.end(), e) == was.errors.end()) {
+            message = e;
+            return false;
+        }
     edit_begin();
     file_ = std::move(copy);
     edit_end();
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Checks.
+
+std::vector<StudioFinding> Studio::findings() const {
+    Diagnostics d;
+    // The layout checks measure against the scene's declared size.
+    check_scene(file_, d);
+    std::vector<StudioFinding> out;
+    for (const Finding& f : d.findings) {
+        if (f.severity == Severity::Note) continue;
+        StudioFinding sf;
+        if (const PaletteEntry* p = palette_of(f.table)) {
+            const TableInfo* t = p->code == kind::Annotation ? nullptr : find_table(p->key);
+            sf.object = {p->code, t && t->single ? 0 : std::max(f.slot, 0)};
+        }
+        sf.error = f.severity == Severity::Error;
+        sf.code = f.code;
+        const std::string path = finding_path(f);
+        sf.message = path.empty() ? f.message : path + ": " + f.message;
+        out.push_back(std::move(sf));
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,14 @@ struct InspectorField {
     bool unused = false;
 };
 
+// A finding of `labkit check` about an object of the scene.
+struct StudioFinding {
+    StudioObject object;  // code 0: about the scene as a whole
+    bool error = false;
+    std::string code;     // the check's stable code ("lamp-under-nothing")
+    std::string message;  // with its JSON path, as labkit check prints it
+};
+
 // The canvas sizes a new scene offers.
 struct StudioSize {
     int width;
@@ -138,10 +146,17 @@ public:
     void duplicate_selection();
 
     // The inspector of an object; `set_field` takes a value as the teacher
-    // typed it and reads it as the scene file's reader reads that field: on
-    // a bad value nothing changes and `message` is the reader's message.
+    // typed it and reads it as the scene file's reader reads that field,
+    // then checks the scene as `labkit check` does: on a value the reader
+    // refuses, or one that gives the check a new error, nothing changes and
+    // `message` is the reader's or the check's message.
     std::vector<InspectorField> fields(const StudioObject& o) const;
     bool set_field(const StudioObject& o, std::string_view name, std::string_view text, std::string& message);
+
+    // What `labkit check` finds in the scene as it is: its errors and
+    // warnings (the layout checks too, against the scene's size), each
+    // with the object it names.
+    std::vector<StudioFinding> findings() const;
 
     // Undo and redo of every edit above (an edit that changed nothing is none).
     bool can_undo() const { return !undo_.empty(); }

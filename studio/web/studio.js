@@ -19,6 +19,7 @@
   let selection = [];      // [{code, slot, box}]
   let links = [];          // [[from, to]] of the selection
   let snap = [];           // what the held object would drop into
+  let findings = [];       // what labkit check finds, by object
   let band = null;         // [x0, y0, x1, y1] while a rubber band is drawn
   let held = false;        // a press grasped something
   let playing = false;
@@ -149,6 +150,26 @@
       octx.fillRect(bx - 3, by - 3, 6, 6);
     }
     octx.lineWidth = 1;
+    // The checks' findings beside the objects they name.
+    const marked = new Set();
+    for (const f of findings) {
+      if (!f.code) continue;
+      const key = f.code + ':' + f.slot;
+      const error = findings.some((g) => g.code === f.code && g.slot === f.slot && g.error);
+      if (marked.has(key)) continue;
+      marked.add(key);
+      const x = Math.min(f.box[2], overlay.width - 9);
+      const y = Math.max(f.box[1], 9);
+      octx.fillStyle = error ? '#c00000' : '#e09000';
+      octx.beginPath();
+      octx.arc(x, y, 8, 0, 2 * Math.PI);
+      octx.fill();
+      octx.fillStyle = '#fff';
+      octx.font = 'bold 12px sans-serif';
+      octx.textAlign = 'center';
+      octx.textBaseline = 'middle';
+      octx.fillText('!', x, y + 1);
+    }
     // The target a held object snaps to.
     for (const o of snap) {
       const [l, t, r, b] = o.box;
@@ -171,6 +192,7 @@
   function refresh() {
     selection = JSON.parse(str('st_selection'));
     links = playing ? [] : JSON.parse(str('st_links'));
+    findings = playing ? [] : JSON.parse(str('st_findings'));
     snap = [];
     show();
     inspect();
@@ -201,7 +223,24 @@
 
   const kinds = new Map();
 
+  function listFindings() {
+    const list = $('st-findings');
+    list.textContent = '';
+    const mine = (f) => selection.some((o) => o.code === f.code && o.slot === f.slot);
+    const sorted = findings.slice().sort((a, b) => (mine(b) ? 1 : 0) - (mine(a) ? 1 : 0));
+    for (const f of sorted) {
+      const row = document.createElement('div');
+      row.textContent = f.message;
+      if (f.error) row.classList.add('error');
+      if (mine(f)) row.classList.add('mine');
+      if (f.code) row.addEventListener('click', () => { selectList([{ code: f.code, slot: f.slot }]); refresh(); });
+      list.appendChild(row);
+    }
+    if (!findings.length) list.textContent = 'nothing';
+  }
+
   function inspect() {
+    listFindings();
     const box = $('st-fields');
     box.textContent = '';
     $('st-message').textContent = message;
@@ -575,6 +614,7 @@
     select: (list) => { selectList(list); refresh(); },
     selection: () => selection.map((o) => ({ code: o.code, slot: o.slot, box: o.box })),
     links: () => links.slice(),
+    findings: () => findings.slice(),
     objects: () => JSON.parse(str('st_objects')),
     fields: (code, slot) => JSON.parse(str('st_fields', ['number', 'number'], [code, slot])),
     setField: (code, slot, name, text) => setField({ code, slot }, name, text, null),

@@ -180,6 +180,23 @@ EMSCRIPTEN_KEEPALIVE const char* st_snap() {
     return answer.c_str();
 }
 
+// What labkit check finds: [{"code", "slot", "box", "error", "check", "message"}].
+EMSCRIPTEN_KEEPALIVE const char* st_findings() {
+    answer = "[";
+    bool first = true;
+    for (const StudioFinding& f : studio->findings()) {
+        const Rect b = f.object.code ? studio->bounds(f.object) : Rect{0, 0, 0, 0};
+        answer += std::string(first ? "" : ",") + "{\"code\":" + std::to_string(f.object.code) +
+                  ",\"slot\":" + std::to_string(f.object.slot) + ",\"box\":[" + std::to_string(b.left) + "," +
+                  std::to_string(b.top) + "," + std::to_string(b.right) + "," + std::to_string(b.bottom) +
+                  "],\"error\":" + (f.error ? "true" : "false") + ",\"check\":" + json_quote(f.code) +
+                  ",\"message\":" + json_quote(f.message) + "}";
+        first = false;
+    }
+    answer += "]";
+    return answer.c_str();
+}
+
 // Selection by a list of code, slot pairs.
 EMSCRIPTEN_KEEPALIVE void st_select(const int* pairs, int count) {
     std::vector<StudioObject> list;

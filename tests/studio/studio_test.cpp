@@ -347,6 +347,50 @@ TEST_F(StudioTest, BadInspectorInputIsRefusedWithTheReadersMessage) {
     EXPECT_EQ(value("color"), "#800000");
 }
 
+// What labkit check finds is the studio's too, each finding with its
+// object; a value that gives the check a new error is refused with it.
+TEST_F(StudioTest, TheChecksOfLabkitCheckNameTheirObjects) {
+    std::string m;
+    ASSERT_TRUE(studio.place("beakers", 300, 300, m));
+    ASSERT_TRUE(studio.place("thermometers", 700, 300, m));
+    ASSERT_TRUE(studio.place("lamps", 800, 500, m));
+    ASSERT_TRUE(studio.set_field({kind::Lamp, 0}, "lit", "1", m)) << m;
+    ASSERT_TRUE(studio.place("rulers", 1000, 680, m));
+    SceneFile sf;
+    ASSERT_TRUE(parse_scene(studio.save_json(), ".", sf).ok());
+    Diagnostics d;
+    check_scene(sf, d);
+    const auto found = studio.findings();
+    ASSERT_EQ(found.size(), d.errors.size() + d.warnings.size());
+    auto about = [&](const StudioObject& o) {
+        return std::count_if(found.begin(), found.end(), [&](const StudioFinding& f) { return f.object == o; });
+    };
+    // The lit lamp heats nothing, the ruler reaches out of the scene.
+    EXPECT_GE(about({kind::Lamp, 0}), 1);
+    EXPECT_GE(about({kind::Ruler, 0}), 1);
+    for (const auto& f : found) {
+        const auto& list = f.error ? d.errors : d.warnings;
+        EXPECT_NE(std::find(list.begin(), list.end(), f.message), list.end()) << f.message;
+    }
+    // A stone that names a container which does not hold it: the check's
+    // error, and nothing changes.
+    ASSERT_TRUE(studio.place("stones", 600, 100, m));
+    const std::string before = studio.save_json();
+    EXPECT_FALSE(studio.set_field({kind::StoneBlock, 0}, "containerKind", "12", m));
+    EXPECT_EQ(m.rfind("stones[0]", 0), 0u) << m;
+    bool listed = false;
+    {
+        SceneFile bad;
+        ASSERT_TRUE(parse_scene(R"({"beakers": [{"state": 1, "x": 300, "y": 300}],
+            "stones": [{"used": 1, "x": 600, "y": 100, "containerKind": 12}]})", ".", bad).ok());
+        Diagnostics e;
+        check_scene(bad, e);
+        listed = std::find(e.errors.begin(), e.errors.end(), m) != e.errors.end();
+    }
+    EXPECT_TRUE(listed) << m;
+    EXPECT_EQ(studio.save_json(), before);
+}
+
 // The inspector lists the record's fields from the field tables, with their
 // defaults, and folds away what the model recomputes.
 TEST_F(StudioTest, TheInspectorListsTheFieldTables) {

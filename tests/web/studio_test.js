@@ -142,6 +142,15 @@ async function badInput(page) {
     check(await page.eval(`document.getElementById('st-message').textContent`) === message, 'the message is shown');
     check(await page.eval('labstudio.save()') === before, field + ' "' + text + '" changes nothing');
   }
+  // What labkit check finds is listed and marked beside its object: a lit
+  // lamp under nothing.
+  await dragFromPalette(page, 'lamps', 800, 500);
+  check(await type(page, 'lit', '1') === '', 'a lamp far from the beaker is lit');
+  const found = await page.eval('labstudio.findings()');
+  check(found.some((f) => f.code === 15 && /burns under no beaker/.test(f.message)),
+    'the lamp under nothing is found as labkit check finds it: ' + JSON.stringify(found.map((f) => f.message)));
+  check(await page.eval(`[...document.querySelectorAll('#st-findings div')].some((d) => /burns under no beaker/.test(d.textContent))`),
+    'and listed in the inspector');
   // Chinese text is taken.
   await page.eval('labstudio.select([{code: 1000, slot: 0}])');
   check(await type(page, 'lines', '观察水的沸腾') === '', 'a Chinese line is taken');
