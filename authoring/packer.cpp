@@ -23,11 +23,6 @@
 
 namespace {
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16) |
-           (std::uint32_t(b[at + 3]) << 24);
-}
-
 // The player's pictures have no alpha: see-through parts become white, the
 // see-through colour of nearly every picture. PNGs and BMPs with alpha take
 // the same path, so that one drawing saved either way packs the same.
@@ -175,85 +170,3 @@ std::vector<std::uint8_t> pack_scene(std::span<const std::uint8_t> player, const
     return build_payload(player, payload.document, payload.blocks);
 }
 
-std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem) {
-    auto no = [&](std::string why) -> std::optional<Unpacked> {
-        if (problem) *problem = std::move(why);
-        return std::nullopt;
-    };
-    const std::size_t n = bytes.size();
-    if (n < 8) return no("too short to hold a payload");
-    const std::size_t end = n - 4;  // the trailer
-    const std::size_t p = le32(bytes, end);
-    if (p > end - 4) return no("its last four bytes do not point at a payload in the file");
-    const std::size_t d = le32(bytes, p);
-    if (d > end - (p + 4))
-        return no("the document's length (" + std::to_string(d) + " bytes) runs past the end of the payload");
-    Unpacked u;
-    u.playerSize = p;
-    u.document = bytes.subspan(p + 4, d);
-    // The blocks carry no tags: which ones follow is decided by the document.
-    Scene s;
-    DocumentFiles files;
-    read_document(u.document, s, files);
-    u.refs = select_blocks(s);
-    std::size_t at = p + 4 + d;
-    for (std::size_t i = 0; i < u.refs.size(); ++i) {
-        const std::string which = "block " + std::to_string(i + 1) + " of " + std::to_string(u.refs.size()) + " (" +
-                                  block_key(u.refs[i]) + ")";
-        if (4 > end - at) return no("the payload ends before " + which);
-        const std::size_t len = le32(bytes, at);
-        at += 4;
-        if (len > end - at) return no(which + " runs past the end of the payload");
-        u.blocks.push_back(bytes.subspan(at, len));
-        at += len;
-    }
-    // A size block may follow, and then nothing else.
-    if (at != end && 4 <= end - at) {
-        const std::size_t len = le32(bytes, at);
-        if (len <= end - at - 4 && at + 4 + len == end && is_size_block(bytes.subspan(at + 4, len))) {
-            u.hasSizeBlock = true;
-            u.size = read_size_block(bytes.subspan(at + 4, len));
-            at = end;
-        }
-    }
-    if (at != end)
-        return no(std::to_string(end - at) + (end - at == 1 ? " byte follows" : " bytes follow") + " the " +
-                  std::to_string(u.refs.size()) + " blocks that the document names");
-    return u;
-}
-
-ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& sf) {
-    ReadExperiment r;
-    std::span<const std::uint8_t> document = bytes;
-    const auto u = unpack_player(bytes);
-    if (u) {
-        r.packed = true;
-        document = u->document;
-    }
-    const ReadResult rr = read_document(document, sf.scene, sf.files);
-    r.complete = rr.complete;
-    r.messages = rr.messages;
-    if (!u && rr.consumed < bytes.size())
-        r.messages.push_back(std::to_string(bytes.size() - rr.consumed) + " bytes after the document were not read");
-    if (!u) return r;
-    sf.size = u->size;
-    if (u->hasSizeBlock && !u->size)
-        r.messages.push_back("the size block's size lies outside 1.." + std::to_string(kMaxSceneSide) +
-                             " and was left out");
-    for (std::size_t i = 0; i < u->refs.size(); ++i) {
-        const BlockRef& b = u->refs[i];
-        const auto block = u->blocks[i];
-        if (b.type == BlockRef::Type::Sound) {
-            const auto kit = sound_kit::sound(b.name);
-            if (!std::equal(block.begin(), block.end(), kit.begin(), kit.end()))
-                sf.sounds[std::string(b.name)] = std::vector<std::uint8_t>(block.begin(), block.end());
-            if (const std::string why = wav_problem(block); !why.empty())
-                r.messages.push_back("sound " + std::string(b.name) + " will not play: " + why);
-            continue;
-        }
-        const auto kit = encode_bmp(kit_picture(b.name, b.index, sf.scene));
-        if (!std::equal(block.begin(), block.end(), kit.begin(), kit.end()))
-            sf.pictures[block_key(b)] = std::vector<std::uint8_t>(block.begin(), block.end());
-    }
-    return r;
-}

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,3 +39,30 @@ struct ScenePayload {
 };
 ScenePayload scene_payload(const SceneFile& sf, KitPictureCache* cache = nullptr);
 
+// The parts of a packed player. `blocks` follow the document in payload order.
+struct Unpacked {
+    std::size_t playerSize = 0;
+    std::span<const std::uint8_t> document;
+    std::vector<BlockRef> refs;
+    std::vector<std::span<const std::uint8_t>> blocks;
+    // A size block after the blocks (payload.h), and the size it declares:
+    // none when a side is outside 1..8192.
+    bool hasSizeBlock = false;
+    std::optional<SceneSize> size;
+};
+// Nothing when the bytes do not end in a payload whose document, blocks and
+// size block (if any) fill it exactly up to the trailer; `problem` then says
+// which part does not.
+std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem = nullptr);
+
+// Reads a packed player or a bare document into `sf` (freshly made). Picture
+// and sound blocks that differ from the kits' own become replacements in
+// sf.pictures and sf.sounds, the size block becomes sf.size. `messages`
+// receives the document reader's reports, names each sound that the player
+// would not play and says when a size block's size was left out.
+struct ReadExperiment {
+    bool packed = false;
+    bool complete = true;
+    std::vector<std::string> messages;
+};
+ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& sf);

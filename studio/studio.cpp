@@ -358,6 +358,33 @@ bool Studio::open_json(std::string_view text, std::vector<std::string>& messages
     return true;
 }
 
+bool Studio::open_experiment(std::span<const std::uint8_t> bytes, std::vector<std::string>& messages) {
+    messages.clear();
+    std::vector<std::uint8_t> fromPage;
+    if (looks_like_web_page(bytes)) {
+        std::string problem;
+        auto payload = web_page_payload(bytes, problem);
+        if (!payload) {
+            messages = {problem};
+            return false;
+        }
+        fromPage = std::move(*payload);
+        bytes = fromPage;
+    }
+    SceneFile sf;
+    const ReadExperiment r = read_experiment(bytes, sf);
+    if (!r.packed || !r.complete) {
+        messages = r.messages;
+        messages.insert(messages.begin(), r.packed ? "the experiment's document is cut short"
+                                                   : "neither an experiment page nor a packed player");
+        return false;
+    }
+    // As `labkit dump` gives it: the scene file of the experiment.
+    const bool opened = open_json(scene_to_json(sf), messages);
+    messages.insert(messages.begin(), r.messages.begin(), r.messages.end());
+    return opened;
+}
+
 std::string Studio::save_json() const { return scene_to_json(file_); }
 
 std::vector<std::uint8_t> Studio::bare_payload() const {

@@ -87,6 +87,10 @@ public:
     // A scene file's JSON; on errors the open scene stays and `messages`
     // holds the reader's messages (warnings are given too on success).
     bool open_json(std::string_view text, std::vector<std::string>& messages);
+    // An experiment page (`labkit pack --web`), a packed player or a bare
+    // payload, read as `labkit dump` reads it; on failure the open scene
+    // stays and `messages` says why.
+    bool open_experiment(std::span<const std::uint8_t> bytes, std::vector<std::string>& messages);
     // The scene file as `labkit pack`, `check` and `dump` read it.
     std::string save_json() const;
     const SceneFile& file() const { return file_; }

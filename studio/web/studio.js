@@ -474,6 +474,20 @@
     return { ok, messages };
   }
 
+  function openExperiment(bytes, name) {
+    const ptr = Module._malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, ptr);
+    const out = Module._malloc(4);
+    const messages = JSON.parse(call('st_open_experiment', 'string', ['number', 'number', 'number'], [ptr, bytes.length, out]));
+    const ok = HEAP32[out >> 2] === 1;
+    Module._free(out);
+    Module._free(ptr);
+    message = messages.join('\n');
+    if (ok && name) fileName = name;
+    refresh();
+    return { ok, messages };
+  }
+
   function newScene(w, h) {
     if (call('st_new', 'number', ['number', 'number'], [w, h]) !== 1) return false;
     fileName = 'untitled.json';
@@ -560,7 +574,13 @@
     $('st-file').addEventListener('change', () => {
       const f = $('st-file').files[0];
       if (!f) return;
-      f.text().then((text) => openText(text, f.name));
+      // A scene file is text; an experiment page or player is read as bytes.
+      f.arrayBuffer().then((buf) => {
+        const bytes = new Uint8Array(buf);
+        const head = new TextDecoder().decode(bytes.subarray(0, 4096));
+        if (/^\s*\{/.test(head)) openText(new TextDecoder().decode(bytes), f.name);
+        else openExperiment(bytes, f.name.replace(/\.[^.]*$/, '') + '.json');
+      });
       $('st-file').value = '';
     });
     $('st-save').addEventListener('click', save);
@@ -621,6 +641,7 @@
     save: () => str('st_save'),
     saveFile: save,
     open: (text, name) => openText(text, name),
+    openExperiment: (bytes, name) => openExperiment(new Uint8Array(bytes), name),
     newScene,
     undo: () => { const r = call('st_undo', 'number') === 1; refresh(); return r; },
     redo: () => { const r = call('st_redo', 'number') === 1; refresh(); return r; },

@@ -31,8 +31,8 @@ public:
                      std::string& problem) override {
         static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
         if (file.size() >= 4 && std::equal(kPng, kPng + 4, file.begin())) {
-            problem = "a PNG picture: the studio page takes BMP pictures; labkit dump of the packed experiment "
-                      "gives them";
+            problem = "a PNG picture: the studio page takes BMP pictures; open the experiment's page "
+                      "(labkit pack --web) instead, which holds them as BMPs";
             return false;
         }
         std::string why;
@@ -94,6 +94,14 @@ EMSCRIPTEN_KEEPALIVE int st_new(int width, int height) { return studio->new_scen
 EMSCRIPTEN_KEEPALIVE const char* st_open(const char* json, int* ok) {
     std::vector<std::string> messages;
     *ok = studio->open_json(json, messages) ? 1 : 0;
+    answer = strings_json(messages);
+    return answer.c_str();
+}
+
+// An experiment page or packed player, as bytes.
+EMSCRIPTEN_KEEPALIVE const char* st_open_experiment(const std::uint8_t* data, int size, int* ok) {
+    std::vector<std::string> messages;
+    *ok = studio->open_experiment(std::span(data, std::size_t(size)), messages) ? 1 : 0;
     answer = strings_json(messages);
     return answer.c_str();
 }

@@ -16,6 +16,7 @@
 #include "heat/heating.h"
 #include "heat/thermometer.h"
 #include "scene_json/encodings.h"
+#include "scene_json/web_page.h"
 #include "studio/studio.h"
 #include "tools/labkit/render.h"
 
@@ -159,6 +160,33 @@ TEST(KitPictureCache, KeepsOnlyWhatEveryScenesPayloadShares) {
         std::reverse(paths.begin(), paths.end());
     }
     EXPECT_FALSE(cache.bmps.empty());
+}
+
+// An experiment page opens as `labkit dump` reads it: the same payload
+// comes back out, and what is no experiment is refused.
+TEST_F(StudioTest, AnExperimentPageOpensAsDumpReadsIt) {
+    const std::string page = std::string(kWebPageMarker) +
+                             "<script id=\"lab-payload\" type=\"application/octet-stream\"></script>";
+    const std::vector<std::uint8_t> pageBytes(page.begin(), page.end());
+    for (const auto& path : samples()) {
+        std::vector<std::string> messages;
+        ASSERT_TRUE(studio.open_json(read_text(path.string()), messages));
+        const auto payload = studio.bare_payload();
+        std::string problem;
+        const auto filled = studio.export_page(pageBytes, problem);
+        ASSERT_TRUE(filled) << problem;
+        Studio other(access);
+        ASSERT_TRUE(other.open_experiment(*filled, messages)) << path << (messages.empty() ? "" : messages.front());
+        EXPECT_EQ(other.bare_payload(), payload) << path;
+        EXPECT_FALSE(other.modified()) << path;
+    }
+    std::vector<std::string> messages;
+    EXPECT_FALSE(studio.open_experiment(pageBytes, messages));
+    EXPECT_EQ(messages, std::vector<std::string>{"an empty player page: it holds no experiment"});
+    const std::string text = "not an experiment";
+    EXPECT_FALSE(studio.open_experiment(std::vector<std::uint8_t>(text.begin(), text.end()), messages));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), "neither an experiment page nor a packed player");
 }
 
 TEST_F(StudioTest, ABadFileLeavesTheOpenSceneWithTheReadersMessage) {
@@ -413,8 +441,12 @@ TEST_F(StudioTest, TheInspectorListsTheFieldTables) {
     // What the document stores and nothing reads is folded away too; what
     // the boil reads is not.
     for (const auto& f : fields) {
-        if (f.name == "liquid.reserved1" || f.name == "liquid.fusionHeat") EXPECT_TRUE(f.unused) << f.name;
-        if (f.name == "liquid.vaporHeat" || f.name == "liquidMass") EXPECT_FALSE(f.unused) << f.name;
+        if (f.name == "liquid.reserved1" || f.name == "liquid.fusionHeat") {
+            EXPECT_TRUE(f.unused) << f.name;
+        }
+        if (f.name == "liquid.vaporHeat" || f.name == "liquidMass") {
+            EXPECT_FALSE(f.unused) << f.name;
+        }
     }
     const TableInfo* t = find_table("beakers");
     std::size_t scalars = 0;

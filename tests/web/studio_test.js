@@ -212,8 +212,17 @@ async function samples(page) {
     const r = await page.eval(`labstudio.open(${JSON.stringify(text)}, ${JSON.stringify(name)})`);
     // The page decodes no PNG pictures yet: such a scene is refused, saying how to get BMPs.
     if (/data:image\/png/.test(text)) {
-      check(!r.ok && r.messages.some((m) => /a PNG picture: the studio page takes BMP pictures/.test(m)),
+      check(!r.ok && r.messages.some((m) => /a PNG picture: the studio page takes BMP pictures; open the experiment's page/.test(m)),
         name + ' (PNG pictures) is refused with the way round it: ' + r.messages.join('; '));
+      // Its experiment page opens, and saves back to a scene that packs the same.
+      const html = out(name + '.html');
+      labkit(['pack', path.join(dir, name), '-o', html, '--web', '--force']);
+      const bytes = [...fs.readFileSync(html)];
+      const e = await page.eval(`labstudio.openExperiment(${JSON.stringify(bytes)}, ${JSON.stringify(name)})`);
+      if (!check(e.ok, name + "'s page opens: " + e.messages.join('; '))) continue;
+      fs.writeFileSync(out('saved-' + name), await page.eval('labstudio.save()'));
+      check(Buffer.compare(packed(out('saved-' + name)), packed(path.join(dir, name))) === 0,
+        name + "'s page saves back to a scene that packs the same");
       continue;
     }
     if (!check(r.ok, name + ' opens: ' + r.messages.join('; '))) continue;
