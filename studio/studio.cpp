@@ -441,6 +441,49 @@ bool Studio::redo() {
 // ---------------------------------------------------------------------------
 // Objects.
 
+namespace {
+
+// The record's own (x, y), where it has them: whole pixels, or floats for
+// the kinds that move by fractions.
+struct Anchor {
+    std::uint8_t* x = nullptr;
+    std::uint8_t* y = nullptr;
+    bool real = false;
+    int get_x() const { return real ? to_px(get_f32(x, 0)) : get_i32(x, 0); }
+    int get_y() const { return real ? to_px(get_f32(y, 0)) : get_i32(y, 0); }
+    void set(int px, int py) const {
+        if (real) {
+            const float fx = float(px), fy = float(py);
+            std::memcpy(x, &fx, 4);
+            std::memcpy(y, &fy, 4);
+        } else {
+            std::memcpy(x, &px, 4);
+            std::memcpy(y, &py, 4);
+        }
+    }
+    void move(float dx, float dy) const {
+        if (real) {
+            const float fx = get_f32(x, 0) + dx, fy = get_f32(y, 0) + dy;
+            std::memcpy(x, &fx, 4);
+            std::memcpy(y, &fy, 4);
+        } else {
+            set(get_i32(x, 0) + int(dx), get_i32(y, 0) + int(dy));
+        }
+    }
+};
+
+bool anchor_of(const TableInfo& t, Scene& s, int slot, Anchor& a) {
+    const FieldInfo* fx = find_field(*t.layout, "x");
+    const FieldInfo* fy = find_field(*t.layout, "y");
+    if (!fx || !fy || fx->type != fy->type || fx->count != 1 || fy->count != 1) return false;
+    if (fx->type != FieldType::Int32 && fx->type != FieldType::Float32) return false;
+    auto* base = static_cast<std::uint8_t*>(record_ptr(t, s, slot));
+    a = Anchor{base + fx->offset, base + fy->offset, fx->type == FieldType::Float32};
+    return true;
+}
+
+}  // namespace
+
 StudioObject Studio::hit(int x, int y) {
     const Hit h = hit_test_left(file_.scene, form().assets, x, y);
     if (h.button == SceneButton::ChartStart || h.button == SceneButton::ChartStop ||
@@ -496,15 +539,37 @@ Rect Studio::bounds(const StudioObject& o) {
         case kind::Chart: return ::bounds(s.wen_du_card);
         case kind::WeightBox: return win(weight_box_window(s.FaMaHe.x, s.FaMaHe.y, true));
         case kind::Annotation: return ::bounds(s.zhu_shi[i]);
+        // The pictures' boxes as the hit test centres them.
+        case kind::WoodBlock: {
+            const PicSize z = wood_picture_size(form().assets, o.slot);
+            return win(centred_box(s.MuKuai[i].x, s.MuKuai[i].y, z.w, z.h));
+        }
+        case kind::StillPicture: {
+            const PicSize z = still_picture_size(form().assets, o.slot);
+            return win(centred_box(s.pic_obj[i].x, s.pic_obj[i].y, z.w, z.h));
+        }
+        case kind::MovingPicture: {
+            const PicSize z = moving_picture_size(form().assets, o.slot);
+            return win(centred_box(s.moving_obj[i].x, s.moving_obj[i].y, z.w, z.h));
+        }
         default: break;
     }
-    // The rest by their grasp windows, found as the player's hit test finds
-    // them: the box around the points that grasp the object.
+    // The rest (the balance, its weights, the lever) by their grasp
+    // windows, found as the player's hit test finds them: the box around
+    // the points near the object's anchor that grasp it.
+    int ax = width_ / 2, ay = height_ / 2;
+    if (const TableInfo* t = studio_table(o.code)) {
+        Anchor a;
+        if (anchor_of(*t, const_cast<Scene&>(s), o.slot, a)) {
+            ax = a.get_x();
+            ay = a.get_y();
+        }
+    }
     Rect box{0, 0, 0, 0};
     bool any = false;
-    const int step = 4;
-    for (int y = 0; y < height_; y += step)
-        for (int x = 0; x < width_; x += step)
+    constexpr int kReach = 320, kStep = 2;
+    for (int y = ay - kReach; y <= ay + kReach; y += kStep)
+        for (int x = ax - kReach; x <= ax + kReach; x += kStep)
             if (hit(x, y) == o) {
                 if (!any) box = Rect{x, y, x + 1, y + 1};
                 box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
@@ -597,45 +662,6 @@ void Studio::select(const std::vector<StudioObject>& objects) {
 // Placing and moving, by the player's rules.
 
 namespace {
-
-// The record's own (x, y), where it has them: whole pixels, or floats for
-// the kinds that move by fractions.
-struct Anchor {
-    std::uint8_t* x = nullptr;
-    std::uint8_t* y = nullptr;
-    bool real = false;
-    int get_x() const { return real ? to_px(get_f32(x, 0)) : get_i32(x, 0); }
-    int get_y() const { return real ? to_px(get_f32(y, 0)) : get_i32(y, 0); }
-    void set(int px, int py) const {
-        if (real) {
-            const float fx = float(px), fy = float(py);
-            std::memcpy(x, &fx, 4);
-            std::memcpy(y, &fy, 4);
-        } else {
-            std::memcpy(x, &px, 4);
-            std::memcpy(y, &py, 4);
-        }
-    }
-    void move(float dx, float dy) const {
-        if (real) {
-            const float fx = get_f32(x, 0) + dx, fy = get_f32(y, 0) + dy;
-            std::memcpy(x, &fx, 4);
-            std::memcpy(y, &fy, 4);
-        } else {
-            set(get_i32(x, 0) + int(dx), get_i32(y, 0) + int(dy));
-        }
-    }
-};
-
-bool anchor_of(const TableInfo& t, Scene& s, int slot, Anchor& a) {
-    const FieldInfo* fx = find_field(*t.layout, "x");
-    const FieldInfo* fy = find_field(*t.layout, "y");
-    if (!fx || !fy || fx->type != fy->type || fx->count != 1 || fy->count != 1) return false;
-    if (fx->type != FieldType::Int32 && fx->type != FieldType::Float32) return false;
-    auto* base = static_cast<std::uint8_t*>(record_ptr(t, s, slot));
-    a = Anchor{base + fx->offset, base + fy->offset, fx->type == FieldType::Float32};
-    return true;
-}
 
 // The nearest point within `reach` pixels of (x, y) (straight-line
 // distance, the first such in reading order on a tie) where `holds` is true.
