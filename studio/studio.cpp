@@ -803,7 +803,7 @@ bool Studio::place(std::string_view key, int x, int y, std::string& message) {
         return false;
     }
     if (t->hasFile) {
-        message = std::string(t->key) + ": a picture is placed from its file";
+        message = std::string(t->key) + ": a picture is placed from its file (BMP)";
         return false;
     }
     edit_begin();
@@ -815,6 +815,45 @@ bool Studio::place(std::string_view key, int x, int y, std::string& message) {
     if (Anchor a; anchor_of(*t, s, slot, a)) a.set(x, y);
     selection_ = {{p->code, slot}};
     drop({p->code, slot});
+    edit_end();
+    return true;
+}
+
+bool Studio::place_picture(std::string_view key, int x, int y, std::span<const std::uint8_t> file,
+                           std::string& message) {
+    if (playing_) return false;
+    const TableInfo* t = find_table(key);
+    if (!t || !t->hasFile) {
+        message = std::string(key) + ": not a picture table";
+        return false;
+    }
+    const bool still = t->key == "stillPictures";
+    Scene& s = file_.scene;
+    const int slot = used_count(*t, s);
+    const int limit = still ? kStillScan : kMovingScan;
+    if (slot >= limit) {
+        message = std::string(t->key) + ": the player shows " + num(limit) + " at most";
+        return false;
+    }
+    std::vector<std::uint8_t> bmp;
+    std::string problem;
+    if (!access_.picture_bmp(file, bmp, problem)) {
+        message = std::string(t->key) + "[" + num(slot) + "].file: " + problem;
+        return false;
+    }
+    edit_begin();
+    auto* base = static_cast<std::uint8_t*>(record_ptr(*t, s, slot));
+    std::memcpy(base, record_of(*t, default_scene(), slot), t->layout->size);
+    const std::int32_t one = 1;
+    std::memcpy(base + find_field(*t->layout, t->presence)->offset, &one, 4);
+    if (Anchor a; anchor_of(*t, s, slot, a)) a.set(x, y);
+    if (still)
+        file_.files.stillFiles[std::size_t(slot)] = std::move(bmp);
+    else
+        file_.files.movingFiles[std::size_t(slot)] = std::move(bmp);
+    int& count = still ? file_.files.stillCount : file_.files.movingCount;
+    count = std::max(count, slot + 1);
+    selection_ = {{still ? kind::StillPicture : kind::MovingPicture, slot}};
     edit_end();
     return true;
 }
@@ -923,6 +962,19 @@ void Studio::delete_selection() {
         for (int k = o.slot; k + 1 < n; ++k)
             std::memcpy(record_ptr(*t, s, k), record_ptr(*t, s, k + 1), size);
         std::memcpy(record_ptr(*t, s, n - 1), record_of(*t, default_scene(), n - 1), size);
+        if (t->hasFile) {
+            // The picture files are a list beside the records, in their order.
+            const bool still = o.code == kind::StillPicture;
+            auto shift = [&](auto& files) {
+                for (int k = o.slot; k + 1 < n; ++k) files[std::size_t(k)] = std::move(files[std::size_t(k + 1)]);
+                files[std::size_t(n - 1)].clear();
+            };
+            if (still)
+                shift(file_.files.stillFiles);
+            else
+                shift(file_.files.movingFiles);
+            (still ? file_.files.stillCount : file_.files.movingCount) = n - 1;
+        }
     }
     selection_.clear();
     edit_end();

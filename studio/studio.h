@@ -136,6 +136,9 @@ public:
     // values, dropped there by the player's rules; false with `message` when
     // its table is full or its one record is in use. Selects it.
     bool place(std::string_view key, int x, int y, std::string& message);
+    // A still or moving picture from its file (a BMP the player takes; the
+    // host's access converts what it can), placed as `place` places.
+    bool place_picture(std::string_view key, int x, int y, std::span<const std::uint8_t> file, std::string& message);
     // A gesture: the press grasps what the player's left button grasps
     // there (a handle moves its part only); each move drags it as the
     // player drags it, with what it carries; the release applies the

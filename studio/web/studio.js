@@ -408,8 +408,34 @@
     place(key, Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top));
   });
 
+  // A picture is placed from a BMP file the teacher picks.
+  function placePicture(key, x, y, bytes) {
+    if (playing) return 'playing';
+    const ptr = Module._malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, ptr);
+    const why = str('st_place_picture', ['string', 'number', 'number', 'number', 'number'], [key, x, y, ptr, bytes.length]);
+    Module._free(ptr);
+    message = why;
+    refresh();
+    return why;
+  }
+  function pickPicture(key, x, y) {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.bmp,image/bmp';
+    input.addEventListener('change', () => {
+      const f = input.files[0];
+      if (f) f.arrayBuffer().then((b) => placePicture(key, x, y, new Uint8Array(b)));
+    });
+    input.click();
+  }
+
   function place(key, x, y) {
     if (playing) return 'playing';
+    if (key === 'stillPictures' || key === 'movingPictures') {
+      pickPicture(key, x, y);
+      return '';
+    }
     const why = str('st_place', ['string', 'number', 'number'], [key, x, y]);
     message = why;
     refresh();
@@ -642,6 +668,7 @@
     saveFile: save,
     open: (text, name) => openText(text, name),
     openExperiment: (bytes, name) => openExperiment(new Uint8Array(bytes), name),
+    placePicture: (key, x, y, bytes) => placePicture(key, x, y, new Uint8Array(bytes)),
     newScene,
     undo: () => { const r = call('st_undo', 'number') === 1; refresh(); return r; },
     redo: () => { const r = call('st_redo', 'number') === 1; refresh(); return r; },

@@ -219,6 +219,12 @@ EMSCRIPTEN_KEEPALIVE const char* st_place(const char* key, int x, int y) {
     return answer.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* st_place_picture(const char* key, int x, int y, const std::uint8_t* file, int size) {
+    std::string message;
+    answer = studio->place_picture(key, x, y, std::span(file, std::size_t(size)), message) ? "" : message;
+    return answer.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int st_press(int x, int y) { return studio->press(x, y) ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE void st_drag(int x, int y) { studio->drag_to(x, y); }
 EMSCRIPTEN_KEEPALIVE void st_release() { studio->release(); }

@@ -16,6 +16,7 @@
 #include "heat/heating.h"
 #include "heat/thermometer.h"
 #include "scene_json/encodings.h"
+#include "scene_json/picture_kit.h"
 #include "scene_json/web_page.h"
 #include "studio/studio.h"
 #include "tools/labkit/render.h"
@@ -242,6 +243,38 @@ TEST_F(StudioTest, EveryKindPlacesAndIsFoundWhereItWasPlaced) {
         const StudioObject found = studio.hit((b.left + b.right) / 2, (b.top + b.bottom) / 2);
         EXPECT_EQ(found, placed) << p.key;
     }
+}
+
+// A picture is placed from its file and saved with it; deleting one keeps
+// the files in the records' order.
+TEST_F(StudioTest, PicturesArePlacedFromTheirFiles) {
+    auto bmp_of = [](int w, int h, std::uint32_t colour) {
+        Bitmap b(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) b.row(y)[x] = colour;
+        return encode_bmp(b);
+    };
+    const auto red = bmp_of(30, 20, 0xFF0000), blue = bmp_of(16, 40, 0x0000FF);
+    std::string m;
+    ASSERT_TRUE(studio.place_picture("stillPictures", 100, 100, red, m)) << m;
+    ASSERT_TRUE(studio.place_picture("stillPictures", 300, 100, blue, m)) << m;
+    ASSERT_TRUE(studio.place_picture("movingPictures", 500, 300, blue, m)) << m;
+    const Rect box = studio.bounds({kind::StillPicture, 1});
+    EXPECT_EQ(std::vector<int>({box.left, box.top, box.right, box.bottom}), std::vector<int>({292, 80, 308, 120}));
+    EXPECT_EQ(studio.canvas().row(100)[300] & 0xFFFFFF, 0x0000FFu);
+    const std::string notBmp = "not a picture";
+    EXPECT_FALSE(studio.place_picture("stillPictures", 10, 10, std::vector<std::uint8_t>(notBmp.begin(), notBmp.end()), m));
+    EXPECT_EQ(m.rfind("stillPictures[2].file: ", 0), 0u) << m;
+    studio.select({{kind::StillPicture, 0}});
+    studio.delete_selection();
+    Packed saved = packed(studio.save_json(), ".");
+    SceneFile sf;
+    ASSERT_TRUE(parse_scene(studio.save_json(), ".", sf).ok());
+    EXPECT_EQ(sf.files.stillCount, 1);
+    EXPECT_EQ(sf.files.stillFiles[0], blue);
+    EXPECT_EQ(sf.scene.pic_obj[0].x, 300);
+    EXPECT_EQ(sf.files.movingFiles[0], blue);
+    EXPECT_FALSE(saved.document.empty());
 }
 
 TEST_F(StudioTest, ATableFullOrAOneRecordInUseRefusesAPlace) {

@@ -151,6 +151,15 @@ async function badInput(page) {
     'the lamp under nothing is found as labkit check finds it: ' + JSON.stringify(found.map((f) => f.message)));
   check(await page.eval(`[...document.querySelectorAll('#st-findings div')].some((d) => /burns under no beaker/.test(d.textContent))`),
     'and listed in the inspector');
+  // A picture from a BMP file (24 bits, 2 x 2, blue).
+  const bmp = [66, 77, 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0];
+  check(await page.eval(`labstudio.placePicture('stillPictures', 600, 600, ${JSON.stringify(bmp)})`) === '',
+    'a still picture is placed from its BMP file');
+  const pictures = JSON.parse(await page.eval('labstudio.save()')).stillPictures;
+  check(pictures && pictures.length === 1 && pictures[0].x === 600 && /^data:image\/bmp;base64,Qk1G/.test(pictures[0].file),
+    'and saved with its file: ' + JSON.stringify(pictures));
   // Chinese text is taken.
   await page.eval('labstudio.select([{code: 1000, slot: 0}])');
   check(await type(page, 'lines', '观察水的沸腾') === '', 'a Chinese line is taken');
