@@ -644,9 +644,11 @@
       let stored = null;
       try { stored = localStorage.getItem(kStore); } catch (e) { stored = null; }
       if (stored) {
+        // Unsaved when it was kept, it stays unsaved (read before the open
+        // keeps the scene again).
+        const unsaved = localStorage.getItem(kStoreModified) === '1';
         const r = openText(stored, localStorage.getItem(kStoreName) || 'untitled.json');
-        // Unsaved when it was kept, it stays unsaved.
-        if (r.ok && localStorage.getItem(kStoreModified) === '1') call('st_mark_unsaved');
+        if (r.ok && unsaved) call('st_mark_unsaved');
       }
       refresh();
       readyResolve();

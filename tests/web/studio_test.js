@@ -123,6 +123,44 @@ async function boilingWater(page) {
   return made;
 }
 
+// Nothing is lost on reload, and New asks before discarding unsaved changes.
+async function keeping(browser, page) {
+  await page.eval('labstudio.newScene(1024, 700)');
+  await dragFromPalette(page, 'beakers', 400, 300);
+  const made = await page.eval('labstudio.save()');
+  const dialogs = [];
+  let accept = false;
+  browser.on((m) => {
+    if (m.sessionId === page.sessionId && m.method === 'Page.javascriptDialogOpening') {
+      dialogs.push(m.params.type + ': ' + m.params.message);
+      page.send('Page.handleJavaScriptDialog', { accept });
+    }
+  });
+  await page.eval(`document.getElementById('st-new').click()`);
+  check(dialogs.length === 1 && /^confirm: The scene has unsaved changes/.test(dialogs[0]), 'New asks first: ' + dialogs.join('; '));
+  check(await page.eval('labstudio.save()') === made, 'and, refused, keeps the scene');
+  // Leaving asks too; refused, the page stays.
+  await page.eval('window.beforeReload = true');
+  dialogs.length = 0;
+  await page.send('Page.reload', { ignoreCache: true });
+  await sleep(300);
+  check(dialogs.length === 1 && /^beforeunload/.test(dialogs[0]), 'leaving asks first: ' + dialogs.join('; '));
+  check(await page.eval('window.beforeReload === true'), 'and, refused, the page stays');
+  // Let go, the reload brings the scene back, still unsaved.
+  accept = true;
+  await page.send('Page.reload', { ignoreCache: true });
+  await sleep(300);
+  const deadline = Date.now() + 30000;
+  while (!(await page.eval('typeof labstudio !== "undefined" && document.readyState === "complete"'))) {
+    if (Date.now() > deadline) throw new Error('the studio did not load again');
+    await sleep(20);
+  }
+  await page.eval('labstudio.ready.then(() => true)');
+  check(!(await page.eval('window.beforeReload === true')), 'the page was loaded again: ' + dialogs.join('; '));
+  check(await page.eval('labstudio.save()') === made, 'a reload brings the scene back');
+  check(/^● /.test(await page.eval('labstudio.title()')), 'still marked unsaved: ' + await page.eval('labstudio.title()'));
+}
+
 async function badInput(page) {
   await page.eval('labstudio.newScene(1024, 700)');
   await dragFromPalette(page, 'beakers', 400, 300);
@@ -265,6 +303,7 @@ async function screenshot(page) {
   try {
     const page = await openStudio(browser);
     await boilingWater(page);
+    await keeping(browser, page);
     await badInput(page);
     await gestures(page);
     await samples(page);
