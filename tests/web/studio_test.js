@@ -113,6 +113,17 @@ async function boilingWater(page) {
   check(stateAfter(out('boiling-made.json'), 1000) === stateAfter(hand, 1000),
     'after 1000 ticks the made scene is in the state of the hand-written one');
 
+  // Play runs it in place with the player's clock; Reset returns to the edit.
+  const cold = await page.eval('labstudio.state()');
+  await page.eval('labstudio.play(); labstudio.pause()');
+  await page.eval('labstudio.tick(300)');
+  const warm = JSON.parse(await page.eval('labstudio.state()')).beakers[0].temperature;
+  check(warm > 20, 'played 300 ticks, the water warms: ' + warm);
+  check(await page.eval(`labstudio.place('rulers', 500, 100)`) === 'playing', 'no edit while playing');
+  await page.eval('labstudio.reset()');
+  check(await page.eval('labstudio.save()') === made, 'reset returns to the edited scene');
+  check(await page.eval('labstudio.state()') === cold, 'with the tables as they were before the play');
+
   // Undo back to the empty scene, redo to the same file.
   let undone = 0;
   while (await page.eval('labstudio.undo()')) undone++;
