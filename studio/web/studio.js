@@ -273,6 +273,24 @@
       meaning.textContent = f.meaning + (f.default !== '' ? ' (default ' + f.default + ')' : '');
       input.addEventListener('change', () => setField(o, f.name, input.value, input));
       row.append(label, input, meaning);
+      // A text's style bits as boxes: bold, italic, underline, strike-out.
+      if (o.code === 1000 && f.name === 'fontStyle') {
+        const style = Number(f.value) || 0;
+        ['bold', 'italic', 'underline', 'strike-out'].forEach((name, bit) => {
+          const box = document.createElement('label');
+          const tick = document.createElement('input');
+          tick.type = 'checkbox';
+          tick.checked = (style >> bit & 1) === 1;
+          tick.dataset.style = name;
+          tick.style.width = 'auto';
+          tick.addEventListener('change', () => setField(o, 'fontStyle', String(style ^ (1 << bit)), input));
+          box.append(tick, ' ' + name);
+          box.style.display = 'inline';
+          box.style.fontWeight = 'normal';
+          box.style.marginRight = '8px';
+          row.appendChild(box);
+        });
+      }
       (f.recomputed ? folded : f.unused ? unused : box).appendChild(row);
     }
     if (folded.childElementCount > 1) box.appendChild(folded);

@@ -213,6 +213,8 @@ async function badInput(page) {
   await page.eval('labstudio.select([{code: 1000, slot: 0}])');
   check(await type(page, 'lines', '观察水的沸腾') === '', 'a Chinese line is taken');
   check(/观察水的沸腾/.test(await page.eval('labstudio.save()')), 'and saved');
+  await page.eval(`document.querySelector('#st-fields [data-style="bold"]').click()`);
+  check(JSON.parse(await page.eval('labstudio.save()')).annotations[0].fontStyle === 1, 'the bold box sets the style bit');
 }
 
 async function key(page, k, code, vk, modifiers) {
