@@ -531,7 +531,11 @@ Rect Studio::bounds(const StudioObject& o) {
         case kind::SpringScale: return ::bounds(s.TanHuangCheng[i]);
         case kind::HookWeight: return ::bounds(s.GouMa[i]);
         case kind::Gauge: return ::bounds(s.LianTongQi[i]);
-        case kind::PulleyBlock: return win(pulley_window(s.HuaLunZu[i]));
+        case kind::PulleyBlock: {
+            const OpenWindow w = pulley_window(s.HuaLunZu[i]);
+            if (w.y2 > w.y1 + 1) return win(w);
+            break;
+        }
         case kind::Ruler: return ::bounds(s.ZhiChi[i]);
         case kind::SubmarineTank: return ::bounds(s.QianShuiTing);
         case kind::Barometer: return ::bounds(s.QiYaJi);
@@ -576,6 +580,9 @@ Rect Studio::bounds(const StudioObject& o) {
                            std::max(box.bottom, y + 1)};
                 any = true;
             }
+    // What no point grasps is framed around its anchor, so that a rubber
+    // band still finds it.
+    if (!any) box = Rect{ax - 10, ay - 10, ax + 10, ay + 10};
     return box;
 }
 

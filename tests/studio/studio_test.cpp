@@ -235,10 +235,9 @@ TEST_F(StudioTest, EveryKindPlacesAndIsFoundWhereItWasPlaced) {
         EXPECT_TRUE(studio.modified()) << p.key;
         const auto all = studio.objects();
         EXPECT_NE(std::find(all.begin(), all.end(), placed), all.end()) << p.key;
-        // A pulley from its reset values hangs no load: its window is empty
-        // until the teacher gives it one.
-        if (p.key == "pulleyBlocks") continue;
         const Rect b = studio.bounds(placed);
+        // (A pulley from its reset values hangs no load: it is framed by
+        // the handle of its rope end, the one part that grasps it.)
         EXPECT_LT(b.left, b.right) << p.key;
         const StudioObject found = studio.hit((b.left + b.right) / 2, (b.top + b.bottom) / 2);
         EXPECT_EQ(found, placed) << p.key;
