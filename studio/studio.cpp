@@ -658,6 +658,32 @@ StudioObject Studio::snap_target() {
     return target;
 }
 
+StudioObject Studio::place_target(std::string_view key, int x, int y) {
+    if (playing_ || grasped_) return {};
+    // The place tried and taken back: the scene, the selection and the
+    // history stay as they were.
+    const SceneFile keepFile = file_;
+    const std::vector<StudioObject> keepSelection = selection_;
+    const std::vector<std::string> keepUndo = undo_, keepRedo = redo_;
+    snapped_ = {};
+    std::string message;
+    StudioObject target;
+    if (place(key, x, y, message) && !selection_.empty()) {
+        const StudioObject placed = selection_.front();
+        target = snapped_;
+        for_each_scene_link(file_.scene, [&](const StudioObject& from, const StudioObject& to) {
+            if (target.code == 0 && from == placed) target = to;
+            if (target.code == 0 && to == placed) target = from;
+        });
+    }
+    file_ = keepFile;
+    selection_ = keepSelection;
+    undo_ = keepUndo;
+    redo_ = keepRedo;
+    viewStale_ = true;
+    return target;
+}
+
 void Studio::select(const std::vector<StudioObject>& objects) {
     selection_.clear();
     for (const StudioObject& o : objects)

@@ -127,6 +127,10 @@ public:
     // on a copy); code 0 for nothing.
     StudioObject snap_target();
 
+    // While a new object is carried from the palette: what placing it at
+    // (x, y) would put it in, on or under; code 0 for nothing. Changes nothing.
+    StudioObject place_target(std::string_view key, int x, int y);
+
     // Selection.
     const std::vector<StudioObject>& selection() const { return selection_; }
     void select(const std::vector<StudioObject>& objects);

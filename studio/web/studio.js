@@ -364,6 +364,12 @@
       if (e.buttons & 1) { call('st_pupil_mouse', null, ['number', 'number', 'number'], [1, x, y]); show(); }
       return;
     }
+    if (carrying) {
+      // Carried from the palette: where it would go, outlined.
+      snap = JSON.parse(str('st_place_target', ['string', 'number', 'number'], [carrying, x, y]));
+      drawOverlay();
+      return;
+    }
     if (held) {
       call('st_drag', null, ['number', 'number'], [x, y]);
       selection = JSON.parse(str('st_selection'));
@@ -404,7 +410,7 @@
   overlay.addEventListener('pointerleave', () => { $('st-xy').textContent = 'x —, y —'; });
 
   // The palette: drag an item onto the scene to place it there.
-  let carrying = null;
+  let carrying = null;  // the palette key carried onto the scene
   function buildPalette() {
     const box = $('st-palette');
     for (const p of JSON.parse(str('st_palette'))) {
@@ -680,6 +686,7 @@
     select: (list) => { selectList(list); refresh(); },
     selection: () => selection.map((o) => ({ code: o.code, slot: o.slot, box: o.box })),
     links: () => links.slice(),
+    target: () => snap.slice(),
     findings: () => findings.slice(),
     objects: () => JSON.parse(str('st_objects')),
     fields: (code, slot) => JSON.parse(str('st_fields', ['number', 'number'], [code, slot])),

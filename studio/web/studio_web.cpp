@@ -205,6 +205,13 @@ EMSCRIPTEN_KEEPALIVE const char* st_findings() {
     return answer.c_str();
 }
 
+// What placing a palette entry at (x, y) would put it in: [] or [object].
+EMSCRIPTEN_KEEPALIVE const char* st_place_target(const char* key, int x, int y) {
+    const StudioObject o = studio->place_target(key, x, y);
+    answer = o.code ? objects_json({o}) : "[]";
+    return answer.c_str();
+}
+
 // Selection by a list of code, slot pairs.
 EMSCRIPTEN_KEEPALIVE void st_select(const int* pairs, int count) {
     std::vector<StudioObject> list;

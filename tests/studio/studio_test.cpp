@@ -536,6 +536,36 @@ TEST_F(StudioTest, LinksOfTheSelectionAndTheSnapTargetWhileDragging) {
     EXPECT_TRUE(beaker_over_lamp(studio.file().scene.ShaoBei[0], studio.file().scene.JiuJingDeng[0]));
 }
 
+// Carried from the palette, a new object shows where it would go, and
+// nothing changes until it is let go.
+TEST_F(StudioTest, ThePlaceTargetChangesNothing) {
+    std::string m;
+    ASSERT_TRUE(studio.place("ironStands", 300, 450, m));
+    ASSERT_TRUE(studio.place("beakers", 700, 300, m));
+    const std::string before = studio.save_json();
+    const auto selection = studio.selection();
+    struct Case {
+        const char* key;
+        int x, y;
+        StudioObject target;
+    };
+    const Case cases[] = {
+        {"beakers", 320, 440, {kind::IronStand, 0}},   // into the ring
+        {"stones", 700, 300, {kind::Beaker, 0}},       // into the beaker
+        {"lamps", 700, 410, {kind::Beaker, 0}},        // under the beaker
+        {"rulers", 700, 600, {}},                      // nowhere in particular
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(studio.place_target(c.key, c.x, c.y), c.target) << c.key;
+        EXPECT_EQ(studio.save_json(), before) << c.key;
+        EXPECT_EQ(studio.selection(), selection) << c.key;
+    }
+    // The history holds the two places and nothing more.
+    int edits = 0;
+    while (studio.undo()) ++edits;
+    EXPECT_EQ(edits, 2);
+}
+
 TEST_F(StudioTest, DragMovesWhatTheContainerCarriesAndDuplicateIsLinkedToNothing) {
     std::string m;
     ASSERT_TRUE(studio.place("beakers", 300, 300, m));

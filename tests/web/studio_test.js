@@ -73,8 +73,10 @@ async function dragFromPalette(page, key, x, y) {
   await page.mouse('mousePressed', ix, iy, 'left', 1);
   await page.mouse('mouseMoved', (ix + ox + x) / 2, (iy + oy + y) / 2, 'left', 1);
   await page.mouse('mouseMoved', ox + x, oy + y, 'left', 1);
+  lastTarget = await page.eval('labstudio.target()');
   await page.mouse('mouseReleased', ox + x, oy + y, 'left', 0);
 }
+let lastTarget = [];
 
 async function clickScene(page, x, y) {
   const [ox, oy] = await page.eval(`(() => { const r = document.getElementById('st-overlay')
@@ -94,7 +96,9 @@ async function boilingWater(page) {
   const empty = await page.eval('labstudio.save()');
   await dragFromPalette(page, 'ironStands', 300, 450);
   await dragFromPalette(page, 'beakers', 320, 440);
+  check(lastTarget.length === 1 && lastTarget[0].code === 7, 'carried over the ring, the stand is outlined: ' + JSON.stringify(lastTarget));
   await dragFromPalette(page, 'lamps', 300, 560);
+  check(lastTarget.length === 1 && lastTarget[0].code === 12, 'carried under the beaker, the beaker is outlined');
   check(await type(page, 'lit', '1') === '', 'the lamp is lit from the inspector');
   await dragFromPalette(page, 'thermometers', 335, 300);
   await dragFromPalette(page, 'chart', 630, 200);
