@@ -1,4 +1,5 @@
-#include "authoring/scene_checks_internal.h"
+#include "scene_json/scene_checks_internal.h"
+#include "authoring/scene_checks.h"
 
 #include <QDir>
 #include <QFile>

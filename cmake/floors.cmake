@@ -5,8 +5,9 @@
 # so that a wrong edge is caught where it is written, not when some host
 # later fails to link.
 set(LAB_FLOORS
-  "lab_labkit"
+  "lab_labkit lab_studio_web"
   "lab_app_qt lab_app_web lab_app_win32 lab_authoring"
+  "lab_studio"
   "lab_qt_gui lab_scene_json"
   "lab_app"
   "lab_interaction"

@@ -7,6 +7,7 @@
 #include "document/scene.h"
 #include "heat/flame.h"
 #include "heat/heating.h"
+#include "heat/iron_stand.h"
 #include "platform/paint_log.h"
 
 namespace {
@@ -36,8 +37,8 @@ FlameShape flame_shape(const Scene& s, const JiuJingDengRecord& lamp) {
     for (int i = 0; i < stands; ++i) {
         const TieJiaTaiRecord& st = s.TieJiaTai[i];
         if (st.ringShown != 1) continue;
-        const int d = wick - (st.y + 199 - st.ringHeight);
-        if (presses_flame(d) && st.x - 100 < body && body < st.x + 20) {
+        const int d = wick - ring_plane(st);
+        if (presses_flame(d) && st.x - kRingFlameLeft < body && body < st.x + kRingFlameRight) {
             f.free = false;
             f.height = 2 * d;
         }

@@ -11,18 +11,16 @@
 #include "document/scene.h"
 #include "document/vessels.h"
 
-namespace {
-
-// The reading closes this share of its gap to the true temperature per tick.
-constexpr double kFollow = 0.07;
-
-// The bulb is in a beaker's liquid when it lies inside the walls and between
-// the bottom line and a surface taken one pixel up per gram of liquid.
 bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY) {
     const VesselShape& v = vessel::beaker;
     return b.state != 2 && b.x + v.bulbLeft < x && x < b.x + v.bulbRight &&
            b.y + v.bulbBottom - b.liquidMass < bulbY && bulbY < b.y + v.bulbBottom;
 }
+
+namespace {
+
+// The reading closes this share of its gap to the true temperature per tick.
+constexpr double kFollow = 0.07;
 
 }  // namespace
 
@@ -37,7 +35,7 @@ void step_thermometers(Scene& s) {
         const float old = t.reading;
         float target = s.ambientTemperature;
         for (int j = 0; j < beakers; ++j) {
-            if (bulb_in(s.ShaoBei[j], t.x, t.y + 177)) {
+            if (bulb_in(s.ShaoBei[j], t.x, t.y + kBulbBelow)) {
                 target = s.ShaoBei[j].temperature;
                 break;
             }

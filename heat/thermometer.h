@@ -6,6 +6,13 @@
 struct DrawContext;
 struct VisualContext;
 struct Scene;
+struct ShaoBeiRecord;
+
+// A thermometer's bulb sits 177 px below its y.
+inline constexpr int kBulbBelow = 177;
+// The bulb is in a beaker's liquid when it lies inside the walls and between
+// the bottom line and a surface taken one pixel up per gram of liquid.
+bool bulb_in(const ShaoBeiRecord& b, int x, int bulbY);
 
 // The frame step of draw_WenDuJi(skip, only): holds each reading the drawing
 // shows within the scale it is drawn on.

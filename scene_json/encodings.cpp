@@ -27,6 +27,35 @@ std::string base64(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+bool base64_decode(std::string_view text, std::vector<std::uint8_t>& out) {
+    out.clear();
+    std::size_t end = text.size();
+    if (end % 4 == 0 && end >= 4) {
+        if (text[end - 1] == '=') --end;
+        if (text[end - 1] == '=') --end;
+    }
+    out.reserve(end / 4 * 3 + 2);
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = text[i];
+        const int v = (c >= 'A' && c <= 'Z') ? c - 'A'
+                      : (c >= 'a' && c <= 'z') ? c - 'a' + 26
+                      : (c >= '0' && c <= '9') ? c - '0' + 52
+                      : c == '+' ? 62
+                      : c == '/' ? 63
+                                 : -1;
+        if (v < 0) return false;
+        bits = (bits << 6) | std::uint32_t(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out.push_back(std::uint8_t(bits >> held));
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // A decimal with `digits` significant digits (no sign) and the exponent of

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The two text forms of scene files that not every C++ library writes the
 // same way: both are written here by hand.
@@ -10,6 +11,10 @@
 // Base64 with the standard alphabet and '=' padding, as data: URIs carry
 // files.
 std::string base64(std::span<const std::uint8_t> bytes);
+// The bytes of base64 text (with or without its '=' padding; bits left over
+// at the end are dropped, as Qt drops them); false when it holds anything
+// but the alphabet.
+bool base64_decode(std::string_view text, std::vector<std::uint8_t>& out);
 
 // A JSON string literal of UTF-8 text: quotes, backslashes and control
 // characters escaped (\\n, \\t, \\r, else \\u00XX), everything else as it is.

@@ -133,6 +133,71 @@ struct SceneFile {
     bool derivedStored = false;
 };
 
+// One finding of the checks, in the shape `labkit check --json` gives it:
+// the object by table and slot (-1 for a single record or none), the field
+// ("" for the whole record), a stable code and the message after the path.
+enum class Severity : std::uint8_t { Error, Warning, Note };
+struct Finding {
+    std::string table;
+    int slot = -1;
+    std::string field;
+    Severity severity = Severity::Warning;
+    std::string code;
+    std::string message;
+};
+// "beakers[2].liquid.density" of a finding ("" when it names no table).
+std::string finding_path(const Finding& f);
+
+// What reading or checking found: errors stop a pack; warnings do not; notes
+// say which fields were filled in. Each message starts with the JSON path it
+// is about. The checks add their messages with add(), which keeps each in
+// its structured form too.
+struct Diagnostics {
+    std::vector<std::string> errors;
+    std::vector<std::string> warnings;
+    std::vector<std::string> notes;
+    std::vector<Finding> findings;
+    // The scene was read without errors and the scene checks ran on it.
+    bool checked = false;
+    bool ok() const { return errors.empty(); }
+    void add(Finding f);
+};
+
+// What reading a scene file needs from the host it runs in: the files the
+// scene names and the conversions of pictures and sounds into what the
+// player takes. labkit reads files from disk and PNGs through Qt; the browser
+// has only what the page gives it.
+class SceneFileAccess {
+public:
+    virtual ~SceneFileAccess() = default;
+    // The bytes of the base64 text of a data: URI; false when it is not base64.
+    virtual bool decode_base64(std::string_view text, std::vector<std::uint8_t>& out) = 0;
+    // A file named relative to the scene file; `where` is the path it was
+    // read from (one of SceneFile::sourceFiles).
+    enum class Read { Ok, NotFound, Unreadable };
+    virtual Read read_relative(std::string_view name, std::vector<std::uint8_t>& out, std::string& where) = 0;
+    // A picture file as the complete BMP file the player takes, else false
+    // with `problem`.
+    virtual bool picture_bmp(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& bmp,
+                             std::string& problem) = 0;
+    // A sound file as the WAV the player plays, else false with `problem`.
+    virtual bool sound_wav(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& wav,
+                           std::string& problem) = 0;
+};
+
+namespace json {
+class Value;
+}
+
+// Reads the top object of a scene file into `out` (which must be freshly
+// made), with every message the reader gives. Does not run the checks.
+void read_scene_tables(const json::Value& top, SceneFileAccess& access, SceneFile& out, Diagnostics& d);
+
+// Scene JSON text into `out`: the JSON itself (a syntax error names its line
+// and column), the checks of the text that a tree does not keep (keys given
+// twice, half surrogate pairs), then read_scene_tables.
+Diagnostics read_scene_text(std::string_view text, SceneFileAccess& access, SceneFile& out);
+
 // The identification text written into the header of every document we make.
 inline constexpr std::string_view kHeaderText = "labkit scene kit 1.0";
 

@@ -9,8 +9,7 @@
 // What the parts of the scene-file code share: the descriptor tables
 // (scene_fields.cpp), small helpers on records, the constants and the
 // annotation fields, and the writer's number formats, in which the reference
-// page prints the defaults too (scene_write.cpp). The reader's own helpers
-// are in authoring/scene_file_internal.h.
+// page prints the defaults too (scene_write.cpp). 
 
 namespace scene_file_internal {
 
@@ -94,6 +93,21 @@ inline constexpr AnnotationField kAnnotationFields[] = {
     {"fontSize", &ZhuShiRecord::fontSize, false, false, "glyph size in points"},
     {"fontStyle", &ZhuShiRecord::fontStyle, true, false, "bit 0 bold, bit 1 italic, bit 2 underline, bit 3 strike-out"},
 };
+
+// Names and texts from the file as messages echo them: cut to
+// kShownNameChars characters, so that a runaway key cannot flood a terminal.
+// Names longer than kSuggestNameChars get no "did you mean" (the edit
+// distances of a long name cost seconds and find nothing).
+inline constexpr std::size_t kShownNameChars = 80;
+inline constexpr std::size_t kSuggestNameChars = 64;
+std::string shown_name(std::string_view utf8);
+std::size_t name_chars(std::string_view utf8);
+
+// What a JSON tree does not keep of well-formed JSON text: a key
+// given twice in one object, slot keys that name one slot ("0" and "00"),
+// half a surrogate pair in a string; each as an error at its JSON path with
+// the line and column of each key.
+void check_json_text(std::string_view json, Diagnostics& d);
 
 // Floats in their shortest form (non-finite ones as the strings the reader
 // takes), colours as "#RRGGBB" where they are one.

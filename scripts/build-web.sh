@@ -6,7 +6,9 @@
 # tests/web/headless_run.cpp twice, built with g++ and with em++ (in Node),
 # and the hashes of their canvases and tables must be the same. Then the
 # player's page (build-web/app/web/labplayer.html, which `labkit pack --web`
-# fills) is tested in headless Chromium by tests/web/page_test.js.
+# fills) is tested in headless Chromium by tests/web/page_test.js, and the
+# studio (build-web/studio.html, written by `labkit studio`) by
+# tests/web/studio_test.js.
 #
 #   scripts/build-web.sh [NATIVE_BUILD_DIR]
 #
@@ -74,6 +76,12 @@ stage "the experiments as pages in headless Chromium"
 pages=0
 node tests/web/page_test.js --labkit "$native/tools/labkit/labkit" --headless "$native/tests/web/lab_headless_run" \
     --page "$web/app/web/labplayer.html" --out "$web/pages" || pages=1
+stage "the studio page in headless Chromium"
+studio=0
+"$native/tools/labkit/labkit" studio -o "$web/studio.html" --force || studio=1
+((studio == 0)) && { node tests/web/studio_test.js --labkit "$native/tools/labkit/labkit" --studio "$web/studio.html" \
+    --out "$web/studio-test" || studio=1; }
 echo "build-web: $((SECONDS - start)) s"
-echo "build-web: $passed experiments passed, $failed failed in Node; the page tests $( ((pages == 0)) && echo passed || echo failed)"
-((failed == 0 && pages == 0))
+echo "build-web: $passed experiments passed, $failed failed in Node; the page tests $( ((pages == 0)) && echo passed || echo failed);" \
+    "the studio tests $( ((studio == 0)) && echo passed || echo failed)"
+((failed == 0 && pages == 0 && studio == 0))

@@ -6,7 +6,7 @@
 
 #include "document/payload.h"
 #include "authoring/packer.h"
-#include "authoring/picture_kit.h"
+#include "scene_json/picture_kit.h"
 #include "authoring/scene_file.h"
 #include "scene_json/sound_kit.h"
 #include "document/picture_check.h"

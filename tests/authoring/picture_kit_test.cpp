@@ -10,8 +10,8 @@
 
 #include "document/payload.h"
 #include "document/picture_check.h"
-#include "authoring/picture_kit.h"
-#include "authoring/pictures/paint.h"
+#include "scene_json/picture_kit.h"
+#include "scene_json/pictures/paint.h"
 #include "authoring/scene_file.h"
 #include "document/scene.h"
 #include "mechanics/balance.h"

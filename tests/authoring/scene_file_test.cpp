@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "authoring/packer.h"
-#include "authoring/picture_kit.h"
+#include "scene_json/picture_kit.h"
 #include "authoring/scene_file.h"
 #include "document/document_io.h"
 #include "document/picture_check.h"

@@ -13,6 +13,7 @@
 
 #include "scene_json/encodings.h"
 #include "scene_json/scene_file.h"
+#include "scene_json/web_page.h"
 
 namespace {
 
@@ -45,6 +46,24 @@ TEST(Base64, SameTextAsQt) {
             for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i);
         const QByteArray q(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
         ASSERT_EQ(base64(b), q.toBase64().toStdString()) << n;
+    }
+}
+
+// Decoding: what the writer wrote comes back, and text that is not base64
+// is refused as Qt's strict decoding refuses it.
+TEST(Base64, DecodesWhatItWritesAndRefusesTheRest) {
+    std::mt19937 rng(7);
+    for (std::size_t n = 0; n < 40; ++n) {
+        std::vector<std::uint8_t> b(n), back;
+        for (auto& x : b) x = std::uint8_t(rng());
+        ASSERT_TRUE(base64_decode(base64(b), back)) << n;
+        EXPECT_EQ(back, b) << n;
+    }
+    for (const char* bad : {"Zm9v*", "Zm 9v", "Zg=a", "Zm9v\n"}) {
+        std::vector<std::uint8_t> out;
+        const QByteArray q(bad);
+        EXPECT_FALSE(QByteArray::fromBase64Encoding(q, QByteArray::AbortOnBase64DecodingErrors)) << bad;
+        EXPECT_FALSE(base64_decode(bad, out)) << bad;
     }
 }
 
@@ -146,6 +165,45 @@ TEST(StateJson, TheTablesAsSceneJson) {
   "stillPictures": [{"used": 1, "x": 3}]
 }
 )");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+// The studio page carries the player's page as base64 in its element; a
+// page without its mark, or a player page that is none, is refused.
+TEST(StudioPage, CarriesThePlayersPageAndRefusesWhatIsNotOne) {
+    const std::string studio = std::string("<html>") + std::string(kStudioPageMarker) +
+                               "<script id=\"lab-player-page\" type=\"application/octet-stream\"></script>tail";
+    const std::string player = std::string(kWebPageMarker) +
+                               "<script id=\"lab-payload\" type=\"application/octet-stream\"></script>";
+    std::string problem;
+    const auto filled = fill_studio_page(bytes(studio), bytes(player), problem);
+    ASSERT_TRUE(filled) << problem;
+    const std::string text(filled->begin(), filled->end());
+    const std::string open = "<script id=\"lab-player-page\" type=\"application/octet-stream\">";
+    const std::size_t from = text.find(open) + open.size();
+    const std::size_t to = text.find("</script>tail");
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(text.substr(0, from), "<html>" + std::string(kStudioPageMarker) + open);
+    // Base64 in lines: the player's page, byte for byte.
+    std::string inside;
+    for (char c : text.substr(from, to - from))
+        if (c != '\n') inside += c;
+    std::vector<std::uint8_t> page;
+    ASSERT_TRUE(base64_decode(inside, page));
+    EXPECT_EQ(page, bytes(player));
+    // Filled again, the old player page is replaced.
+    const auto again = fill_studio_page(*filled, bytes(player), problem);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *filled);
+    EXPECT_FALSE(fill_studio_page(bytes("<html>no mark</html>"), bytes(player), problem));
+    EXPECT_EQ(problem, "not a studio page (it lacks the studio's mark or its player-page element)");
+    EXPECT_FALSE(fill_studio_page(bytes(studio), bytes("<html></html>"), problem));
+    EXPECT_EQ(problem, "not a labplayer page (it lacks the player's mark or its payload element)");
 }
 
 }  // namespace

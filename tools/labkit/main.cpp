@@ -25,7 +25,7 @@
 #include "scene_json/sound_kit.h"
 #include "tools/labkit/outputs.h"
 #include "tools/labkit/render.h"
-#include "tools/labkit/web_page.h"
+#include "scene_json/web_page.h"
 
 namespace {
 
@@ -42,6 +42,12 @@ usage:
       (labplayer.html, made by scripts/build-web.sh; --player names another)
       with the payload inline. A packed player or page given instead of a
       scene file is repacked with its own payload.
+  labkit studio -o OUT.html [--studio PATH] [--player PATH] [--force]
+      Writes the studio: one HTML page, offline, in which a teacher
+      composes an experiment by placing apparatus, saves its scene file
+      and exports its page. The studio page (labstudio.html) and the
+      player's page it exports into are the browser build's
+      (scripts/build-web.sh); --studio and --player name others.
   labkit dump FILE [-o OUT.json] [--force]
       Prints the scene file of a packed player, a player page or of a bare document.
       Pictures are written inline as data: URIs; dump and pack round-trip.
@@ -531,6 +537,45 @@ int cmd_run(int argc, char** argv) {
     fail("the player ended by signal " + std::to_string(WTERMSIG(status)));
 }
 
+// The studio page the browser build made: the one named, the one beside
+// labkit, or the one in this source tree's browser build.
+std::vector<std::uint8_t> studio_page_bytes(const Args& a, OutputRules& rules) {
+    std::string path;
+    if (const std::string* p = a.get("--studio")) {
+        path = *p;
+    } else {
+        std::vector<std::string> candidates{self_dir() + "/labstudio.html"};
+#ifdef LAB_STUDIO_PAGE
+        candidates.push_back(LAB_STUDIO_PAGE);
+#endif
+        for (const std::string& c : candidates) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(c, ec)) {
+                path = c;
+                break;
+            }
+        }
+        if (path.empty())
+            fail("no studio page (labstudio.html) found: make it with scripts/build-web.sh, or name one with "
+                 "--studio PATH");
+    }
+    return read_input(path, "the studio page", kPlayerInput, rules);
+}
+
+int cmd_studio(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {"-o", "--player", "--studio"}, {"--force"});
+    if (!a.positional.empty() || !a.get("-o"))
+        fail("usage: labkit studio -o OUT.html [--studio PATH] [--player PATH] [--force]");
+    OutputRules rules = rules_of(a);
+    const auto studio = studio_page_bytes(a, rules);
+    const auto page = page_bytes(a, rules);
+    std::string problem;
+    const auto filled = fill_studio_page(studio, page, problem);
+    if (!filled) fail(problem);
+    write_out(*a.get("-o"), *filled, OutputKind::Page, rules);
+    return 0;
+}
+
 int cmd_sounds(int argc, char** argv) {
     const Args a = parse_args(argc, argv, 2, {}, {"--force"});
     if (a.positional.size() != 1) fail("usage: labkit sounds DIR [--force]");
@@ -583,6 +628,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (cmd == "sounds") return cmd_sounds(argc, argv);
+        if (cmd == "studio") return cmd_studio(argc, argv);
         fail(cmd.empty() ? "no command given (see labkit --help)" : "unknown command \"" + cmd + "\" (see labkit --help)");
     } catch (const Failure& f) {
         std::cerr << "labkit: " << f.text << "\n";

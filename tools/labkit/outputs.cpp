@@ -1,5 +1,5 @@
 #include "tools/labkit/outputs.h"
-#include "tools/labkit/web_page.h"
+#include "scene_json/web_page.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
