@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -250,6 +252,74 @@ TEST(FitWindow, AHighlightedMenuItemLetsTheTicksRunWhileTheMenuIsOpen) {
     QTest::mouseClick(win.rig.view(), Qt::RightButton, {}, QPoint(20, 680));
     EXPECT_EQ(heldWhileOpen, 0);
     EXPECT_EQ(runWhileOpen, 1);
+}
+
+
+// Every sample and its English twin on every screen, a while into the run
+// with its lamps lit, then with the help over it and, for the submarine,
+// with its dialog open beside the tank (the dialog's own pixels put on a
+// picture of the screen where it opened): the shots that a pupil would see,
+// kept to be looked at. The help and the dialog stay within the screen.
+TEST(FitWindow, EverySampleAndTwinMidRunWithItsHelpAndDialog) {
+    struct Screen {
+        int w, h;
+    };
+    const std::string root = std::string(LAB_SOURCE_DIR) + "/experiments";
+    QStringList scenes;
+    for (const QString& f : QDir(QString::fromStdString(root)).entryList({"*.json"}, QDir::Files)) scenes << f.chopped(5);
+    for (const QString& f : QDir(QString::fromStdString(root + "/en")).entryList({"*.json"}, QDir::Files))
+        scenes << "en/" + f.chopped(5);
+    ASSERT_GT(scenes.size(), 1);
+    for (const QString& file : scenes) {
+        const std::string scene = file.toStdString();
+        std::string shotName = scene;
+        std::replace(shotName.begin(), shotName.end(), '/', '-');
+        for (Screen s : {Screen{800, 600}, Screen{1280, 800}, Screen{1920, 1080}, Screen{3840, 2160}}) {
+            const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+            SCOPED_TRACE(scene + " " + size);
+            SampleWindow win(scene.c_str(), s.w, s.h);
+            ASSERT_TRUE(win.shown);
+            TForm1& f = win.rig.window.form;
+            for (int i = 0; i < kScanSlots && used(f.scene.JiuJingDeng[i]); ++i) {
+                f.scene.selKind = kind::Lamp;
+                f.scene.selIndex = i;
+                f.N1Click();
+            }
+            f.scene.selKind = kind::None;
+            for (int t = 0; t < 300; ++t) {
+                win.rig.platform.now += 50;
+                f.Timer1Timer();
+            }
+            win.rig.window.after_event();
+            QCoreApplication::processEvents();
+            keep(win.shot(), "run-" + shotName + "-" + size);
+            QTest::keyClick(&win.rig.window, Qt::Key_F1);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(f.helpShown);
+            keep(win.shot(), "help-" + shotName + "-" + size);
+            QTest::keyClick(&win.rig.window, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (f.scene.QianShuiTing.used != 1) continue;
+            f.scene.selKind = kind::SubmarineTank;
+            QImage screen(s.w, s.h, QImage::Format_RGB32);
+            QRect dialog;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* d = QApplication::activeModalWidget()) {
+                    dialog = d->frameGeometry();
+                    screen.fill(Qt::darkGray);
+                    QPainter p(&screen);
+                    p.drawImage(win.rig.view()->mapToGlobal(QPoint(0, 0)), win.shot());
+                    p.fillRect(dialog, QColor(90, 90, 90));
+                    p.drawImage(d->geometry().topLeft(), d->grab().toImage());
+                    d->close();
+                }
+            });
+            f.PopupMenu_propertyClick();
+            ASSERT_FALSE(dialog.isEmpty());
+            EXPECT_TRUE(QRect(0, 0, s.w, s.h).contains(dialog));
+            keep(screen, "dialog-" + shotName + "-" + size);
+        }
+    }
 }
 
 }  // namespace
