@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/tform1.h"
 #include "app/texts.h"
@@ -13,6 +14,7 @@ namespace {
 struct KindHelp {
     int kind;
     Twin line;
+    Twin withoutBalance{nullptr, nullptr};  // where the scene has no balance
 };
 
 constexpr KindHelp kKindHelp[] = {
@@ -29,21 +31,25 @@ constexpr KindHelp kKindHelp[] = {
     {kind::SpringScale,
      {"弹簧测力计：拖动移动，把钩码挂到它的挂钩上读数。",
       "Spring scale: drag to move it; hang a hook weight on its hook to read the force."}},
-    {kind::HookWeight,
-     {"钩码：拖动，放到弹簧测力计、滑轮组、杠杆的挂钩或另一个钩码下挂上。",
-      "Hook weight: drag it onto the hook of a spring scale, a pulley block, the lever or another hook weight."}},
+    // Its holders are named from those present (hook_weight_line).
+    {kind::HookWeight, {"", ""}},
     {kind::Beaker,
      {"烧杯：拖动移动，可放到天平盘上；右击后选“倾倒液体”倾倒或扶正。",
-      "Beaker: drag to move it, or onto a balance pan; right-click it and choose Pour liquid to tilt or right it."}},
+      "Beaker: drag to move it, or onto a balance pan; right-click it and choose Pour liquid to tilt or right it."},
+     {"烧杯：拖动移动；右击后选“倾倒液体”倾倒或扶正。",
+      "Beaker: drag to move it; right-click it and choose Pour liquid to tilt or right it."}},
     {kind::Cylinder,
      {"量筒：拖动移动；右击后选“倾倒液体”放倒或扶正。",
       "Measuring cylinder: drag to move it; right-click it and choose Pour liquid to lay it down or stand it up."}},
     {kind::Cup,
-     {"杯子：拖动移动，可放到天平盘上。", "Cup: drag to move it, or onto a balance pan."}},
+     {"杯子：拖动移动，可放到天平盘上。", "Cup: drag to move it, or onto a balance pan."},
+     {"杯子：拖动移动。", "Cup: drag to move it."}},
     {kind::StoneBlock,
-     {"石块：拖动，放进容器的口或天平盘上。", "Stone: drag it into a container's mouth or onto a balance pan."}},
+     {"石块：拖动，放进容器的口或天平盘上。", "Stone: drag it into a container's mouth or onto a balance pan."},
+     {"石块：拖动，放进容器的口。", "Stone: drag it into a container's mouth."}},
     {kind::WoodBlock,
-     {"木块：拖动，放进容器的口或天平盘上。", "Wood block: drag it into a container's mouth or onto a balance pan."}},
+     {"木块：拖动，放进容器的口或天平盘上。", "Wood block: drag it into a container's mouth or onto a balance pan."},
+     {"木块：拖动，放进容器的口。", "Wood block: drag it into a container's mouth."}},
     {kind::Lamp,
      {"酒精灯：拖动移动；右击后点燃或熄灭。", "Spirit lamp: drag to move it; right-click it to light or put it out."}},
     {kind::IronStand,
@@ -64,6 +70,33 @@ constexpr KindHelp kKindHelp[] = {
     {kind::Chart,
      {"温度图表：单击它的按钮开始或清除记录。", "Temperature chart: click its buttons to start or clear the record."}},
 };
+
+// The holders a hook weight can hang on, in the order the help names them.
+struct Holder {
+    int kind;
+    Twin name;
+};
+constexpr Holder kHolders[] = {
+    {kind::SpringScale, {"弹簧测力计", "a spring scale"}},
+    {kind::PulleyBlock, {"滑轮组", "a pulley block"}},
+    {kind::Lever, {"杠杆", "the lever"}},
+};
+
+std::string hook_weight_line(const Scene& s) {
+    std::vector<const Holder*> present;
+    for (const Holder& h : kHolders)
+        if (kind_present(s, h.kind)) present.push_back(&h);
+    const bool en = s.language == Language::English;
+    std::string names;
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        if (i > 0) names += en ? ", " : "、";
+        names += text(present[i]->name, s.language);
+    }
+    if (en)
+        return present.empty() ? "Hook weight: drag it onto another hook weight to hang it below."
+                               : "Hook weight: drag it onto the hook of " + names + " or another hook weight.";
+    return present.empty() ? "钩码：拖动，挂到另一个钩码下。" : "钩码：拖动，放到" + names + "的挂钩或另一个钩码下挂上。";
+}
 
 }  // namespace
 
@@ -141,8 +174,14 @@ std::vector<TForm1::HelpLine> TForm1::help_lines() const {
     std::vector<HelpLine> out;
     out.push_back({text(texts::kHelpTitle, scene.language), true});
     out.push_back({text(texts::kHelpApparatusHeading, scene.language), true});
-    for (const KindHelp& k : kKindHelp)
-        if (kind_present(scene, k.kind)) out.push_back({text(k.line, scene.language)});
+    const bool balance = kind_present(scene, kind::Balance);
+    for (const KindHelp& k : kKindHelp) {
+        if (!kind_present(scene, k.kind)) continue;
+        if (k.kind == kind::HookWeight)
+            out.push_back({hook_weight_line(scene)});
+        else
+            out.push_back({text(!balance && k.withoutBalance.zh ? k.withoutBalance : k.line, scene.language)});
+    }
     out.push_back({text(texts::kHelpMenu, scene.language)});
     out.push_back({text(texts::kHelpKeysHeading, scene.language), true});
     for (const Twin& k : texts::kHelpKeys) out.push_back({text(k, scene.language)});

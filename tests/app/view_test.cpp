@@ -254,6 +254,10 @@ TEST(Help, ListsWhatThePupilCanDoWithTheApparatusPresent) {
         {"submarine", {"潜水艇：", "属性"}, {"钩码："}, {Text::MenuProperties}},
         {"balance-density", {"天平：", "砝码", "量筒：", "石块："}, {"潜水艇："}, {Text::MenuPour}},
         {"en/submarine", {"Submarine:", "Properties"}, {"Hook weight:"}, {Text::MenuProperties, Text::MenuExit}},
+        // Where the scene lacks an apparatus the help names it nowhere.
+        {"pulleys", {"钩码：拖动，放到滑轮组的挂钩"}, {"弹簧测力计", "杠杆", "天平"}, general},
+        {"en/archimedes", {"Cup: drag to move it.", "Stone: drag it into a container's mouth."}, {"balance"}, general},
+        {"en/heavy", {"the hook of a spring scale, a pulley block, the lever or", "onto a balance pan"}, {}, general},
         {"en/liquid-pressure", {"Beaker:", "Measuring cylinder:", "Pressure gauge:"}, {"Lever:"},
          {Text::MenuPour, Text::MenuStaticDynamic}},
     };
