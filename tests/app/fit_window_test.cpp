@@ -1,8 +1,8 @@
-// The Qt window showing every sample experiment fitted to screens from
-// 800 x 600 to 3840 x 2160: the screenshot holds the whole scene, scaled with its
-// aspect kept and centred on white; and the window's keys and menus reach
-// the window logic. The screenshots are kept in the build folder
-// (fit-shots/) to be looked at.
+// The Qt window showing every sample experiment and its English twin
+// fitted to screens from 800 x 600 to 3840 x 2160: the screenshot holds the
+// whole scene, scaled with its aspect kept and centred on white; and the
+// window's keys and menus reach the window logic. The screenshots are kept
+// in the build folder (fit-shots/) to be looked at.
 #include <QAction>
 #include <QApplication>
 #include <QScreen>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
@@ -65,22 +66,37 @@ void keep(const QImage& img, const std::string& name) {
     img.save(QString::fromStdString(std::string(LAB_SHOT_DIR) + "/" + name + ".png"));
 }
 
+// The samples, then their English twins ("en/NAME"), each as SampleWindow
+// takes it.
+std::vector<std::string> sample_names() {
+    const std::string root = std::string(LAB_SOURCE_DIR) + "/experiments";
+    std::vector<std::string> names;
+    for (const QString& f : QDir(QString::fromStdString(root)).entryList({"*.json"}, QDir::Files))
+        names.push_back(f.chopped(5).toStdString());
+    for (const QString& f : QDir(QString::fromStdString(root + "/en")).entryList({"*.json"}, QDir::Files))
+        names.push_back("en/" + f.chopped(5).toStdString());
+    return names;
+}
+
+// A shot's file name for a sample: "en/lever" gives "en-lever".
+std::string shot_name(std::string scene) {
+    std::replace(scene.begin(), scene.end(), '/', '-');
+    return scene;
+}
+
 TEST(FitWindow, TheScreenshotShowsTheWholeSceneOnEveryScreen) {
+    ASSERT_GT(sample_names().size(), 1u);
     struct Screen {
         int w, h;
     };
-    const QStringList scenes =
-        QDir(QString::fromStdString(std::string(LAB_SOURCE_DIR) + "/experiments")).entryList({"*.json"}, QDir::Files);
-    ASSERT_FALSE(scenes.isEmpty());
-    for (const QString& file : scenes) {
-        const std::string scene = file.chopped(5).toStdString();
+    for (const std::string& scene : sample_names()) {
         for (Screen s : {Screen{800, 600}, Screen{1280, 800}, Screen{1920, 1080}, Screen{3840, 2160}}) {
             SCOPED_TRACE(scene + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
             SampleWindow win(scene.c_str(), s.w, s.h);
             ASSERT_TRUE(win.shown);
             const TForm1& f = win.rig.window.form;
             const QImage img = win.shot();
-            keep(img, scene + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
+            keep(img, shot_name(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
             const int vw = img.width(), vh = img.height();
             ASSERT_EQ(vh, s.h - StatusPanels::kHeight);
             // The scene's own size, whole, scaled to touch two sides of the
@@ -264,16 +280,8 @@ TEST(FitWindow, EverySampleAndTwinMidRunWithItsHelpAndDialog) {
     struct Screen {
         int w, h;
     };
-    const std::string root = std::string(LAB_SOURCE_DIR) + "/experiments";
-    QStringList scenes;
-    for (const QString& f : QDir(QString::fromStdString(root)).entryList({"*.json"}, QDir::Files)) scenes << f.chopped(5);
-    for (const QString& f : QDir(QString::fromStdString(root + "/en")).entryList({"*.json"}, QDir::Files))
-        scenes << "en/" + f.chopped(5);
-    ASSERT_GT(scenes.size(), 1);
-    for (const QString& file : scenes) {
-        const std::string scene = file.toStdString();
-        std::string shotName = scene;
-        std::replace(shotName.begin(), shotName.end(), '/', '-');
+    for (const std::string& scene : sample_names()) {
+        const std::string shotName = shot_name(scene);
         for (Screen s : {Screen{800, 600}, Screen{1280, 800}, Screen{1920, 1080}, Screen{3840, 2160}}) {
             const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
             SCOPED_TRACE(scene + " " + size);
