@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/tform1.h"
 #include "app/texts.h"
@@ -13,6 +14,7 @@ namespace {
 struct KindHelp {
     int kind;
     Twin line;
+    Twin withoutBalance{nullptr, nullptr};  // where the scene has no balance
 };
 
 constexpr KindHelp kKindHelp[] = {
@@ -29,21 +31,25 @@ constexpr KindHelp kKindHelp[] = {
     {kind::SpringScale,
      {"弹簧测力计：拖动移动，把钩码挂到它的挂钩上读数。",
       "Spring scale: drag to move it; hang a hook weight on its hook to read the force."}},
-    {kind::HookWeight,
-     {"钩码：拖动，放到弹簧测力计、滑轮组、杠杆的挂钩或另一个钩码下挂上。",
-      "Hook weight: drag it onto the hook of a spring scale, a pulley block, the lever or another hook weight."}},
+    // Its holders are named from those present (hook_weight_line).
+    {kind::HookWeight, {"", ""}},
     {kind::Beaker,
      {"烧杯：拖动移动，可放到天平盘上；右击后选“倾倒液体”倾倒或扶正。",
-      "Beaker: drag to move it, or onto a balance pan; right-click it and choose 倾倒液体 to tilt or right it."}},
+      "Beaker: drag to move it, or onto a balance pan; right-click it and choose Pour liquid to tilt or right it."},
+     {"烧杯：拖动移动；右击后选“倾倒液体”倾倒或扶正。",
+      "Beaker: drag to move it; right-click it and choose Pour liquid to tilt or right it."}},
     {kind::Cylinder,
      {"量筒：拖动移动；右击后选“倾倒液体”放倒或扶正。",
-      "Measuring cylinder: drag to move it; right-click it and choose 倾倒液体 to lay it down or stand it up."}},
+      "Measuring cylinder: drag to move it; right-click it and choose Pour liquid to lay it down or stand it up."}},
     {kind::Cup,
-     {"杯子：拖动移动，可放到天平盘上。", "Cup: drag to move it, or onto a balance pan."}},
+     {"杯子：拖动移动，可放到天平盘上。", "Cup: drag to move it, or onto a balance pan."},
+     {"杯子：拖动移动。", "Cup: drag to move it."}},
     {kind::StoneBlock,
-     {"石块：拖动，放进容器的口或天平盘上。", "Stone: drag it into a container's mouth or onto a balance pan."}},
+     {"石块：拖动，放进容器的口或天平盘上。", "Stone: drag it into a container's mouth or onto a balance pan."},
+     {"石块：拖动，放进容器的口。", "Stone: drag it into a container's mouth."}},
     {kind::WoodBlock,
-     {"木块：拖动，放进容器的口或天平盘上。", "Wood block: drag it into a container's mouth or onto a balance pan."}},
+     {"木块：拖动，放进容器的口或天平盘上。", "Wood block: drag it into a container's mouth or onto a balance pan."},
+     {"木块：拖动，放进容器的口。", "Wood block: drag it into a container's mouth."}},
     {kind::Lamp,
      {"酒精灯：拖动移动；右击后点燃或熄灭。", "Spirit lamp: drag to move it; right-click it to light or put it out."}},
     {kind::IronStand,
@@ -54,7 +60,7 @@ constexpr KindHelp kKindHelp[] = {
      {"压强计：拖动探头放进液体。", "Pressure gauge: drag its probe into the liquid."}},
     {kind::Submarine,
      {"潜水艇：可拖动；右击水槽后选“属性”调节吸水、排水。",
-      "Submarine: drag it; right-click the tank and choose 属性 to take in or let out water."}},
+      "Submarine: drag it; right-click the tank and choose Properties to let water in or out."}},
     {kind::Balloon, {"热气球：拖动移动。", "Hot-air balloon: drag to move it."}},
     {kind::Barometer, {"气压计：拖动移动。", "Barometer: drag to move it."}},
     {kind::Ruler, {"直尺：拖动，放到要量的物体旁。", "Ruler: drag it beside what you measure."}},
@@ -64,6 +70,33 @@ constexpr KindHelp kKindHelp[] = {
     {kind::Chart,
      {"温度图表：单击它的按钮开始或清除记录。", "Temperature chart: click its buttons to start or clear the record."}},
 };
+
+// The holders a hook weight can hang on, in the order the help names them.
+struct Holder {
+    int kind;
+    Twin name;
+};
+constexpr Holder kHolders[] = {
+    {kind::SpringScale, {"弹簧测力计", "a spring scale"}},
+    {kind::PulleyBlock, {"滑轮组", "a pulley block"}},
+    {kind::Lever, {"杠杆", "the lever"}},
+};
+
+std::string hook_weight_line(const Scene& s) {
+    std::vector<const Holder*> present;
+    for (const Holder& h : kHolders)
+        if (kind_present(s, h.kind)) present.push_back(&h);
+    const bool en = s.language == Language::English;
+    std::string names;
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        if (i > 0) names += en ? ", " : "、";
+        names += text(present[i]->name, s.language);
+    }
+    if (en)
+        return present.empty() ? "Hook weight: drag it onto another hook weight to hang it below."
+                               : "Hook weight: drag it onto the hook of " + names + " or another hook weight.";
+    return present.empty() ? "钩码：拖动，挂到另一个钩码下。" : "钩码：拖动，放到" + names + "的挂钩或另一个钩码下挂上。";
+}
 
 }  // namespace
 
@@ -141,8 +174,14 @@ std::vector<TForm1::HelpLine> TForm1::help_lines() const {
     std::vector<HelpLine> out;
     out.push_back({text(texts::kHelpTitle, scene.language), true});
     out.push_back({text(texts::kHelpApparatusHeading, scene.language), true});
-    for (const KindHelp& k : kKindHelp)
-        if (kind_present(scene, k.kind)) out.push_back({text(k.line, scene.language)});
+    const bool balance = kind_present(scene, kind::Balance);
+    for (const KindHelp& k : kKindHelp) {
+        if (!kind_present(scene, k.kind)) continue;
+        if (k.kind == kind::HookWeight)
+            out.push_back({hook_weight_line(scene)});
+        else
+            out.push_back({text(!balance && k.withoutBalance.zh ? k.withoutBalance : k.line, scene.language)});
+    }
     out.push_back({text(texts::kHelpMenu, scene.language)});
     out.push_back({text(texts::kHelpKeysHeading, scene.language), true});
     for (const Twin& k : texts::kHelpKeys) out.push_back({text(k, scene.language)});
@@ -152,34 +191,61 @@ std::vector<TForm1::HelpLine> TForm1::help_lines() const {
 
 namespace {
 
+struct WrappedLine {
+    std::string text;
+    bool heading = false;
+    bool continued = false;  // the rest of the line above
+};
+
 // A line broken where it may be (after Chinese punctuation or a space) into
 // lines no wider than `width`; a piece wider on its own stays whole.
 template <class Measure>
-std::vector<std::string> wrapped(const std::string& line, int width, Measure measure) {
+void wrap_into(const TForm1::HelpLine& line, int width, Measure measure, std::vector<WrappedLine>& out) {
+    const std::string& text = line.text;
     std::vector<std::string> pieces;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        const unsigned char b = static_cast<unsigned char>(line[i]);
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
         const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-        const std::string_view ch(line.data() + i, std::min(n, line.size() - i));
+        const std::string_view ch(text.data() + i, std::min(n, text.size() - i));
         i += ch.size();
         if (ch == " " || ch == "，" || ch == "；" || ch == "、" || ch == "：" || ch == "。") {
-            pieces.push_back(line.substr(start, i - start));
+            pieces.push_back(text.substr(start, i - start));
             start = i;
         }
     }
-    if (start < line.size()) pieces.push_back(line.substr(start));
-    std::vector<std::string> out;
+    if (start < text.size()) pieces.push_back(text.substr(start));
     std::string current;
+    bool continued = false;
     for (const std::string& p : pieces) {
         if (!current.empty() && measure(current + p) > width) {
-            out.push_back(current);
+            out.push_back({current, line.heading, continued});
             current = "    ";  // a continued line is indented
+            continued = true;
         }
         current += p;
     }
-    if (!current.empty()) out.push_back(current);
-    return out;
+    if (!current.empty()) out.push_back({current, line.heading, continued});
+}
+
+// Where the wrapped lines split into `columns` columns of about the same
+// height: before a line that starts an entry, and never right after a
+// heading. Each column is [starts[k], starts[k + 1]).
+std::vector<std::size_t> column_starts(const std::vector<WrappedLine>& lines, int columns) {
+    std::vector<std::size_t> starts{0};
+    for (int k = 1; k < columns; ++k) {
+        const std::size_t want = lines.size() * std::size_t(k) / std::size_t(columns);
+        std::size_t best = 0;
+        for (std::size_t i = starts.back() + 1; i < lines.size(); ++i) {
+            if (lines[i].continued || lines[i - 1].heading) continue;
+            const auto off = [&](std::size_t j) { return j > want ? j - want : want - j; };
+            if (best == 0 || off(i) < off(best)) best = i;
+        }
+        if (best == 0) break;
+        starts.push_back(best);
+    }
+    starts.push_back(lines.size());
+    return starts;
 }
 
 }  // namespace
@@ -191,53 +257,86 @@ void TForm1::draw_help() {
     const Canvas::State before = c.state();
     // Characters of 15 view pixels whatever the scale, larger on a tall
     // screen (a 48th of it, to be read from the back of a classroom); lines
-    // broken to the canvas's width, and smaller characters only where the
-    // panel would still not fit.
+    // broken to the canvas's width. Where one column would not fit at that
+    // size, two or three side by side, whichever lets the characters be
+    // largest; smaller characters only where the panel would still not fit.
     const double scale = fit.width > 0 ? double(fit.width) / w : 1.0;
     const double onScreen = std::max(15.0, (viewHeight > 0 ? viewHeight : h) / 48.0);
-    int px = std::clamp(int(std::lround(onScreen / scale)), 8, 400);
-    std::vector<HelpLine> lines;
-    int pad = 0, lineH = 0, textW = 0, panelW = 0, panelH = 0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
+    const int wanted = std::clamp(int(std::lround(onScreen / scale)), 8, 400);
+    const std::vector<HelpLine> source = help_lines();
+    struct Layout {
+        int px = 0, pad = 0, gap = 0, lineH = 0, panelW = 0, panelH = 0;
+        std::vector<WrappedLine> lines;
+        std::vector<std::size_t> starts;
+        std::vector<int> widths;  // of each column's text
+    };
+    auto set_font = [&c](int px, bool heading) {
         c.font.name = "宋体";
         c.font.charset = 134;  // GB2312
         c.font.pitch = 0;
         c.font.height = -px;
-        pad = px;
-        const int room = int(w * 0.96) - 2 * pad;
-        lines.clear();
-        textW = 0;
-        for (const HelpLine& l : help_lines()) {
-            c.font.style = l.heading ? 1 : 0;
-            for (std::string& part : wrapped(l.text, room, [&c](const std::string& t) { return c.text_width(t); })) {
-                textW = std::max(textW, c.text_width(part));
-                lines.push_back({std::move(part), l.heading});
+        c.font.style = heading ? 1 : 0;
+    };
+    auto lay_out = [&](int columns) {
+        Layout l;
+        l.px = wanted;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            l.pad = l.px;
+            l.gap = 2 * l.px;
+            const int room = (int(w * 0.96) - 2 * l.pad - (columns - 1) * l.gap) / columns;
+            l.lines.clear();
+            for (const HelpLine& line : source) {
+                set_font(l.px, line.heading);
+                wrap_into(line, room, [&c](const std::string& t) { return c.text_width(t); }, l.lines);
             }
+            l.starts = column_starts(l.lines, columns);
+            l.widths.assign(l.starts.size() - 1, 0);
+            std::size_t tallest = 0;
+            for (std::size_t k = 0; k + 1 < l.starts.size(); ++k) {
+                tallest = std::max(tallest, l.starts[k + 1] - l.starts[k]);
+                for (std::size_t i = l.starts[k]; i < l.starts[k + 1]; ++i) {
+                    set_font(l.px, l.lines[i].heading);
+                    l.widths[k] = std::max(l.widths[k], c.text_width(l.lines[i].text));
+                }
+            }
+            set_font(l.px, false);
+            l.lineH = std::max(l.px + 2, c.text_height("国") * 4 / 3);
+            l.panelW = 2 * l.pad + (int(l.widths.size()) - 1) * l.gap;
+            for (int cw : l.widths) l.panelW += cw;
+            l.panelH = int(tallest) * l.lineH + 2 * l.pad;
+            const double over = std::max(double(l.panelW) / (w * 0.96), double(l.panelH) / (h * 0.96));
+            if (over <= 1.0 || l.px <= 8) break;
+            l.px = std::max(8, int(l.px / std::max(over, 1.05)));
         }
-        lineH = std::max(px + 2, c.text_height("国") * 4 / 3);
-        panelW = textW + 2 * pad;
-        panelH = int(lines.size()) * lineH + 2 * pad;
-        const double over = std::max(double(panelW) / (w * 0.96), double(panelH) / (h * 0.96));
-        if (over <= 1.0 || px <= 8) break;
-        px = std::max(8, int(px / std::max(over, 1.05)));
+        return l;
+    };
+    Layout l = lay_out(1);
+    for (int columns = 2; columns <= 3 && l.px < wanted; ++columns) {
+        Layout more = lay_out(columns);
+        if (more.px > l.px) l = std::move(more);
     }
-    const int left = std::max(0, (w - panelW) / 2);
-    const int top = std::max(0, (h - panelH) / 2);
+    helpTextPx = l.px;
+    const int left = std::max(0, (w - l.panelW) / 2);
+    const int top = std::max(0, (h - l.panelH) / 2);
     c.penColor = 0x00606060;
-    c.penWidth = std::max(1, px / 8);
+    c.penWidth = std::max(1, l.px / 8);
     c.brushColor = 0x00F4FAFF;
     c.brushStyle = BrushStyle::Solid;
-    c.rectangle(left, top, left + panelW, top + panelH);
+    c.rectangle(left, top, left + l.panelW, top + l.panelH);
     c.brushStyle = BrushStyle::Clear;
-    int y = top + pad;
-    for (const HelpLine& l : lines) {
-        c.font.style = l.heading ? 1 : 0;
-        c.font.color = l.heading ? Color(0x00800000) : color::Black;
-        c.text_out(left + pad, y, l.text);
-        y += lineH;
+    int x = left + l.pad;
+    for (std::size_t k = 0; k + 1 < l.starts.size(); ++k) {
+        int y = top + l.pad;
+        for (std::size_t i = l.starts[k]; i < l.starts[k + 1]; ++i) {
+            set_font(l.px, l.lines[i].heading);
+            c.font.color = l.lines[i].heading ? Color(0x00800000) : color::Black;
+            c.text_out(x, y, l.lines[i].text);
+            y += l.lineH;
+        }
+        x += l.widths[k] + l.gap;
     }
     c.set_state(before);
-    note_changed(Rect{left, top, left + panelW, top + panelH});
+    note_changed(Rect{left, top, left + l.panelW, top + l.panelH});
 }
 
 Rect TForm1::submarine_view_rect() const {

@@ -28,6 +28,6 @@ inline constexpr Twin kHelpKeys[] = {
 };
 inline constexpr Twin kHelpApparatusHeading{"本实验的器材", "The apparatus of this experiment"};
 inline constexpr Twin kHelpMenu{"右击空白处：静态/动态、退出及以上命令。",
-                                "Right-click an empty place: static/dynamic, quit and the commands above."};
+                                "Right-click an empty place: Static/Dynamic, Exit and the commands above."};
 
 }  // namespace texts

@@ -231,6 +231,8 @@ public:
     void show_help();
     void hide_help();
     void draw_help();
+    // The help's character height in canvas pixels, as last drawn.
+    int helpTextPx = 0;
     // The lines the help lists for this scene: what a pupil can drag, drop
     // and right-click for each kind present, then the keys.
     struct HelpLine {

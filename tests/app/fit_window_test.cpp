@@ -1,21 +1,24 @@
-// The Qt window showing every sample experiment fitted to screens from
-// 800 x 600 to 3840 x 2160: the screenshot holds the whole scene, scaled with its
-// aspect kept and centred on white; and the window's keys and menus reach
-// the window logic. The screenshots are kept in the build folder
-// (fit-shots/) to be looked at.
+// The Qt window showing every sample experiment and its English twin
+// fitted to screens from 800 x 600 to 3840 x 2160: the screenshot holds the
+// whole scene, scaled with its aspect kept and centred on white; and the
+// window's keys and menus reach the window logic. The screenshots are kept
+// in the build folder (fit-shots/) to be looked at.
 #include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
@@ -63,22 +66,37 @@ void keep(const QImage& img, const std::string& name) {
     img.save(QString::fromStdString(std::string(LAB_SHOT_DIR) + "/" + name + ".png"));
 }
 
+// The samples, then their English twins ("en/NAME"), each as SampleWindow
+// takes it.
+std::vector<std::string> sample_names() {
+    const std::string root = std::string(LAB_SOURCE_DIR) + "/experiments";
+    std::vector<std::string> names;
+    for (const QString& f : QDir(QString::fromStdString(root)).entryList({"*.json"}, QDir::Files))
+        names.push_back(f.chopped(5).toStdString());
+    for (const QString& f : QDir(QString::fromStdString(root + "/en")).entryList({"*.json"}, QDir::Files))
+        names.push_back("en/" + f.chopped(5).toStdString());
+    return names;
+}
+
+// A shot's file name for a sample: "en/lever" gives "en-lever".
+std::string shot_name(std::string scene) {
+    std::replace(scene.begin(), scene.end(), '/', '-');
+    return scene;
+}
+
 TEST(FitWindow, TheScreenshotShowsTheWholeSceneOnEveryScreen) {
+    ASSERT_GT(sample_names().size(), 1u);
     struct Screen {
         int w, h;
     };
-    const QStringList scenes =
-        QDir(QString::fromStdString(std::string(LAB_SOURCE_DIR) + "/experiments")).entryList({"*.json"}, QDir::Files);
-    ASSERT_FALSE(scenes.isEmpty());
-    for (const QString& file : scenes) {
-        const std::string scene = file.chopped(5).toStdString();
+    for (const std::string& scene : sample_names()) {
         for (Screen s : {Screen{800, 600}, Screen{1280, 800}, Screen{1920, 1080}, Screen{3840, 2160}}) {
             SCOPED_TRACE(scene + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
             SampleWindow win(scene.c_str(), s.w, s.h);
             ASSERT_TRUE(win.shown);
             const TForm1& f = win.rig.window.form;
             const QImage img = win.shot();
-            keep(img, scene + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
+            keep(img, shot_name(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h));
             const int vw = img.width(), vh = img.height();
             ASSERT_EQ(vh, s.h - StatusPanels::kHeight);
             // The scene's own size, whole, scaled to touch two sides of the
@@ -250,6 +268,66 @@ TEST(FitWindow, AHighlightedMenuItemLetsTheTicksRunWhileTheMenuIsOpen) {
     QTest::mouseClick(win.rig.view(), Qt::RightButton, {}, QPoint(20, 680));
     EXPECT_EQ(heldWhileOpen, 0);
     EXPECT_EQ(runWhileOpen, 1);
+}
+
+
+// Every sample and its English twin on every screen, a while into the run
+// with its lamps lit, then with the help over it and, for the submarine,
+// with its dialog open beside the tank (the dialog's own pixels put on a
+// picture of the screen where it opened): the shots that a pupil would see,
+// kept to be looked at. The help and the dialog stay within the screen.
+TEST(FitWindow, EverySampleAndTwinMidRunWithItsHelpAndDialog) {
+    struct Screen {
+        int w, h;
+    };
+    for (const std::string& scene : sample_names()) {
+        const std::string shotName = shot_name(scene);
+        for (Screen s : {Screen{800, 600}, Screen{1280, 800}, Screen{1920, 1080}, Screen{3840, 2160}}) {
+            const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+            SCOPED_TRACE(scene + " " + size);
+            SampleWindow win(scene.c_str(), s.w, s.h);
+            ASSERT_TRUE(win.shown);
+            TForm1& f = win.rig.window.form;
+            for (int i = 0; i < kScanSlots && used(f.scene.JiuJingDeng[i]); ++i) {
+                f.scene.selKind = kind::Lamp;
+                f.scene.selIndex = i;
+                f.N1Click();
+            }
+            f.scene.selKind = kind::None;
+            for (int t = 0; t < 300; ++t) {
+                win.rig.platform.now += 50;
+                f.Timer1Timer();
+            }
+            win.rig.window.after_event();
+            QCoreApplication::processEvents();
+            keep(win.shot(), "run-" + shotName + "-" + size);
+            QTest::keyClick(&win.rig.window, Qt::Key_F1);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(f.helpShown);
+            keep(win.shot(), "help-" + shotName + "-" + size);
+            QTest::keyClick(&win.rig.window, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            if (f.scene.QianShuiTing.used != 1) continue;
+            f.scene.selKind = kind::SubmarineTank;
+            QImage screen(s.w, s.h, QImage::Format_RGB32);
+            QRect dialog;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* d = QApplication::activeModalWidget()) {
+                    dialog = d->frameGeometry();
+                    screen.fill(Qt::darkGray);
+                    QPainter p(&screen);
+                    p.drawImage(win.rig.view()->mapToGlobal(QPoint(0, 0)), win.shot());
+                    p.fillRect(dialog, QColor(90, 90, 90));
+                    p.drawImage(d->geometry().topLeft(), d->grab().toImage());
+                    d->close();
+                }
+            });
+            f.PopupMenu_propertyClick();
+            ASSERT_FALSE(dialog.isEmpty());
+            EXPECT_TRUE(QRect(0, 0, s.w, s.h).contains(dialog));
+            keep(screen, "dialog-" + shotName + "-" + size);
+        }
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ struct Played {
 };
 
 // Packs the sample, starts it, runs it and plays with it: every movable
-// object dragged and right-clicked, every menu item chosen.
+// object dragged and right-clicked, every menu item chosen, the help shown.
 Played play(const std::string& name, Variant v) {
     Played out;
     RecordingText text;
@@ -108,6 +108,8 @@ Played play(const std::string& name, Variant v) {
         }
     };
     run(200);
+    form.FormKeyDown(Key::F1, false);  // the help, listing every kind present
+    form.FormKeyDown(Key::Escape, false);
     for (const headless::Point p : headless::drag_points(form.scene)) {
         form.Image1MouseDown(MouseButton::Left, p.x, p.y);
         form.Image1MouseMove(p.x + 40, p.y + 25);

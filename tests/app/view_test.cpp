@@ -245,12 +245,21 @@ TEST(Help, ListsWhatThePupilCanDoWithTheApparatusPresent) {
     struct Case {
         const char* scene;
         std::vector<const char*> says, saysNot;
+        std::vector<Text> items;  // menu items the help names
     };
+    const std::vector<Text> general{Text::MenuStaticDynamic, Text::MenuExit};
     const Case cases[] = {
-        {"lever", {"杠杆：", "钩码："}, {"烧杯：", "酒精灯："}},
-        {"boiling-water", {"酒精灯：", "右击后点燃", "温度计：", "停表：", "温度图表："}, {"杠杆：", "天平："}},
-        {"submarine", {"潜水艇：", "属性"}, {"钩码："}},
-        {"balance-density", {"天平：", "砝码", "量筒：", "石块："}, {"潜水艇："}},
+        {"lever", {"杠杆：", "钩码："}, {"烧杯：", "酒精灯："}, general},
+        {"boiling-water", {"酒精灯：", "右击后点燃", "温度计：", "停表：", "温度图表："}, {"杠杆：", "天平："}, general},
+        {"submarine", {"潜水艇：", "属性"}, {"钩码："}, {Text::MenuProperties}},
+        {"balance-density", {"天平：", "砝码", "量筒：", "石块："}, {"潜水艇："}, {Text::MenuPour}},
+        {"en/submarine", {"Submarine:", "Properties"}, {"Hook weight:"}, {Text::MenuProperties, Text::MenuExit}},
+        // Where the scene lacks an apparatus the help names it nowhere.
+        {"pulleys", {"钩码：拖动，放到滑轮组的挂钩"}, {"弹簧测力计", "杠杆", "天平"}, general},
+        {"en/archimedes", {"Cup: drag to move it.", "Stone: drag it into a container's mouth."}, {"balance"}, general},
+        {"en/heavy", {"the hook of a spring scale, a pulley block, the lever or", "onto a balance pan"}, {}, general},
+        {"en/liquid-pressure", {"Beaker:", "Measuring cylinder:", "Pressure gauge:"}, {"Lever:"},
+         {Text::MenuPour, Text::MenuStaticDynamic}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -260,7 +269,12 @@ TEST(Help, ListsWhatThePupilCanDoWithTheApparatusPresent) {
         for (const char* s : c.says) EXPECT_NE(all.find(s), std::string::npos) << s;
         for (const char* s : c.saysNot) EXPECT_EQ(all.find(s), std::string::npos) << s;
         // Every key is named.
-        for (const char* k : {"F1", "F2", "F5", "F11", "空格", "Esc", "Ctrl+Q"}) EXPECT_NE(all.find(k), std::string::npos) << k;
+        const bool english = run.form.scene.language == Language::English;
+        for (const char* k : {"F1", "F2", "F5", "F11", english ? "Space" : "空格", "Esc", "Ctrl+Q"})
+            EXPECT_NE(all.find(k), std::string::npos) << k;
+        // The menu items it names, in the captions the menus show.
+        for (Text item : c.items) EXPECT_NE(all.find(std::string(text_in(item, run.form.scene.language))), std::string::npos)
+            << text_in(item, run.form.scene.language);
     }
 }
 
@@ -287,6 +301,42 @@ TEST(Help, ItsTextKeepsItsSizeOnTheScreenAtEveryScale) {
     EXPECT_GT(widths[1], 300);
     EXPECT_LT(std::abs(widths[0] - widths[1]), widths[1] / 5) << widths[0] << " against " << widths[1];
     EXPECT_GE(widths[2], widths[1]);
+}
+
+TEST(Help, EveryApparatusStaysReadableOnTheSmallestScreen) {
+    // The sample with every kind, in both languages, at 800 x 600: two
+    // columns where one would need smaller characters, inside the canvas.
+    struct Case {
+        const char* scene;
+        double px;  // characters at least this high on the screen; Latin reads smaller
+    };
+    for (Case c : {Case{"heavy", 12}, Case{"en/heavy", 10}}) {
+        const char* scene = c.scene;
+        SCOPED_TRACE(scene);
+        Started run(scene, 800, 578);
+        TForm1& f = run.form;
+        const std::vector<std::uint32_t> before = run.pixels();
+        f.FormKeyDown(Key::F1, false);
+        ASSERT_TRUE(f.helpShown);
+        const double onScreen = f.helpTextPx * double(f.fit.width) / f.canvas.width();
+        EXPECT_GE(onScreen, c.px);
+        // The panel changed pixels near the canvas's edges but not on them.
+        const std::vector<std::uint32_t> after = run.pixels();
+        const int w = f.canvas.width(), h = f.canvas.height();
+        int left = w, right = 0, top = h, bottom = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (after[std::size_t(y) * w + x] != before[std::size_t(y) * w + x]) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, w);
+        EXPECT_GT(top, 0);
+        EXPECT_LT(bottom, h);
+    }
 }
 
 TEST(WindowTitle, IsTheSettingElseTheFirstAnnotationLineElseThePlayers) {

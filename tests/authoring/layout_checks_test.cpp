@@ -277,9 +277,7 @@ struct Sample {
 };
 const Sample kSamples[] = {
     {"air", 1024, 700, {}},
-    // The last line of the explanation runs 24 px past the right edge in the
-    // kit's fonts.
-    {"archimedes", 1024, 700, {"annotation-too-wide annotations[1].lines[6]"}},
+    {"archimedes", 1024, 700, {}},
     {"balance-density", 1024, 700, {}},
     {"boiling-water", 1024, 700, {}},
     // Everything at once, started in motion: the weights on the lever and
