@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/paint_log.h"
@@ -872,6 +874,68 @@ void Canvas::draw_runs(int x, int y, std::span<const PixelRun> runs, const Rect&
     for (const PixelRun& r : runs) s.span(i64(y) + r.y, i64(x) + r.x0, i64(x) + r.x1 - 1, r.pixel);
 }
 
+namespace {
+
+// The runs of a transparent picture's pixels that show (not the key), row by
+// row: a picture drawn again unchanged is copied run by run, without
+// looking at its transparent pixels or at the canvas under them. Made the
+// second time a bitmap is drawn with the same generation, so that work
+// bitmaps repainted between draws are never cut up.
+struct ShowingRuns {
+    std::uint64_t id = 0;
+    std::uint64_t generation = 0;
+    std::uint32_t key = 0;
+    bool made = false;
+    std::vector<std::uint32_t> rowStart;  // height + 1 offsets into runs
+    std::vector<std::pair<std::int32_t, std::int32_t>> runs;  // columns [first, second)
+    std::uint64_t used = 0;
+};
+
+const ShowingRuns* showing_runs(const Bitmap& src, std::uint32_t key) {
+    thread_local std::array<ShowingRuns, 64> cache;
+    thread_local std::uint64_t clock = 0;
+    ShowingRuns* slot = &cache[0];
+    for (ShowingRuns& r : cache) {
+        if (r.used != 0 && r.id == src.id()) {
+            slot = &r;
+            break;
+        }
+        if (r.used < slot->used) slot = &r;
+    }
+    ShowingRuns& r = *slot;
+    r.used = ++clock;
+    if (r.id == src.id() && r.generation == src.generation() && r.key == key) {
+        if (r.made) return &r;
+    } else {
+        // First sight of this picture as it is now.
+        r.id = src.id();
+        r.generation = src.generation();
+        r.key = key;
+        r.made = false;
+        return nullptr;
+    }
+    r.rowStart.assign(std::size_t(src.height()) + 1, 0);
+    r.runs.clear();
+    for (int y = 0; y < src.height(); ++y) {
+        r.rowStart[std::size_t(y)] = std::uint32_t(r.runs.size());
+        const std::uint32_t* row = src.row(y);
+        for (int x = 0; x < src.width();) {
+            if (((row[x] ^ key) & 0x00FFFFFFu) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < src.width() && ((row[x] ^ key) & 0x00FFFFFFu) != 0) ++x;
+            r.runs.emplace_back(start, x);
+        }
+    }
+    r.rowStart[std::size_t(src.height())] = std::uint32_t(r.runs.size());
+    r.made = true;
+    return &r;
+}
+
+}  // namespace
+
 void Canvas::draw(int x, int y, const Bitmap& src) {
     if (&src == bmp_) {
         // Drawing a bitmap onto itself reads what it writes: go through a copy.
@@ -906,6 +970,22 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         }
         for (std::size_t i = 0; i < n; ++i) t[i] = ((f[i] ^ key) & 0x00FFFFFFu) != 0 ? f[i] : t[i];
     };
+    if (const ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
+        for (i64 dy = ya; dy < yb; ++dy) {
+            const int sy = int(dy - y);
+            const std::uint32_t* from = src.row(sy);
+            std::uint32_t* to = s.row(dy);
+            for (std::uint32_t k = showing->rowStart[std::size_t(sy)]; k < showing->rowStart[std::size_t(sy) + 1]; ++k) {
+                const i64 a = std::max<i64>(xa, i64(x) + showing->runs[k].first);
+                const i64 b = std::min<i64>(xb, i64(x) + showing->runs[k].second);
+                if (a >= b) continue;
+                s.for_runs(dy, a, b - 1, [&](i64 c, i64 d) {
+                    std::memcpy(to + c, from + (c - x), std::size_t(d - c + 1) * sizeof(std::uint32_t));
+                });
+            }
+        }
+        return;
+    }
     for (i64 dy = ya; dy < yb; ++dy) {
         // Source column i - x for canvas column i.
         const std::uint32_t* from = src.row(int(dy - y));

@@ -458,4 +458,45 @@ TEST(SmallRounds, EverySizeFillsTheExactOutlineAndInterior) {
     EXPECT_GT(drawn, 10000);
 }
 
+// A transparent picture drawn again unchanged is copied by its showing
+// runs: the same pixels as pixel by pixel, clipped or not, and a picture
+// changed in between is drawn as it is now.
+TEST(TransparentDraw, RepeatedAndChangedPicturesDrawTheirPixels) {
+    Bitmap pic(23, 17, color::White);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            if ((x * x + y * 3) % 7 < 4) pic.set_pixel(x, y, color::rgb(x * 9, y * 13, 77));
+    pic.transparent = true;
+    TileRegion region;
+    region.reset(kW, kH);
+    region.add(Rect{0, 0, 20, 12});
+    region.add(Rect{28, 16, 40, 30});
+    region.seal();
+    const auto want = [&](const Bitmap& before, int at, bool clipped) {
+        Bitmap b = before;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x) {
+                const Color c = pic.pixel(x, y);
+                const int cx = at + x, cy = at - 2 + y;
+                if (c == color::White || !b.contains(cx, cy) || (clipped && !region.contains(cx, cy))) continue;
+                b.set_pixel(cx, cy, c);
+            }
+        return b;
+    };
+    for (int round = 0; round < 4; ++round) {
+        if (round == 2) pic.set_pixel(5, 5, color::White), pic.set_pixel(6, 6, color::Black);
+        for (bool clipped : {false, true}) {
+            const Bitmap before = backdrop(std::uint32_t(round));
+            Bitmap got = before;
+            if (clipped) got.canvas().set_clip(&region);
+            got.canvas().draw(round * 5, round * 5 - 2, pic);
+            got.canvas().set_clip(nullptr);
+            const Bitmap expected = want(before, round * 5, clipped);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(got.pixel(x, y), expected.pixel(x, y)) << "round " << round << " at " << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
