@@ -1,14 +1,9 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/extract_dir.h"
+#include "platform/read_file.h"
 #include "document/payload.h"
 #include "document/picture_check.h"
 #include "app/tform1.h"
@@ -41,11 +36,10 @@ void open_error(TForm1& f, StartupNotes& n) {
     f.platform.message(kOpenError);
 }
 
-bool read_all_at(int fd, std::uint64_t at, std::vector<std::uint8_t>& out) {
+bool read_all_at(const ReadOnlyFile& file, std::uint64_t at, std::vector<std::uint8_t>& out) {
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, off_t(at + done));
-        if (n < 0 && errno == EINTR) continue;
+        const std::int64_t n = file.read_at(at + done, std::span(out).subspan(done));
         if (n <= 0) return false;
         done += std::size_t(n);
     }
@@ -56,12 +50,12 @@ enum class Region { Read, Missing, TooLarge };
 
 // The bytes from the payload start up to the trailer: Missing when the file
 // has no trailer pointing inside it or cannot be read.
-Region read_payload_region(int fd, std::vector<std::uint8_t>& region) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 4) return Region::Missing;
-    const std::uint64_t size = std::uint64_t(st.st_size);
+Region read_payload_region(const ReadOnlyFile& file, std::vector<std::uint8_t>& region) {
+    const auto fileSize = file.size();
+    if (!fileSize || *fileSize < 4) return Region::Missing;
+    const std::uint64_t size = *fileSize;
     std::vector<std::uint8_t> trailer(4);
-    if (!read_all_at(fd, size - 4, trailer)) return Region::Missing;
+    if (!read_all_at(file, size - 4, trailer)) return Region::Missing;
     ByteReader t(trailer);
     std::uint32_t p = 0;
     t.read_u32(p);
@@ -70,7 +64,7 @@ Region read_payload_region(int fd, std::vector<std::uint8_t>& region) {
     const std::uint64_t length = size - 4 - *start;
     if (length > kMaxPayloadBytes) return Region::TooLarge;
     region.resize(std::size_t(length));
-    return read_all_at(fd, *start, region) ? Region::Read : Region::Missing;
+    return read_all_at(file, *start, region) ? Region::Read : Region::Missing;
 }
 
 // Release of everything start-up makes, so that a start-up always begins
@@ -229,17 +223,16 @@ void TForm1::load_all_bitmap() {
 }
 
 void TForm1::open_file_by() {
-    std::FILE* file = documentFileName.empty() ? nullptr : std::fopen(documentFileName.c_str(), "rb");
-    if (!file) {
+    const ReadOnlyFile file = ReadOnlyFile::open(documentFileName);
+    if (!file.ok()) {
         platform.message(kCannotOpenDocument);
         return;
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() < kMaxPayloadBytes)
+    std::int64_t n;
+    while ((n = file.read_at(bytes.size(), chunk)) > 0 && bytes.size() < kMaxPayloadBytes)
         bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(file);
     StartupNotes notes;
     load_document(*this, bytes, notes);
     if (notes.badPicture) platform.message(kBadPictureMessage);
@@ -252,16 +245,16 @@ void TForm1::FormShow() {
     backgroundColor = color::White;
     load_all_bitmap();
 
-    const int fd = exePath.empty() ? -1 : ::open(exePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    ReadOnlyFile program = ReadOnlyFile::open(exePath);
+    if (!program.ok()) {
         platform.message_ok_cancel(kCannotOpenProgram, kPromptCaption);
         host.close_window();
         return;
     }
     StartupNotes notes;
     std::vector<std::uint8_t> region;
-    const Region read = read_payload_region(fd, region);
-    ::close(fd);
+    const Region read = read_payload_region(program, region);
+    program = ReadOnlyFile();
     const bool haveRegion = read == Region::Read;
     if (read == Region::TooLarge) {
         notes.openErrorShown = true;
@@ -297,7 +290,7 @@ void TForm1::FormShow() {
     // The folder of an earlier start-up is left only now, so that the same
     // files are not removed and written again.
     extractFolder = std::move(folder);
-    dir.remove_unused_folders();
+    dir.remove_unused_folders(&extractFolder);
     tempDir = extractFolder.ok() ? extractFolder.path() : std::string();
     documentTempPath = extractFolder.ok() ? tempDir + "/" + kDocumentFile : std::string();
     if (payload) documentFileName = documentTempPath;

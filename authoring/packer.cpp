@@ -15,7 +15,7 @@
 #include "document/picture_check.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "document/document_io.h"
 #include "document/kinds.h"
 #include "platform/bitmap.h"
@@ -143,6 +143,7 @@ std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf) {
         else
             blocks.push_back(encode_bmp(kit_picture(b.name, b.index, sf.scene)));
     }
+    if (sf.size) blocks.push_back(size_block(*sf.size));
     return blocks;
 }
 
@@ -234,6 +235,15 @@ std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::
         u.blocks.push_back(bytes.subspan(at, len));
         at += len;
     }
+    // A size block may follow, and then nothing else.
+    if (at != end && 4 <= end - at) {
+        const std::size_t len = le32(bytes, at);
+        if (len <= end - at - 4 && at + 4 + len == end && is_size_block(bytes.subspan(at + 4, len))) {
+            u.hasSizeBlock = true;
+            u.size = read_size_block(bytes.subspan(at + 4, len));
+            at = end;
+        }
+    }
     if (at != end)
         return no(std::to_string(end - at) + (end - at == 1 ? " byte follows" : " bytes follow") + " the " +
                   std::to_string(u.refs.size()) + " blocks that the document names");
@@ -254,6 +264,10 @@ ReadExperiment read_experiment(std::span<const std::uint8_t> bytes, SceneFile& s
     if (!u && rr.consumed < bytes.size())
         r.messages.push_back(std::to_string(bytes.size() - rr.consumed) + " bytes after the document were not read");
     if (!u) return r;
+    sf.size = u->size;
+    if (u->hasSizeBlock && !u->size)
+        r.messages.push_back("the size block's size lies outside 1.." + std::to_string(kMaxSceneSide) +
+                             " and was left out");
     for (std::size_t i = 0; i < u->refs.size(); ++i) {
         const BlockRef& b = u->refs[i];
         const auto block = u->blocks[i];

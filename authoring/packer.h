@@ -34,8 +34,9 @@ std::string block_key(const BlockRef& b);
 std::vector<std::uint8_t> scene_document(const SceneFile& sf);
 
 // The blocks after the document, in payload order: for each sound the
-// scene's replacement or the sound kit's, and for each picture the scene's
-// replacement or the picture kit's drawing.
+// scene's replacement or the sound kit's, for each picture the scene's
+// replacement or the picture kit's drawing, and last the size block when the
+// scene declares a size (none otherwise, so that the bytes stay as before).
 std::vector<std::vector<std::uint8_t>> scene_blocks(const SceneFile& sf);
 
 // The document and the blocks of a scene file, made once for a check and a pack.
@@ -61,15 +62,21 @@ struct Unpacked {
     std::span<const std::uint8_t> document;
     std::vector<BlockRef> refs;
     std::vector<std::span<const std::uint8_t>> blocks;
+    // A size block after the blocks (payload.h), and the size it declares:
+    // none when a side is outside 1..8192.
+    bool hasSizeBlock = false;
+    std::optional<SceneSize> size;
 };
-// Nothing when the bytes do not end in a payload whose document and blocks
-// fill it exactly up to the trailer; `problem` then says which part does not.
+// Nothing when the bytes do not end in a payload whose document, blocks and
+// size block (if any) fill it exactly up to the trailer; `problem` then says
+// which part does not.
 std::optional<Unpacked> unpack_player(std::span<const std::uint8_t> bytes, std::string* problem = nullptr);
 
 // Reads a packed player or a bare document into `sf` (freshly made). Picture
 // and sound blocks that differ from the kits' own become replacements in
-// sf.pictures and sf.sounds. `messages` receives the document reader's
-// reports and names each sound that the player would not play.
+// sf.pictures and sf.sounds, the size block becomes sf.size. `messages`
+// receives the document reader's reports, names each sound that the player
+// would not play and says when a size block's size was left out.
 struct ReadExperiment {
     bool packed = false;
     bool complete = true;

@@ -81,12 +81,62 @@ std::optional<std::uint64_t> elf_image_end(std::span<const std::uint8_t> bytes) 
     return end;
 }
 
+std::optional<std::uint64_t> pe_image_end(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') return std::nullopt;
+    const Fields f{bytes};
+    const auto lfanew = f.get(0x3C, 4);
+    if (!lfanew) return std::nullopt;
+    const auto signature = f.get(*lfanew, 4);
+    if (!signature || *signature != 0x00004550) return std::nullopt;  // "PE\0\0"
+    const std::uint64_t coff = *lfanew + 4;
+    const auto sections = f.get(coff + 2, 2), symbols = f.get(coff + 8, 4), symbolCount = f.get(coff + 12, 4);
+    const auto optionalSize = f.get(coff + 16, 2);
+    const std::uint64_t optional = coff + 20;
+    const auto magic = f.get(optional, 2), headersSize = f.get(optional + 60, 4);
+    if (!sections || !symbols || !symbolCount || !optionalSize || !magic || !headersSize) return std::nullopt;
+    if (*magic != 0x10B && *magic != 0x20B) return std::nullopt;  // PE32, PE32+
+    // A file cut inside its own headers still tells from them how long the
+    // image is.
+    const std::uint64_t table = plus(optional, *optionalSize);
+    std::uint64_t end = std::max(*headersSize, plus(table, *sections * 40));
+    if (end > bytes.size()) return end;
+    for (std::uint64_t i = 0; i < *sections; ++i) {
+        const std::uint64_t at = table + i * 40;
+        const auto size = f.get(at + 16, 4), offset = f.get(at + 20, 4);
+        if (!size || !offset) return std::nullopt;
+        if (*size != 0) end = std::max(end, plus(*offset, *size));
+    }
+    // The COFF symbols, then the string table that starts with its own length.
+    if (*symbols != 0) {
+        const std::uint64_t strings = plus(*symbols, *symbolCount * 18);
+        const auto stringsSize = f.get(strings, 4);
+        end = std::max(end, stringsSize ? plus(strings, std::max<std::uint64_t>(*stringsSize, 4)) : plus(strings, 4));
+    }
+    // The certificate table (a signature) lies after the sections; its
+    // directory entry holds a file offset.
+    const bool wide = *magic == 0x20B;
+    const auto directories = f.get(optional + (wide ? 108 : 92), 4);
+    constexpr std::uint64_t kCertificates = 4;
+    if (directories && *directories > kCertificates) {
+        const std::uint64_t entry = optional + (wide ? 112 : 96) + kCertificates * 8;
+        const auto offset = f.get(entry, 4), size = f.get(entry + 4, 4);
+        if (entry + 8 <= table && offset && size && *offset != 0 && *size != 0)
+            end = std::max(end, plus(*offset, *size));
+    }
+    return end;
+}
+
+std::optional<std::uint64_t> program_image_end(std::span<const std::uint8_t> bytes) {
+    if (const auto elf = elf_image_end(bytes)) return elf;
+    return pe_image_end(bytes);
+}
+
 std::span<const std::uint8_t> player_image(std::span<const std::uint8_t> bytes, std::string& problem) {
     problem.clear();
     std::span<const std::uint8_t> image = bytes;
-    // A bare ELF player is its own image even if its last bytes happen to
-    // read as a trailer.
-    const auto end = elf_image_end(bytes);
+    // A bare player is its own image even if its last bytes happen to read
+    // as a trailer.
+    const auto end = program_image_end(bytes);
     if (!(end && *end == bytes.size()))
         if (const auto u = unpack_player(bytes)) image = bytes.first(u->playerSize);
     if (bytes.empty())
@@ -103,7 +153,7 @@ std::span<const std::uint8_t> player_image(std::span<const std::uint8_t> bytes, 
 std::string program_without_payload(std::span<const std::uint8_t> bytes, const std::string& unpackProblem) {
     const bool player = has_player_marker(bytes);
     const std::string what = player ? "a labplayer" : "a program";
-    const auto end = elf_image_end(bytes);
+    const auto end = program_image_end(bytes);
     if (end && *end == bytes.size()) return what + " with no experiment packed in it";
     if (end && *end > bytes.size())
         return what + " cut short: its image needs " + bytes_text(*end) + ", the file has " + bytes_text(bytes.size());

@@ -1,165 +1,63 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "document/document_io.h"
-#include "document/scene.h"
+#include "scene_json/scene_file.h"
 
-// Scene files: the JSON form of an experiment that teachers write by hand and
-// `labkit dump` writes back. One descriptor table per record type drives the
-// reading, the writing, the validation and the reference page, so that a
-// field exists in all four or in none.
+// Reading and checking scene files (with Qt's JSON reader); the model and the
+// writer are in scene_json/scene_file.h.
 
-enum class FieldType : std::uint8_t {
-    Int32,
-    Float32,
-    Byte,
-    Record,    // a nested record (LiquidProps, PanEntry, HookSlot, RopePoint)
-    NameSlot,  // a liquid-name slot: stored as 0, never part of a scene file
+// One finding of the checks, in the shape `labkit check --json` gives it:
+// the object by table and slot (-1 for a single record or none), the field
+// ("" for the whole record), a stable code and the message after the path.
+enum class Severity : std::uint8_t { Error, Warning, Note };
+struct Finding {
+    std::string table;
+    int slot = -1;
+    std::string field;
+    Severity severity = Severity::Warning;
+    std::string code;
+    std::string message;
 };
+// "beakers[2].liquid.density" of a finding ("" when it names no table).
+std::string finding_path(const Finding& f);
 
-struct RecordLayout;
-
-struct FieldInfo {
-    std::string_view name;  // the record's own field name
-    std::size_t offset;
-    FieldType type;
-    int count;                     // 1 for a scalar, else the array length
-    const RecordLayout* nested;    // FieldType::Record only
-    bool color;                    // also accepts "#RRGGBB"
-    std::string_view meaning;
-};
-
-struct RecordLayout {
-    std::string_view typeName;
-    std::size_t size;
-    std::span<const FieldInfo> fields;
-};
-
-// Bytes of one element of the field (a nested record counts as its size).
-constexpr std::size_t field_element_size(const FieldInfo& f) {
-    switch (f.type) {
-        case FieldType::Byte: return 1;
-        case FieldType::Record: return f.nested ? f.nested->size : 0;
-        default: return 4;
-    }
-}
-
-// True when the fields, in order, cover the record's bytes exactly once.
-constexpr bool layout_covers_record(const RecordLayout& r) {
-    std::size_t at = 0;
-    for (const auto& f : r.fields) {
-        if (f.offset != at || f.count < 1) return false;
-        if (f.type == FieldType::Record && (!f.nested || !layout_covers_record(*f.nested))) return false;
-        at += field_element_size(f) * std::size_t(f.count);
-    }
-    return at == r.size;
-}
-
-// One key of a scene file that holds a table of fixed records.
-struct TableInfo {
-    std::string_view key;        // "beakers"
-    std::string_view tableName;  // "ShaoBei", as in Scene and the document
-    std::string_view what;       // "beaker", for messages
-    const RecordLayout* layout;
-    int slotCount;               // slots of the table (1 for a single record)
-    bool single;                 // one record, written as an object
-    std::string_view presence;   // the field that marks a slot in use
-    bool hasFile;                // picture tables: each record names a picture file
-    void* (*record)(Scene&, int slot);
-    std::string_view meaning;
-};
-
-// Every table of a scene file, in the order `labkit dump` writes them
-// (annotations are not a fixed table and are handled on their own).
-std::span<const TableInfo> scene_tables();
-const TableInfo* find_table(std::string_view key);
-
-// The nested layouts, for tests and the reference page.
-const RecordLayout& liquid_layout();
-
-// A picture of the start-up block table that a scene may replace:
-// `table` alone for a single picture (count 0), else `table[0..count-1]`.
-struct KitPictureInfo {
-    std::string_view table;
-    int count;
-    std::string_view meaning;
-};
-std::span<const KitPictureInfo> kit_picture_names();
-
-// A sound of the start-up block table that a scene may replace, by the name
-// of its block ("boil1.wav").
-struct KitSoundInfo {
-    std::string_view name;
-    std::string_view meaning;
-};
-std::span<const KitSoundInfo> kit_sound_names();
-
-// An experiment as the authoring kit holds it: the tables, the document's
-// own files (header, BMPs of the picture lists), the BMP files that replace
-// kit pictures, by name ("ShaoBeiPictures[0]", "ShiKuaiPicture"), and the
-// WAV files that replace kit sounds, by name ("boil1.wav").
-struct SceneFile {
-    Scene scene;
-    DocumentFiles files;
-    std::map<std::string, std::vector<std::uint8_t>> pictures;
-    std::map<std::string, std::vector<std::uint8_t>> sounds;
-    // The files read besides the scene file itself (pictures, sounds), so that a
-    // command never writes over one of its own inputs.
-    std::vector<std::string> sourceFiles;
-};
-
-// What reading or checking found: errors stop a pack; warnings do not.
-// Each message starts with the JSON path it is about.
+// What reading or checking found: errors stop a pack; warnings do not; notes
+// say which fields were filled in. Each message starts with the JSON path it
+// is about. The checks add their messages with add(), which keeps each in
+// its structured form too.
 struct Diagnostics {
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    std::vector<std::string> notes;
+    std::vector<Finding> findings;
+    // The scene was read without errors and the scene checks ran on it.
+    bool checked = false;
     bool ok() const { return errors.empty(); }
+    void add(Finding f);
 };
-
-// The identification text written into the header of every document we make.
-inline constexpr std::string_view kHeaderText = "labkit scene kit 1.0";
 
 // Reads scene JSON into `out` (which must be freshly made). Relative picture
 // paths are taken from `baseDir`. Does not run the checks of check_scene.
 Diagnostics parse_scene(std::string_view json, const std::string& baseDir, SceneFile& out);
 
 // What the player will make of the tables: errors for scenes whose numbers
-// break the simulation, warnings for apparatus that will not show.
+// break the simulation or whose links the player reports, warnings for
+// apparatus that will not show or work as laid out (authoring/scene_checks.h).
 void check_scene(const SceneFile& sf, Diagnostics& d);
+
+// What a pack does with a scene file that was read without errors: fills in
+// the recomputed fields it leaves out (unless it says "derived": "stored"),
+// then checks it.
+void complete_scene(SceneFile& sf, Diagnostics& d);
 
 // Scene files larger than this are refused before they are read: a scene
 // is a few hundred kilobytes at most, and QJsonDocument holds many times a
 // file's size while it reads.
 inline constexpr std::uint64_t kMaxSceneFileBytes = std::uint64_t(64) << 20;
 
-// Reads and checks a scene file from disk; one over `maxBytes` is refused
-// unread.
+// Reads a scene file from disk and completes it (complete_scene); one over
+// `maxBytes` is refused unread.
 Diagnostics load_scene_file(const std::string& path, SceneFile& out, std::uint64_t maxBytes = kMaxSceneFileBytes);
-
-struct JsonOptions {
-    // Picture files of the picture tables, kit-picture and kit-sound
-    // replacements, as data: URIs. Without them the picture tables are
-    // written as plain records (state files are for looking at, not for
-    // packing).
-    bool pictures = true;
-    // Receives what could not be written exactly (texts that are not GBK,
-    // header bytes after the text).
-    std::vector<std::string>* warnings = nullptr;
-};
-
-// The scene JSON of the tables: fields that differ from their reset values,
-// in descriptor order. Reading it back gives the same tables.
-std::string scene_to_json(const SceneFile& sf, const JsonOptions& options = {});
-
-// The reference section of the scene-format page, generated from the
-// descriptors.
-std::string scene_reference_markdown();
-
-// The default record bytes of a slot (the scene reset's values).
-const Scene& default_scene();

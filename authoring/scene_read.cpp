@@ -17,7 +17,7 @@
 #include <limits>
 #include <vector>
 
-#include "authoring/gbk.h"
+#include "scene_json/gbk.h"
 #include "platform/color.h"
 #include "authoring/packer.h"
 #include "authoring/sound_file.h"
@@ -88,7 +88,7 @@ std::string describe(const QJsonValue& v) {
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
-constexpr std::string_view kTopKeys[] = {"comment", "header", "gridOn", "dynamicMode", "constants",
+constexpr std::string_view kTopKeys[] = {"comment", "header", "size", "derived", "gridOn", "dynamicMode", "constants",
                                          "annotations", "pictures", "sounds"};
 
 class Reader {
@@ -115,6 +115,7 @@ private:
     void read_annotation(int slot, const QJsonValue& v, const std::string& path);
     bool read_text(const QJsonValue& v, const std::string& path, std::string& out);
     void read_constants(const QJsonValue& v);
+    void read_size(const QJsonValue& v);
     void read_pictures(const QJsonValue& v);
     bool load_picture(const QJsonValue& v, const std::string& path, std::vector<std::uint8_t>& bmp);
     void read_sounds(const QJsonValue& v);
@@ -276,6 +277,7 @@ void Reader::read_object(const QJsonObject& o, const RecordLayout& layout, std::
             continue;
         }
         read_field(*f, it.value(), base, path + "." + key);
+        sf_.givenFields.insert(path + "." + key);
     }
 }
 
@@ -638,6 +640,19 @@ void Reader::read_sounds(const QJsonValue& v) {
     }
 }
 
+void Reader::read_size(const QJsonValue& v) {
+    if (!v.isArray() || v.toArray().size() != 2) {
+        error("size", "expected [width, height], found " +
+                          (v.isArray() ? "an array of " + num(v.toArray().size()) : describe(v)));
+        return;
+    }
+    const QJsonArray a = v.toArray();
+    std::int32_t w = 0, h = 0;
+    const bool okW = read_int(a[0], "size[0]", false, 1, kMaxSceneSide, w);
+    const bool okH = read_int(a[1], "size[1]", false, 1, kMaxSceneSide, h);
+    if (okW && okH) sf_.size = SceneSize{w, h};
+}
+
 void Reader::read_top(const QJsonObject& top) {
     std::vector<std::string> names;
     for (auto k : kTopKeys) names.emplace_back(k);
@@ -660,6 +675,13 @@ void Reader::read_top(const QJsonObject& top) {
                 sf_.files.header.fill(0);
                 std::memcpy(sf_.files.header.data(), h.data(), h.size());
             }
+        } else if (key == "size") {
+            read_size(v);
+        } else if (key == "derived") {
+            if (v.isString() && (v.toString() == "fill" || v.toString() == "stored"))
+                sf_.derivedStored = v.toString() == "stored";
+            else
+                error(key, "expected \"fill\" or \"stored\", found " + describe(v));
         } else if (key == "gridOn" || key == "dynamicMode") {
             std::int32_t x;
             if (read_int(v, key, false, std::numeric_limits<std::int32_t>::min(),
@@ -747,6 +769,6 @@ Diagnostics load_scene_file(const std::string& path, SceneFile& out, std::uint64
     if (f.error() != QFileDevice::NoError) return refuse("cannot read the scene file");
     Diagnostics d = parse_scene(std::string_view(bytes.constData(), std::size_t(bytes.size())),
                                 QFileInfo(f).absolutePath().toStdString(), out);
-    if (d.ok()) check_scene(out, d);
+    if (d.ok()) complete_scene(out, d);
     return d;
 }

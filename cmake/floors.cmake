@@ -6,8 +6,8 @@
 # later fails to link.
 set(LAB_FLOORS
   "lab_labkit"
-  "lab_app_qt lab_authoring"
-  "lab_qt_gui"
+  "lab_app_qt lab_app_web lab_app_win32 lab_authoring"
+  "lab_qt_gui lab_scene_json"
   "lab_app"
   "lab_interaction"
   "lab_heat lab_mechanics lab_scene"

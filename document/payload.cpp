@@ -1,5 +1,6 @@
 #include "document/payload.h"
 
+#include <algorithm>
 #include <array>
 
 #include "document/kinds.h"
@@ -191,4 +192,38 @@ bool next_block(ByteReader& r, std::span<const std::uint8_t>& block) {
     if (!probe.read_u32(len) || !probe.take(len, block)) return false;
     r = probe;
     return true;
+}
+
+std::vector<std::uint8_t> size_block(SceneSize size) {
+    std::vector<std::uint8_t> out;
+    out.reserve(kSizeBlockBytes);
+    ByteWriter w(out);
+    w.put_bytes(reinterpret_cast<const std::uint8_t*>(kSizeBlockTag.data()), kSizeBlockTag.size());
+    w.put_u32(std::uint32_t(size.width));
+    w.put_u32(std::uint32_t(size.height));
+    return out;
+}
+
+bool is_size_block(std::span<const std::uint8_t> block) {
+    return block.size() == kSizeBlockBytes &&
+           std::equal(kSizeBlockTag.begin(), kSizeBlockTag.end(), block.begin(),
+                      [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+}
+
+std::optional<SceneSize> read_size_block(std::span<const std::uint8_t> block) {
+    if (!is_size_block(block)) return std::nullopt;
+    ByteReader r(block.subspan(kSizeBlockTag.size()));
+    std::uint32_t w = 0, h = 0;
+    if (!r.read_u32(w) || !r.read_u32(h)) return std::nullopt;
+    if (w < 1 || w > std::uint32_t(kMaxSceneSide) || h < 1 || h > std::uint32_t(kMaxSceneSide)) return std::nullopt;
+    return SceneSize{int(w), int(h)};
+}
+
+std::optional<SceneSize> payload_scene_size(const PayloadView& payload, const Scene& scene) {
+    ByteReader r(payload.blocks);
+    std::span<const std::uint8_t> block;
+    for (std::size_t i = 0, n = select_blocks(scene).size(); i < n; ++i)
+        if (!next_block(r, block)) return std::nullopt;
+    if (!next_block(r, block)) return std::nullopt;
+    return read_size_block(block);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/bytes.h"
+#include "document/scene_size.h"
 
 struct Scene;
 
@@ -81,3 +82,27 @@ std::optional<PayloadView> split_payload_region(std::span<const std::uint8_t> re
 // The next block (u32 length + bytes); false, reading nothing, when its
 // length runs past the end.
 bool next_block(ByteReader& r, std::span<const std::uint8_t>& block);
+
+// The size block: after the blocks that the tables select, a payload may
+// carry the size the scene was made for as one more block, u32 length 16,
+// the tag "LABSIZE1", u32 width, u32 height (little-endian). Players read
+// only the blocks that the tables select, so they never see it; a payload
+// without a declared size has no size block and keeps its bytes.
+inline constexpr std::string_view kSizeBlockTag = "LABSIZE1";
+inline constexpr std::size_t kSizeBlockBytes = 16;
+
+// The block's bytes (without its length).
+std::vector<std::uint8_t> size_block(SceneSize size);
+// True when the block has the size block's length and tag, whatever its
+// numbers.
+bool is_size_block(std::span<const std::uint8_t> block);
+// The size of a size block; nullopt when the block is not one or a side
+// lies outside 1..kMaxSceneSide.
+std::optional<SceneSize> read_size_block(std::span<const std::uint8_t> block);
+
+// The size that a payload declares for `scene`, the scene read from its
+// document (its tables say how many blocks come before the size block).
+// nullopt when there is no size block, when the blocks before it or the
+// block itself are cut short or damaged, and when a side lies outside
+// 1..kMaxSceneSide: a damaged size block is ignored, never followed.
+std::optional<SceneSize> payload_scene_size(const PayloadView& payload, const Scene& scene);

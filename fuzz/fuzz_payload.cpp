@@ -5,8 +5,11 @@
 // marker, why it holds no experiment) reads the same untrusted bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
+#include "document/document_io.h"
 #include "document/payload.h"
+#include "document/scene.h"
 #include "authoring/packer.h"
 #include "authoring/player_image.h"
 #include "fuzz/harness.h"
@@ -34,6 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (view && (view->document.data() < data || view->document.data() + view->document.size() > data + size))
         std::abort();
+    if (unpacked) {
+        // The size a host reads from the payload is the one labkit dumps.
+        auto scene = std::make_unique<Scene>();
+        DocumentFiles files;
+        read_document(view->document, *scene, files);
+        if (payload_scene_size(*view, *scene) != unpacked->size) std::abort();
+    }
 
     harness::RunOptions o;
     o.width = 320;

@@ -18,7 +18,7 @@
 #include "app/qt/qt_text.h"
 #include "document/payload.h"
 #include "authoring/picture_kit.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "document/document_io.h"
 #include "document/scene.h"
 

@@ -17,7 +17,7 @@
 #include "document/payload.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "document/document_io.h"
 #include "fuzz/harness.h"
 

@@ -1,5 +1,6 @@
 #include "mechanics/submarine_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/scene.h"
@@ -82,6 +83,13 @@ int SubmarineDialogLogic::FormActivate() {
 void SubmarineDialogLogic::TrackBar1Change(int position) {
     repaint_image1(position);
     scene_.QianShuiTing.ballast = submarine_dialog::ballast_for(position);
+}
+
+int SubmarineDialogLogic::activate_bar() {
+    const int position = std::clamp(FormActivate(), 0, submarine_dialog::kTrackMax);
+    if (position != kBarStart) TrackBar1Change(position);
+    repaint_image1(position);
+    return position;
 }
 
 bool SubmarineDialogLogic::FormCloseQuery() {

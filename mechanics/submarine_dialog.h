@@ -48,6 +48,14 @@ public:
     bool FormCloseQuery();
 
     void repaint_image1(int position);
+
+    // The track bar's position when the dialog opens (its design-time value).
+    static constexpr int kBarStart = 14;
+    // Activation as the dialog's track bar sees it, for hosts whose bar does
+    // not raise its change by itself: the bar goes to the ballast's position
+    // (held in its range), which raises TrackBar1Change when it moves; then
+    // Image1 is repainted. Returns the bar's position.
+    int activate_bar();
     bool has_overlay() const { return hasOverlay_; }
 
     // Image2, the overlay's source, and Image1, the picture shown.

@@ -301,8 +301,20 @@ struct EllipsePath {
         return a2 * (u128(B) * u128(B) - u128(v) * u128(v));
     }
     bool within(i64 u, i64 v) const {  // u <= curve at v (u >= 0)
-        return u128(u) * u128(u) * u128(B) * u128(B) <= rhs(v);
+        // Every ellipse a scene draws is small: then the same products fit
+        // in 64 bits, and 128-bit multiplication, a library call where the
+        // machine has none (WebAssembly), is not needed.
+        constexpr i64 kSmall = i64(1) << 15;
+        if (u >= 0 && v >= 0 && A >= 0 && B >= 0 && u <= kSmall && A <= kSmall && B <= kSmall && v <= B) {
+            const std::uint64_t b2 = std::uint64_t(B) * std::uint64_t(B);
+            return std::uint64_t(u) * std::uint64_t(u) * b2 <=
+                   std::uint64_t(A) * std::uint64_t(A) * (b2 - std::uint64_t(v) * std::uint64_t(v));
+        }
+        return within_wide(u, v);
     }
+    // Apart, so that the compiler cannot compute the wide products on the
+    // small path as well and pick one result.
+    [[gnu::noinline]] bool within_wide(i64 u, i64 v) const { return u128(u) * u128(u) * u128(B) * u128(B) <= rhs(v); }
 
     // Largest lattice u not beyond the curve at height v (0 <= v <= B);
     // lattice_min() - 2 when none is.

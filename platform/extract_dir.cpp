@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -14,22 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sha256.h"
-
 namespace {
-
-// The stored spelling of each sound.
-constexpr std::array<std::string_view, 5> kSounds = {"boil1.wav", "click.wav", "switch.wav",
-                                                     "enter.wav", "Termdown.wav"};
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 bool plain_name(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
@@ -48,16 +32,6 @@ bool private_fd(int fd) {
 }
 
 std::atomic<unsigned> g_serial{0};
-
-constexpr std::size_t kFolderNameLength = 32;
-
-// Only names that folder_name gives are ever removed as unused folders.
-bool is_folder_name(std::string_view name) {
-    if (name.size() != kFolderNameLength) return false;
-    for (char c : name)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
 
 // A holder's shared lock. An exclusive lock is only ever held for the
 // moment of removing a folder, so waiting is short; a bound keeps a lock
@@ -104,34 +78,6 @@ void remove_folder(int parentFd, const std::string& name, int fd) {
 }
 
 }  // namespace
-
-std::string folder_name(std::span<const ExtractFile> files) {
-    Sha256 h;
-    for (const auto& f : files) {
-        // The name ends in a 0 byte, which no plain name holds.
-        std::uint8_t length[9] = {0};
-        for (int i = 0; i < 8; ++i) length[i + 1] = std::uint8_t(std::uint64_t(f.bytes.size()) >> (8 * i));
-        h.update(std::span(reinterpret_cast<const std::uint8_t*>(f.name.data()), f.name.size()));
-        h.update(std::span(length, 9));
-        h.update(f.bytes);
-    }
-    const auto digest = h.finish();
-    return to_hex(std::span(digest.data(), kFolderNameLength / 2));
-}
-
-std::string sound_path(std::string_view tempDir, std::string_view name) {
-    if (tempDir.empty()) return {};
-    std::string path(tempDir);
-    path += '/';
-    for (auto s : kSounds) {
-        if (same_ignoring_case(s, name)) {
-            path += s;
-            return path;
-        }
-    }
-    path += name;
-    return path;
-}
 
 ExtractDir::~ExtractDir() { leave(); }
 
@@ -241,10 +187,10 @@ ExtractDir ExtractDir::open_folder(const ExtractDir& parent, std::string_view na
     return d;
 }
 
-void ExtractDir::remove_unused_folders() const {
+void ExtractDir::remove_unused_folders(const ExtractDir* kept) const {
     if (fd_ < 0) return;
     for (const auto& n : entries(fd_)) {
-        if (!is_folder_name(n)) continue;
+        if (!is_folder_name(n) || (kept && kept->fd_ >= 0 && n == kept->name_)) continue;
         const int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             // Something else under a folder's name would refuse that

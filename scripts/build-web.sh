@@ -4,7 +4,9 @@
 # that they behave as the native ones: every sample experiment is packed with
 # the native labkit and run headless for a few hundred ticks by
 # tests/web/headless_run.cpp twice, built with g++ and with em++ (in Node),
-# and the hashes of their canvases and tables must be the same.
+# and the hashes of their canvases and tables must be the same. Then the
+# player's page (build-web/app/web/labplayer.html, which `labkit pack --web`
+# fills) is tested in headless Chromium by tests/web/page_test.js.
 #
 #   scripts/build-web.sh [NATIVE_BUILD_DIR]
 #
@@ -16,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh web
+scripts/install-deps.sh web browser
 
 jobs=${LAB_JOBS:-$(nproc)}
 ticks=${LAB_WEB_TICKS:-300}
@@ -67,6 +69,10 @@ for scene in experiments/*.json; do
         diff "$players/$name.native.txt" "$players/$name.web.txt" | head -n 6 || true
     fi
 done
+stage "the experiments as pages in headless Chromium"
+pages=0
+node tests/web/page_test.js --labkit "$native/tools/labkit/labkit" --headless "$native/tests/web/lab_headless_run" \
+    --page "$web/app/web/labplayer.html" --out "$web/pages" || pages=1
 echo "build-web: $((SECONDS - start)) s"
-echo "build-web: $passed passed, $failed failed"
-((failed == 0))
+echo "build-web: $passed experiments passed, $failed failed in Node; the page tests $( ((pages == 0)) && echo passed || echo failed)"
+((failed == 0 && pages == 0))

@@ -25,6 +25,7 @@ cmake --build "$build" -j "${LAB_JOBS:-$(nproc)}" --target make_fuzz_seeds "${ta
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0
 
 # Seeds and the scene-file dictionary follow the sample experiments.
 rm -rf "$build/seeds"

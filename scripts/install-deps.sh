@@ -8,6 +8,10 @@
 #                                 (emscripten: about 110 MB to fetch, 840 MB
 #                                 installed, so only the scripts that build
 #                                 for the browser ask for it)
+#   scripts/install-deps.sh web browser   and Chromium for the page tests
+#   scripts/install-deps.sh windows       the Windows cross compiler (mingw-w64,
+#                                 C++20 with the posix thread model), wine to
+#                                 run the player and xdotool to drive it
 set -euo pipefail
 
 packages=(
@@ -21,7 +25,9 @@ packages=(
 for extra in "$@"; do
     case $extra in
         web) packages+=(emscripten nodejs) ;;   # the browser build, run headless in Node
-        *) echo "install-deps: unknown extra '$extra' (known: web)" >&2; exit 2 ;;
+        browser) packages+=(chromium) ;;        # the page tests: headless Chromium, driven from Node
+        windows) packages+=(g++-mingw-w64-x86-64-posix wine64 xdotool) ;;  # labplayer.exe, run under wine
+        *) echo "install-deps: unknown extra '$extra' (known: web, browser, windows)" >&2; exit 2 ;;
     esac
 done
 

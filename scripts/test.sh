@@ -2,7 +2,9 @@
 # The full run, as CI runs it: installs what is missing; builds the core
 # libraries alone without Qt; builds everything with warnings as errors
 # (RelWithDebInfo, benchmarks too) and runs every test, the damaged-file sweep
-# included, and the core again with emscripten (scripts/build-web.sh); then
+# included, the core again with emscripten and the player's page in headless
+# Chromium (scripts/build-web.sh), the Windows player under wine
+# (scripts/build-windows.sh); then
 # the 100,000-tick soak of every experiment; then an
 # AddressSanitizer + UndefinedBehaviorSanitizer build running the same tests;
 # then fuzzing. Works as root with no display: widget tests use Qt's offscreen
@@ -44,6 +46,10 @@ cmake --build --preset ci -j "$jobs"
 # frames and tables as natively (labkit and the native run from build-ci).
 stage "core for the browser (build-web)"
 scripts/build-web.sh build-ci || failed=1
+# The Windows player cross-built with mingw-w64 and tested under wine
+# (labkit and the screenshot tool from build-ci).
+stage "the player for Windows (build-windows)"
+scripts/build-windows.sh build-ci || failed=1
 # The ctest passes leave out the soak entries: the soak runs once, below,
 # at its full length.
 stage "tests, every label but soak"

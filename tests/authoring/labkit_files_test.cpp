@@ -59,7 +59,7 @@ struct Files {
         d = dir.path().toStdString();
         write_picture(dir, "pic.bmp", 54, 54, "BMP");
         write_text(f("s.json"), R"({"beakers": [{"state": 1, "x": 200, "y": 200}],
-            "stones": [{"used": 1}], "pictures": {"ShiKuaiPicture": "pic.bmp"}})");
+            "stones": [{"used": 1, "x": 400, "y": 200}], "pictures": {"ShiKuaiPicture": "pic.bmp"}})");
         write_text(f("other.json"), "{\"comment\": \"a scene file of its own\"}\n");
         write_text(f("notes.txt"), "the lesson plan\n");
         write_text(f("empty"), "");

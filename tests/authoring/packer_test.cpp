@@ -8,7 +8,7 @@
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "document/picture_check.h"
 #include "tests/authoring/authoring_fixtures.h"
 #include "tests/authoring/wav_files.h"
@@ -206,6 +206,68 @@ TEST(Packer, UnpackRefusesBytesWithoutAPayload) {
     auto packed = pack_scene(fake_player(20), scene_of(R"({"rulers": [{"used": 1}]})"));
     packed.insert(packed.end() - 4, 0x55);  // one byte too many before the trailer
     EXPECT_FALSE(unpack_player(packed));
+}
+
+// A declared size adds one block after the selected ones and changes no
+// other byte; without one the payload ends with the last selected block.
+TEST(Packer, ASizeIsOneBlockAfterTheOthersAndNothingElseChanges) {
+    const std::string tables = R"("rulers": [{"used": 1}], "stopwatch": {"used": 1})";
+    const auto without = pack_scene(fake_player(50), scene_of("{" + tables + "}"));
+    const auto with = pack_scene(fake_player(50), scene_of(R"({"size": [1280, 720], )" + tables + "}"));
+    const Split a = split(without), b = split(with);
+    ASSERT_TRUE(a.endsAtTrailer);
+    ASSERT_TRUE(b.endsAtTrailer);
+    ASSERT_EQ(a.blocks.size(), 3u);  // click.wav, the ruler, the stopwatch
+    ASSERT_EQ(b.blocks.size(), 4u);
+    EXPECT_EQ(b.blocks.back(), size_block({1280, 720}));
+    ASSERT_EQ(with.size(), without.size() + 4 + kSizeBlockBytes);
+    EXPECT_TRUE(std::equal(without.begin(), without.end() - 4, with.begin()));
+    EXPECT_TRUE(std::equal(without.end() - 4, without.end(), with.end() - 4));  // the same trailer
+
+    const auto ua = unpack_player(without), ub = unpack_player(with);
+    ASSERT_TRUE(ua);
+    ASSERT_TRUE(ub);
+    EXPECT_FALSE(ua->hasSizeBlock);
+    EXPECT_FALSE(ua->size);
+    EXPECT_EQ(ub->blocks.size(), 3u);
+    EXPECT_EQ(ub->size, (SceneSize{1280, 720}));
+}
+
+// What labkit takes after the selected blocks: a size block, one whose size
+// is out of range (left out, with a note), and nothing else.
+TEST(Packer, UnpackTakesOneSizeBlockAfterTheBlocks) {
+    const SceneFile sf = scene_of(R"({"rulers": [{"used": 1}]})");
+    auto retagged = size_block({640, 480});
+    retagged[0] = 'X';
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::uint8_t>> extra;
+        bool unpacks;
+        std::optional<SceneSize> size;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a size block", {size_block({640, 480})}, true, SceneSize{640, 480}, {}},
+        {"a size out of range", {size_block({640, 0})}, true, std::nullopt,
+         {"the size block's size lies outside 1..8192 and was left out"}},
+        {"another tag", {retagged}, false, std::nullopt, {}},
+        {"two size blocks", {size_block({640, 480}), size_block({640, 480})}, false, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        ScenePayload p = scene_payload(sf);
+        for (const auto& e : c.extra) p.blocks.push_back(e);
+        const auto packed = pack_scene(fake_player(30), p);
+        const auto u = unpack_player(packed);
+        EXPECT_EQ(bool(u), c.unpacks) << c.what;
+        SceneFile back;
+        const ReadExperiment r = read_experiment(packed, back);
+        EXPECT_EQ(r.packed, c.unpacks) << c.what;
+        if (!c.unpacks) continue;
+        EXPECT_EQ(u->size, c.size) << c.what;
+        EXPECT_EQ(back.size, c.size) << c.what;
+        EXPECT_EQ(r.messages, c.messages) << c.what;
+        EXPECT_EQ(back.scene.ZhiChi[0].used, 1) << c.what;
+    }
 }
 
 TEST(Packer, EverySampleExperimentPacksToTheSameBytesTwice) {

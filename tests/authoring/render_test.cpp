@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "authoring/packer.h"
@@ -142,7 +143,7 @@ TEST_F(Render, AScriptReplaysMouseAndMenusAndWritesItsFrames) {
                                "# right-click the lamp's body and put it out\n"
                                "down right 302 440\n"
                                "up right 302 440\n"
-                               "menu N2\n"
+                               "menu put-out-lamp\n"
                                "tick 3\n"
                                "state " + path("s.json") + "\n"
                                "frame " + path("two.png") + "\n"
@@ -175,6 +176,40 @@ TEST_F(Render, AScriptReplaysMouseAndMenusAndWritesItsFrames) {
     const SceneFile s = state_of(path("s.json"));
     EXPECT_EQ(s.scene.JiuJingDeng[0].lit, 0);
     EXPECT_NEAR(s.scene.ShaoBei[0].temperature, h.t, 1e-4);
+}
+
+// The submarine's properties menu opens its dialog; the script moves the
+// track bar and closes it. The dialog is modal: the mouse waits for it.
+TEST_F(Render, AScriptDrivesTheSubmarineDialog) {
+    const char* scene = R"({"submarine": {"used": 1, "x": 512, "y": 360, "subDx": 70, "subDy": 8, "ballast": 14}})";
+    const std::string open = "down right 590 372\nup right 590 372\nmenu PopupMenu_property\n";
+    struct Case {
+        std::string script;
+        float ballast;       // after the run; NaN: the run fails
+        const char* error;
+    };
+    const Case cases[] = {
+        {open + "slider 4\ntick 2\nslider 6\nclose\n", 22.0f, ""},
+        {open + "slider 4\nmove 1 1\n", NAN, "script line 5: the submarine dialog is open (close it first)"},
+        {"slider 4\n", NAN, "script line 1: no submarine dialog is open (the properties menu of a submarine opens it)"},
+    };
+    for (const Case& c : cases) {
+        RenderRequest req;
+        req.packed = packed_scene(scene);
+        req.statePath = path("sub.json");
+        req.outputs.force = true;
+        std::string error;
+        ASSERT_TRUE(parse_script(c.script, req.script, error)) << error;
+        std::ostringstream log;
+        const bool ok = render(req, log, error);
+        EXPECT_EQ(ok, !std::isnan(c.ballast)) << c.script;
+        if (!ok) {
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        EXPECT_NE(log.str().find("dialog: submarine\n"), std::string::npos) << log.str();
+        EXPECT_FLOAT_EQ(state_of(path("sub.json")).scene.QianShuiTing.ballast, c.ballast);
+    }
 }
 
 // The preview says what the player does with a sound: a sound block that
@@ -224,9 +259,12 @@ const ScriptError kScriptErrors[] = {
      "line 1: X must be a whole number from -1000000000 to 1000000000, found \"5000000000\""},
     {"up right 0 -1000000001\n",
      "line 1: Y must be a whole number from -1000000000 to 1000000000, found \"-1000000001\""},
-    {"menu N9\n", "line 1: unknown menu item \"N9\" (N4, N12, N1, N2, N8 or PopupMenu_property)"},
+    {"menu N9\n", "line 1: unknown menu item \"N9\" (light-lamp, put-out-lamp, pour, static-dynamic, properties or "
+                  "exit; or N1, N2, N12, N4, PopupMenu_property, N8)"},
     {"frame\n", "line 1: usage: frame FILE.png"},
-    {"jump 3\n", "line 1: unknown command \"jump\" (tick, down, move, up, menu, frame, state)"},
+    {"slider 29\n", "line 1: slider needs a track bar position from 0 to 28, found \"29\""},
+    {"close now\n", "line 1: usage: close"},
+    {"jump 3\n", "line 1: unknown command \"jump\" (tick, down, move, up, menu, slider, close, frame, state)"},
 };
 
 TEST(RenderScript, BadLinesAreNamed) {
@@ -247,3 +285,22 @@ TEST(RenderScript, BadLinesAreNamed) {
 }
 
 }  // namespace
+
+// Menu items by what they do and by the player's handler names come to the
+// same handler.
+TEST(RenderScript, MenuItemsByWordOrHandlerName) {
+    const std::pair<const char*, const char*> kItems[] = {
+        {"light-lamp", "N1"},     {"put-out-lamp", "N2"},                {"pour", "N12"},
+        {"static-dynamic", "N4"}, {"properties", "PopupMenu_property"}, {"exit", "N8"},
+    };
+    for (const auto& [word, handler] : kItems) {
+        for (const char* name : {word, handler}) {
+            std::vector<ScriptStep> steps;
+            std::string error;
+            ASSERT_TRUE(parse_script(std::string("menu ") + name + "\n", steps, error)) << name << ": " << error;
+            ASSERT_EQ(steps.size(), 1u);
+            EXPECT_EQ(steps[0].op, ScriptStep::Op::Menu);
+            EXPECT_EQ(steps[0].arg, handler) << name;
+        }
+    }
+}

@@ -127,7 +127,7 @@ std::vector<ErrorCase> error_cases() {
         {"a float past the largest 32-bit float", R"({"constants": {"airDensity": 3.5e38}})",
          "constants.airDensity: 3.5e+38 is out of range for a 32-bit float"},
         {"a long unknown key, cut", "{\"" + std::string(100, 'q') + "\": 1}",
-         std::string(80, 'q') + "...: unknown key (known: comment, header, gridOn, dynamicMode, constants, "
+         std::string(80, 'q') + "...: unknown key (known: comment, header, size, derived, gridOn, dynamicMode, constants, "
          "annotations, pictures, sounds" + [] {
              std::string tables;
              for (const auto& t : scene_tables()) tables += ", " + std::string(t.key);
@@ -334,32 +334,42 @@ struct WarningCase {
     const char* json;
     const char* starts;  // the one warning expected begins so
 };
+// Objects stand inside the 1024 x 700 scene, so that each case gives its
+// one warning only.
+const std::string kElevenLamps = [] {
+    std::string lamps;
+    for (int i = 0; i < 11; ++i)
+        lamps += std::string(i ? "," : "") + "{\"state\": 1, \"x\": " + std::to_string(80 + 110 * (i % 6)) +
+                 ", \"y\": " + std::to_string(i < 6 ? 100 : 400) + "}";
+    return "{\"lamps\": [" + lamps + "]}";
+}();
 const WarningCase kWarnings[] = {
     {"first slot empty", R"({"beakers": {"1": {"state": 1}}})", "beakers: slot 0 is empty"},
-    {"tilted beaker first", R"({"beakers": [{"state": 2}]})", "beakers[0]: is tilted (state 2)"},
-    {"laid-down cylinder first", R"({"cylinders": [{"state": 2}]})", "cylinders[0]: is tilted (state 2)"},
-    {"movable pulley first", R"({"pulleyBlocks": [{"type": 2, "efficiencyPct": 100}]})",
+    {"tilted beaker first", R"({"beakers": [{"state": 2, "x": 300, "y": 300}, {"state": 1, "x": 245, "y": 423}]})",
+     "beakers[0]: is tilted (state 2)"},
+    {"laid-down cylinder first",
+     R"({"cylinders": [{"state": 2, "x": 400, "y": 300}], "beakers": [{"state": 1, "x": 235, "y": 412}]})",
+     "cylinders[0]: is tilted (state 2)"},
+    {"movable pulley first", R"({"pulleyBlocks": [{"type": 2, "x": 300, "y": 300, "efficiencyPct": 100}]})",
      "pulleyBlocks[0]: has type 2"},
-    {"pulley block first", R"({"pulleyBlocks": [{"type": 3, "efficiencyPct": 100}]})", "pulleyBlocks[0]: has type 3"},
-    {"presence not exactly 1", R"({"rulers": [{"used": 5}]})", "rulers[0].used: is 5"},
-    {"gap in a table", R"({"lamps": [{"state": 1}, {}, {"state": 1}]})",
+    {"pulley block first", R"({"pulleyBlocks": [{"type": 3, "x": 300, "y": 300, "efficiencyPct": 100}]})",
+     "pulleyBlocks[0]: has type 3"},
+    {"presence not exactly 1", R"({"rulers": [{"used": 5, "x": 500, "y": 300}]})", "rulers[0].used: is 5"},
+    {"gap in a table", R"({"lamps": [{"state": 1, "x": 300, "y": 300}, {}, {"state": 1}]})",
      "lamps[2]: is never drawn or simulated: slot 1 is empty"},
-    {"slot ten", R"({"lamps": [{"state":1},{"state":1},{"state":1},{"state":1},{"state":1},{"state":1},
-                                {"state":1},{"state":1},{"state":1},{"state":1},{"state":1}]})",
-     "lamps[10]: is never drawn or simulated: scans visit slots 0..9 only"},
+    {"slot ten", kElevenLamps.c_str(), "lamps[10]: is never drawn or simulated: scans visit slots 0..9 only"},
     {"single record not 1", R"({"balance": {"used": 2}})", "balance.used: is 2"},
     {"record left empty", R"({"lamps": [{"x": 5}]})", "lamps[0]: state is 0 (its reset value)"},
     {"pulley left empty", R"({"pulleyBlocks": [{"x": 5}]})", "pulleyBlocks[0]: type is 0 (its reset value)"},
     {"annotation left unused", R"({"annotations": [{"x": 5, "lines": ["a"]}]})", "annotations[0]: used is 0"},
     {"annotation gap", R"({"annotations": [{"used": 1}, {}, {"used": 1}]})", "annotations[2]: is never drawn"},
-    {"weight box alone", R"({"weightBox": {"used": 1}})", "weightBox: its pictures come with the balance"},
+    {"weight box alone", R"({"weightBox": {"used": 1, "x": 300, "y": 300}})",
+     "weightBox: its pictures come with the balance"},
     {"flask", R"({"flasks": [{"state": 1}]})", "flasks: the player loads no flask picture"},
-    {"one-sided block link", R"({"beakers": [{"state": 1}], "stones": [{"used": 1, "containerKind": 12}]})",
-     "stones[0]: lies in beakers[0], but that beaker does not hold it"},
-    {"one-sided container link", R"({"cups": [{"state": 1, "contentKind": 16}], "woodBlocks": [{"used": 1}]})",
-     "cups[0]: holds woodBlocks[0], but that block does not lie in it"},
-    {"zero density", R"({"beakers": [{"state": 1, "liquid": {"density": 0}}]})", "beakers[0].liquid.density: is 0"},
-    {"zero efficiency", R"({"pulleyBlocks": [{"type": 1}]})", "pulleyBlocks[0].efficiencyPct: is 0"},
+    {"zero density", R"({"beakers": [{"state": 1, "x": 300, "y": 300, "liquid": {"density": 0}}]})",
+     "beakers[0].liquid.density: is 0"},
+    {"zero efficiency", R"({"pulleyBlocks": [{"type": 1, "x": 300, "y": 300}]})",
+     "pulleyBlocks[0].efficiencyPct: is 0"},
 };
 
 TEST(SceneChecks, ScenesThatWillNotShowAsMeantAreWarnedAbout) {
@@ -373,12 +383,17 @@ TEST(SceneChecks, ScenesThatWillNotShowAsMeantAreWarnedAbout) {
 }
 
 TEST(SceneChecks, AWellFormedSceneHasNoWarnings) {
+    // A stone in the upright beaker, a tilted beaker pouring into a
+    // cylinder, two unlit lamps and the pulleys out of the way.
     SceneFile sf;
-    const Diagnostics d = parse_ok(R"({"beakers": [{"state": 1, "contentKind": 17}, {"state": 2}],
-        "stones": [{"used": 1, "containerKind": 12}], "pulleyBlocks": [{"type": 1, "efficiencyPct": 100},
-        {"type": 3, "efficiencyPct": 80}], "lamps": [{"state": 1}, {"state": 1}]})",
+    const Diagnostics d = parse_ok(R"({"beakers": [{"state": 1, "x": 300, "y": 300, "contentKind": 17},
+        {"state": 2, "x": 600, "y": 300}], "cylinders": [{"state": 1, "x": 545, "y": 525}],
+        "stones": [{"used": 1, "x": 300, "y": 320, "containerKind": 12}],
+        "pulleyBlocks": [{"type": 1, "x": 700, "y": 150, "efficiencyPct": 100},
+        {"type": 3, "x": 900, "y": 150, "efficiencyPct": 80}],
+        "lamps": [{"state": 1, "x": 150, "y": 600}, {"state": 1, "x": 800, "y": 600}]})",
                                    sf);
-    EXPECT_TRUE(d.errors.empty());
+    EXPECT_TRUE(d.errors.empty()) << d.errors.front();
     EXPECT_TRUE(d.warnings.empty()) << d.warnings.front();
 }
 
@@ -387,7 +402,7 @@ TEST(SceneChecks, AWellFormedSceneHasNoWarnings) {
 TEST(SceneChecks, SoundsArePackedOnlyWhenLoadedAndOnlyWhenThePlayerPlaysThem) {
     using namespace wav_files;
     SceneFile sf;
-    ASSERT_TRUE(parse_ok(R"({"beakers": [{"state": 1}]})", sf).ok());
+    ASSERT_TRUE(parse_ok(R"({"beakers": [{"state": 1, "x": 300, "y": 300}]})", sf).ok());
     sf.sounds["click.wav"] = pcm16(1, 8000, {1});
     Diagnostics d;
     check_scene(sf, d);

@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "authoring/packer.h"
 #include "authoring/picture_kit.h"
 #include "authoring/scene_file.h"
 #include "document/document_io.h"
 #include "document/picture_check.h"
+#include "document/scene_size.h"
 #include "tests/authoring/authoring_fixtures.h"
 #include "tests/authoring/wav_files.h"
 
@@ -201,6 +203,7 @@ std::string data_uri_of(const std::string& path) {
 std::string every_table_scene(const std::string& bmpUri) {
     return R"({
   "header": "made by hand",
+  "derived": "stored",
   "gridOn": 1,
   "dynamicMode": 0,
   "constants": {"ambientTemperature": 18.5, "airDensity": 1.2, "atmosphericPressure": 70, "gravity": 10},
@@ -336,7 +339,8 @@ TEST(SceneFile, SoundFilesReplaceKitSoundsAndRoundTrip) {
         std::ofstream(dir.path().toStdString() + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
     const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(inlined.data()), qsizetype(inlined.size())).toBase64();
-    const std::string json = R"({"beakers": [{"state": 1}], "stopwatch": {"used": 1}, "balance": {"used": 1},
+    const std::string json = R"({"beakers": [{"state": 1, "x": 200, "y": 200}], "stopwatch": {"used": 1, "x": 600,
+        "y": 200}, "balance": {"used": 1, "x": 400, "y": 450},
         "sounds": {"boil1.wav": "plain.wav", "click.wav": "deep.wav", "switch.wav": "data:audio/wav;base64,)" +
                              b64.toStdString() + R"("}})";
     SceneFile sf;
@@ -367,6 +371,78 @@ TEST(SceneFile, SoundFilesReplaceKitSoundsAndRoundTrip) {
     JsonOptions opt;
     opt.pictures = false;
     EXPECT_EQ(scene_to_json(sf, opt).find("sounds"), std::string::npos);
+}
+
+struct SizeCase {
+    const char* json;          // the value of "size"
+    const char* error;         // the one error, or "" for none
+    std::optional<SceneSize> size;
+};
+const SizeCase kSceneSizes[] = {
+    {"[1024, 700]", "", SceneSize{1024, 700}},
+    {"[1, 8192]", "", SceneSize{1, 8192}},
+    {"[0, 700]", "size[0]: 0 is out of range (1..8192)", std::nullopt},
+    {"[1024, 8193]", "size[1]: 8193 is out of range (1..8192)", std::nullopt},
+    {"[-5, 700]", "size[0]: -5 is out of range (1..8192)", std::nullopt},
+    {"[10.5, 700]", "size[0]: expected an integer, found 10.5", std::nullopt},
+    {"[1024, \"700\"]", "size[1]: expected an integer, found a string", std::nullopt},
+    {"[1024]", "size: expected [width, height], found an array of 1", std::nullopt},
+    {"[1024, 700, 1]", "size: expected [width, height], found an array of 3", std::nullopt},
+    {"\"1024x700\"", "size: expected [width, height], found a string", std::nullopt},
+    {"{\"width\": 1024}", "size: expected [width, height], found an object", std::nullopt},
+};
+
+TEST(SceneFile, SizeIsTwoWholeNumbersFrom1To8192) {
+    for (const auto& c : kSceneSizes) {
+        SceneFile sf;
+        const Diagnostics d = parse_scene(std::string(R"({"size": )") + c.json + "}", ".", sf);
+        if (*c.error)
+            EXPECT_EQ(d.errors, std::vector<std::string>{c.error}) << c.json;
+        else
+            EXPECT_TRUE(d.ok()) << c.json << ": " << d.errors.front();
+        EXPECT_EQ(sf.size, c.size) << c.json;
+    }
+}
+
+// Packed, dumped and packed again, with and without a size: the same bytes,
+// and the size back where it was.
+TEST(SceneFile, SizeRoundTripsThroughThePayload) {
+    const std::string tables = R"("rulers": [{"used": 1, "x": 300, "y": 100}], "beakers": [{"state": 1}])";
+    for (const std::string size : {"", R"("size": [800, 600], )"}) {
+        SceneFile first;
+        ASSERT_TRUE(parse_ok("{" + size + tables + "}", first).ok()) << size;
+        const auto packed = pack_scene({}, first);
+        SceneFile back;
+        const ReadExperiment r = read_experiment(packed, back);
+        ASSERT_TRUE(r.packed) << size;
+        EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+        EXPECT_EQ(back.size, first.size) << size;
+        const std::string dumped = scene_to_json(back);
+        EXPECT_EQ(dumped.find("\"size\""), size.empty() ? std::string::npos : dumped.find("\"size\": [800, 600]"))
+            << dumped;
+        SceneFile again;
+        ASSERT_TRUE(parse_ok(dumped, again).ok());
+        EXPECT_EQ(pack_scene({}, again), packed) << size;
+    }
+}
+
+// The size a host gives a scene without one, for two sample experiments:
+// the objects' boxes, well inside the 1024 x 700 they were laid out on.
+TEST(SceneExtent, SampleExperiments) {
+    struct Case {
+        const char* file;
+        SceneSize extent;
+    };
+    const Case cases[] = {
+        {"boiling-water.json", {997, 641}},  // the stopwatch's frame, the iron stand's foot
+        {"lever.json", {960, 661}},          // the hook weights in the corner
+    };
+    for (const auto& c : cases) {
+        SceneFile sf;
+        const std::string path = std::string(LAB_SOURCE_DIR) + "/experiments/" + c.file;
+        ASSERT_TRUE(load_scene_file(path, sf).ok()) << c.file;
+        EXPECT_EQ(scene_extent(sf.scene), c.extent) << c.file;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "document/picture_check.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "tests/authoring/authoring_fixtures.h"
 
 namespace {

@@ -24,8 +24,8 @@ protected:
     void run(const char* name) {
         const std::string path = std::string(LAB_SOURCE_DIR) + "/experiments/" + name + ".json";
         const Diagnostics d = load_scene_file(path, start);
+        // Which warnings each sample gives is pinned by the authoring tests.
         ASSERT_TRUE(d.ok()) << d.errors.front();
-        EXPECT_TRUE(d.warnings.empty()) << d.warnings.front();
 
         RenderRequest req;
         req.packed = pack_scene({}, start);

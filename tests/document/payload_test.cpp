@@ -275,3 +275,47 @@ TEST(BuildPayload, BadTrailersAndLengthsAreRefused) {
     EXPECT_FALSE(next_block(r, b));
     EXPECT_EQ(r.offset(), 6u);
 }
+
+// The size block after the blocks that the tables select: its bytes, and
+// the size read back only when the block is whole, tagged and in range.
+TEST(SizeBlock, ReadWhenWholeTaggedAndInRange) {
+    const std::vector<std::uint8_t> good = size_block({1024, 700});
+    const std::vector<std::uint8_t> expected = {'L', 'A', 'B', 'S', 'I', 'Z', 'E', '1',
+                                                0x00, 0x04, 0, 0,   // 1024
+                                                0xBC, 0x02, 0, 0};  // 700
+    EXPECT_EQ(good, expected);
+
+    auto s = reset_scene();
+    s->ZhiChi[0].used = 1;  // one block before the size block: the ruler's picture
+    const std::vector<std::uint8_t> player(9, 0x90), doc = {1, 2, 3}, ruler = {4, 5, 6, 7};
+    auto retagged = good;
+    retagged[7] = '2';
+    using Blocks = std::vector<std::vector<std::uint8_t>>;
+    struct Case {
+        const char* what;
+        Blocks blocks;
+        std::size_t cut;  // bytes taken away before the trailer
+        std::optional<SceneSize> size;
+    };
+    const Case cases[] = {
+        {"a size block", {ruler, good}, 0, SceneSize{1024, 700}},
+        {"the smallest and largest sides", {ruler, size_block({1, 8192})}, 0, SceneSize{1, 8192}},
+        {"what follows it is not looked at", {ruler, good, {9, 9}}, 0, SceneSize{1024, 700}},
+        {"no size block", {ruler}, 0, std::nullopt},
+        {"width 0", {ruler, size_block({0, 700})}, 0, std::nullopt},
+        {"height 8193", {ruler, size_block({1024, 8193})}, 0, std::nullopt},
+        {"a negative width", {ruler, size_block({-1024, 700})}, 0, std::nullopt},
+        {"another tag", {ruler, retagged}, 0, std::nullopt},
+        {"a byte short", {ruler, Blocks::value_type(good.begin(), good.end() - 1)}, 0, std::nullopt},
+        {"a byte more", {ruler, [&] { auto b = good; b.push_back(0); return b; }()}, 0, std::nullopt},
+        {"cut short in the payload", {ruler, good}, 6, std::nullopt},
+        {"in place of the ruler's block", {good}, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto file = build_payload(player, doc, c.blocks);
+        file.erase(file.end() - 4 - std::ptrdiff_t(c.cut), file.end() - 4);
+        const auto view = split_payload(file);
+        ASSERT_TRUE(view) << c.what;
+        EXPECT_EQ(payload_scene_size(*view, *s), c.size) << c.what;
+    }
+}

@@ -324,6 +324,28 @@ TEST(StartUp, BlockRunningPastTheEndKeepsWhatCameBefore) {
     EXPECT_TRUE(rig.form.timerEnabled);
 }
 
+// The size block after the selected blocks is never read by the player:
+// whole or damaged, it starts as without one.
+TEST(StartUp, ASizeBlockWholeOrDamagedChangesNothing) {
+    const auto good = size_block({800, 600});
+    const std::vector<std::vector<std::uint8_t>> tails = {
+        good,
+        {'L', 'A', 'B', 'S', 'I', 'Z', 'E'},  // cut short
+        size_block({0, 99999}),
+        std::vector<std::uint8_t>(5000, 0xEE),
+    };
+    for (const auto& tail : tails) {
+        StartRig rig;
+        rig.doc.GangGan.used = 1;
+        rig.pack([&](auto& blocks) { blocks.push_back(tail); });
+        rig.start();
+        EXPECT_TRUE(rig.platform.messages.empty()) << tail.size() << ": " << rig.platform.messages.front();
+        for (const auto& p : rig.form.assets.GangGanPictures) EXPECT_TRUE(p);
+        EXPECT_EQ(rig.form.scene.GangGan.used, 1);
+        EXPECT_TRUE(rig.form.timerEnabled);
+    }
+}
+
 TEST(StartUp, UnreadableProgramFileClosesTheWindow) {
     StartRig rig;
     rig.form.exePath = rig.tree.path("no-such-player");

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "authoring/gbk.h"
+#include "scene_json/gbk.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
 #include "tools/labkit/render.h"

@@ -7,7 +7,6 @@
 // the core alone (no Qt, no test framework), so that every build, the browser
 // one included, compiles it.
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "document/scene.h"
 #include "platform/bitmap.h"
 #include "platform/platform.h"
+#include "platform/seeded_random.h"
 
 namespace headless {
 
@@ -35,7 +35,7 @@ public:
         log.push_back("sound " + path.substr(path.find_last_of('/') + 1));
     }
     std::int32_t clock_ms() override { return now; }
-    int random(int n) override { return n > 0 ? int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32) : 0; }
+    int random(int n) override { return rng_.next(n); }
 
     std::int32_t now = 100;
     std::vector<std::string> log;
@@ -43,7 +43,7 @@ public:
     long sounds = 0;
 
 private:
-    std::mt19937 rng_;
+    SeededRandom rng_;
 };
 
 class SessionHost : public WindowHost {

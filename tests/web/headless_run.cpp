@@ -5,11 +5,16 @@
 //
 // Each player file runs for N ticks on a 1920 x 1080 canvas with a drag every
 // 100 ticks and the static/dynamic switch every 250; every 50 ticks a line
-// gives the hash of the canvas and of the tables, messages and sounds. Text
+// gives the hash of the canvas, of the tables, messages and sounds, and of
+// the tables written as scene JSON (the state file that every host writes
+// alike, floats and GBK texts included). Text
 // is drawn by a box font of this program's own, so that the text paths (GBK
 // decoding, measuring, the canvas's text boxes) count without a real font.
 //
-//   lab_headless_run [--ticks N] PLAYER...
+// With --messages it prints instead the boxes that start-up shows, one
+// "message: TEXT" line each (the page tests compare the page's boxes with them).
+//
+//   lab_headless_run [--ticks N | --messages] PLAYER...
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +28,7 @@
 #include "app/tform1.h"
 #include "document/document_io.h"
 #include "platform/text.h"
+#include "scene_json/scene_file.h"
 #include "tests/support/headless_session.h"
 
 namespace {
@@ -80,12 +86,16 @@ using headless::tables_hash;
 using RunPlatform = headless::SessionPlatform;
 
 void print_line(long tick, const TForm1& form, const RunPlatform& platform) {
-    std::printf("%ld %016llx %016llx\n", tick, static_cast<unsigned long long>(canvas_hash(form.canvas)),
-                static_cast<unsigned long long>(tables_hash(form, platform.log)));
+    const std::string state = scene_state_json(form.scene);
+    headless::Hash json;
+    json.add(state.data(), state.size());
+    std::printf("%ld %016llx %016llx %016llx\n", tick, static_cast<unsigned long long>(canvas_hash(form.canvas)),
+                static_cast<unsigned long long>(tables_hash(form, platform.log)),
+                static_cast<unsigned long long>(json.h));
 }
 
-void run(const std::string& player, long ticks) {
-    std::printf("%s\n", player.substr(player.find_last_of('/') + 1).c_str());
+void run(const std::string& player, long ticks, bool messagesOnly) {
+    if (!messagesOnly) std::printf("%s\n", player.substr(player.find_last_of('/') + 1).c_str());
     RunPlatform platform(7);
     headless::SessionHost host;
     // The scene is large: on the heap, not on the browser build's small stack.
@@ -95,6 +105,10 @@ void run(const std::string& player, long ticks) {
     form->FormResize(1920, 1080);
     form->FormShow();
     form->flush_messages();
+    if (messagesOnly) {
+        for (const std::string& m : platform.messages) std::printf("message: %s\n", m.c_str());
+        return;
+    }
     print_line(0, *form, platform);
     long drags = 0;
     for (long t = 1; t <= ticks && !host.exited; ++t) {
@@ -123,14 +137,16 @@ void run(const std::string& player, long ticks) {
 
 int main(int argc, char** argv) {
     long ticks = 300;
+    bool messagesOnly = false;
     std::vector<std::string> players;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--ticks" && i + 1 < argc) ticks = std::strtol(argv[++i], nullptr, 10);
+        else if (a == "--messages") messagesOnly = true;
         else players.push_back(a);
     }
     if (players.empty() || ticks < 1) {
-        std::fprintf(stderr, "usage: lab_headless_run [--ticks N] PLAYER...\n");
+        std::fprintf(stderr, "usage: lab_headless_run [--ticks N | --messages] PLAYER...\n");
         return 2;
     }
     // The files the players extract go to a directory of this run.
@@ -143,7 +159,7 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
     BoxText text;
     install_text_engine(&text);
-    for (const std::string& p : players) run(p, ticks);
+    for (const std::string& p : players) run(p, ticks, messagesOnly);
     std::filesystem::remove_all(work);
     return 0;
 }

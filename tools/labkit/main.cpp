@@ -20,39 +20,57 @@
 #include "app/qt/qt_text.h"
 #include "authoring/packer.h"
 #include "authoring/player_image.h"
+#include "authoring/scene_checks.h"
 #include "authoring/scene_file.h"
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 #include "tools/labkit/outputs.h"
 #include "tools/labkit/render.h"
+#include "tools/labkit/web_page.h"
 
 namespace {
 
 const char* kHelp = R"(labkit: make, inspect and preview experiments for the player.
 
 usage:
-  labkit pack SCENE.json -o OUT [--player PATH | --bare] [--force]
+  labkit pack SCENE.json|PLAYER -o OUT [--player PATH | --bare | --web] [--force]
       Packs the scene into a copy of the player: OUT is executable (0755).
       The default player is the labplayer next to labkit (or in the build
       tree's app/ folder); --player names another, which must be a
       labplayer (a packed one is repacked from its own program). --bare
-      writes the payload alone, as the browser host reads it.
+      writes the payload alone. --web writes one HTML page that plays the
+      experiment in a browser, offline: the browser player's page
+      (labplayer.html, made by scripts/build-web.sh; --player names another)
+      with the payload inline. A packed player or page given instead of a
+      scene file is repacked with its own payload.
   labkit dump FILE [-o OUT.json] [--force]
-      Prints the scene file of a packed player or of a bare document.
+      Prints the scene file of a packed player, a player page or of a bare document.
       Pictures are written inline as data: URIs; dump and pack round-trip.
   labkit render SCENE.json|PLAYER -o FRAME.png [--size WxH] [--ticks N]
                 [--seed S] [--state STATE.json] [--script FILE] [--force]
       Runs the scene without a window: start-up, N running ticks of 50 ms
       (fake clock), then the script; writes the last frame as PNG and, with
       --state, the tables as scene JSON. Messages, sounds and menus the
-      player would show go to stderr in order. Default size 1024x700,
-      ticks 0, seed 1.
+      player would show go to stderr in order. Default size: the scene's
+      own ("size"), else 1024x700; ticks 0, seed 1.
       Script lines: tick N | down left|right|middle X Y | move X Y |
-      up left|right|middle X Y | menu N4|N12|N1|N2|N8|PopupMenu_property |
+      up left|right|middle X Y | menu ITEM | slider N | close |
       frame FILE.png | state FILE.json      ('#' starts a comment)
+      Menu items: light-lamp (N1), put-out-lamp (N2), pour (N12),
+      static-dynamic (N4), properties (PopupMenu_property), exit (N8);
+      the lamp items act on the lamp last clicked, pour and properties on
+      the object last clicked. The properties menu of a submarine opens its
+      dialog: slider N moves its track bar (0..28), close closes it; the
+      clock runs behind it, the mouse and the menus wait.
   labkit run SCENE.json [--player PATH]
-      Packs the scene into a temporary player and starts it.
-  labkit check SCENE.json
-      Reads and checks the scene; prints its errors and warnings.
+      Packs the scene into a temporary player and starts it on the display
+      (DISPLAY or WAYLAND_DISPLAY, or the Qt platform QT_QPA_PLATFORM names).
+  labkit check SCENE.json [--run N] [--json]
+      Reads and checks the scene: its errors, warnings and the recomputed
+      fields a pack fills in, then one summary line. --run N also runs it
+      headless for N ticks and reports what the pupil would meet (message
+      boxes, spills, objects leaving the scene, values that stop being
+      numbers). --json prints the findings as JSON instead. Exits with 1
+      when there are errors.
   labkit reference
       Prints the reference of every table and field (markdown).
   labkit sounds DIR [--force]
@@ -177,6 +195,19 @@ void print_diagnostics(const std::string& file, const Diagnostics& d) {
     for (const auto& w : d.warnings) std::cerr << file << ": warning: " << w << "\n";
 }
 
+// What the environment held before labkit made its own Qt headless: the
+// player it starts must see the display the teacher has.
+struct StartEnvironment {
+    bool qtPlatformSet = false;
+    std::string qtPlatform;
+};
+StartEnvironment g_start;
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
 void load_scene(const std::string& path, SceneFile& sf, OutputRules& rules) {
     const Diagnostics d = load_scene_file(path, sf);
     print_diagnostics(path, d);
@@ -229,8 +260,11 @@ ScenePayload checked_payload(const std::string& path, const SceneFile& sf) {
     return payload;
 }
 
+int cmd_pack_web(const Args& a);
+
 int cmd_pack(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {"-o", "--player"}, {"--force", "--bare"});
+    const Args a = parse_args(argc, argv, 2, {"-o", "--player"}, {"--force", "--bare", "--web"});
+    if (a.has("--web")) return cmd_pack_web(a);
     if (a.positional.size() != 1 || !a.get("-o"))
         fail("usage: labkit pack SCENE.json -o OUT [--player PATH | --bare] [--force]");
     OutputRules rules = rules_of(a);
@@ -241,13 +275,102 @@ int cmd_pack(int argc, char** argv) {
     return 0;
 }
 
-int cmd_check(int argc, char** argv) {
-    const Args a = parse_args(argc, argv, 2, {});
-    if (a.positional.size() != 1) fail("usage: labkit check SCENE.json");
-    OutputRules rules;
-    SceneFile sf;
-    load_scene(a.positional[0], sf, rules);
+void refuse_program_without_payload(const std::string& path, std::span<const std::uint8_t> bytes);
+bool looks_like_json(const std::vector<std::uint8_t>& bytes);
+
+// The bare payload inside a player page, or a failure saying why there is none.
+std::vector<std::uint8_t> payload_of_page(const std::string& path, const std::vector<std::uint8_t>& page) {
+    std::string problem;
+    auto payload = web_page_payload(page, problem);
+    if (!payload) fail(path + ": " + problem);
+    return std::move(*payload);
+}
+
+// The browser player's empty or filled page to pack into: the one named, the
+// one beside labkit, or the one the browser build made in this source tree.
+std::vector<std::uint8_t> page_bytes(const Args& a, OutputRules& rules) {
+    std::string path;
+    if (const std::string* p = a.get("--player")) {
+        path = *p;
+    } else {
+        std::vector<std::string> candidates{self_dir() + "/labplayer.html"};
+#ifdef LAB_WEB_PAGE
+        candidates.push_back(LAB_WEB_PAGE);
+#endif
+        for (const std::string& c : candidates) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(c, ec)) {
+                path = c;
+                break;
+            }
+        }
+        if (path.empty())
+            fail("no browser player page (labplayer.html) found: make it with scripts/build-web.sh, or name one "
+                 "with --player PATH");
+    }
+    auto bytes = read_input(path, "the player page", kPlayerInput, rules);
+    if (!is_web_page(bytes)) fail(path + ": not a labplayer page (name the page with --player PATH)");
+    return bytes;
+}
+
+int cmd_pack_web(const Args& a) {
+    if (a.has("--bare")) fail("--web and --bare make different files: give one of them");
+    OutputRules rules = rules_of(a);
+    const std::string& input = a.positional[0];
+    std::vector<std::uint8_t> payload;
+    const auto bytes = read_input(input, "the file to pack", kPlayerInput, rules);
+    if (looks_like_json(bytes)) {
+        SceneFile sf;
+        load_scene(input, sf, rules);
+        payload = pack_scene({}, checked_payload(input, sf));
+    } else if (looks_like_web_page(bytes)) {
+        payload = payload_of_page(input, bytes);
+    } else {
+        refuse_program_without_payload(input, bytes);
+        auto bare = bare_payload_of(bytes);
+        if (!bare) fail(input + ": neither a scene file, a packed player nor a player page");
+        payload = std::move(*bare);
+    }
+    const auto page = page_bytes(a, rules);
+    std::string problem;
+    const auto filled = fill_web_page(page, payload, problem);
+    if (!filled) fail(problem);
+    write_out(*a.get("-o"), *filled, OutputKind::Page, rules);
     return 0;
+}
+
+int cmd_check(int argc, char** argv) {
+    const Args a = parse_args(argc, argv, 2, {"--run"}, {"--json"});
+    if (a.positional.size() != 1) fail("usage: labkit check SCENE.json [--run N] [--json]");
+    const std::string& path = a.positional[0];
+    RunOptions run;
+    if (const std::string* n = a.get("--run")) {
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(n->c_str(), &end, 10);
+        if (n->empty() || *end || errno || v < 1 || v > 1000000) fail("--run must be a whole number from 1 to 1000000");
+        run.ticks = int(v);
+    }
+    SceneFile sf;
+    Diagnostics d = load_scene_file(path, sf);
+    // A scene that could not be read has nothing to run.
+    if (run.ticks > 0 && d.checked) {
+        if (sf.size) {
+            run.width = sf.size->width;
+            run.height = sf.size->height;
+        }
+        std::string problem;
+        if (!check_run(sf, run, d, problem)) fail(path + ": " + problem);
+    }
+    const int objects = scene_object_count(sf.scene);
+    if (a.has("--json")) {
+        print(findings_json(path, objects, d));
+    } else {
+        print_diagnostics(path, d);
+        for (const auto& n : d.notes) std::cerr << path << ": note: " << n << "\n";
+        print(check_summary(path, objects, d) + "\n");
+    }
+    return d.ok() ? 0 : 1;
 }
 
 // The one thing wrong with a file that was to be read as an experiment and is
@@ -263,7 +386,8 @@ int cmd_dump(int argc, char** argv) {
     if (a.positional.size() != 1) fail("usage: labkit dump FILE [-o OUT.json] [--force]");
     const std::string& path = a.positional[0];
     OutputRules rules = rules_of(a);
-    const auto bytes = read_input(path, "the file to dump", kPlayerInput, rules);
+    auto bytes = read_input(path, "the file to dump", kPlayerInput, rules);
+    if (looks_like_web_page(bytes)) bytes = payload_of_page(path, bytes);
     refuse_program_without_payload(path, bytes);
     SceneFile sf;
     const ReadExperiment r = read_experiment(bytes, sf);
@@ -326,7 +450,8 @@ int cmd_render(int argc, char** argv) {
     if (const std::string* s = a.get("--state")) req.statePath = *s;
 
     const std::string& input = a.positional[0];
-    const auto bytes = read_input(input, "the file to render", kPlayerInput, req.outputs);
+    auto bytes = read_input(input, "the file to render", kPlayerInput, req.outputs);
+    if (looks_like_web_page(bytes)) bytes = payload_of_page(input, bytes);
     if (looks_like_json(bytes)) {
         SceneFile sf;
         load_scene(input, sf, req.outputs);
@@ -341,6 +466,12 @@ int cmd_render(int argc, char** argv) {
         if (!r.complete) fail(input + ": neither a scene file, a packed player nor a complete document");
         req.packed = pack_scene({}, sf);
     }
+    // Without --size, the size the scene was made for.
+    if (!a.get("--size"))
+        if (const auto u = unpack_player(req.packed); u && u->size) {
+            req.width = u->size->width;
+            req.height = u->size->height;
+        }
     // Every output is looked at before the run, so that a refusal leaves
     // nothing half done.
     if (!req.framePath.empty()) check_out(req.framePath, OutputKind::Png, req.outputs);
@@ -356,6 +487,11 @@ int cmd_render(int argc, char** argv) {
 int cmd_run(int argc, char** argv) {
     const Args a = parse_args(argc, argv, 2, {"--player"});
     if (a.positional.size() != 1) fail("usage: labkit run SCENE.json [--player PATH]");
+    // Without a display the player would start where no one sees it and
+    // never end.
+    if (!g_start.qtPlatformSet && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"))
+        fail("no display to show the player on: neither DISPLAY nor WAYLAND_DISPLAY is set; run labkit run on the "
+             "desktop, or look at the scene with labkit render (QT_QPA_PLATFORM names another Qt platform)");
     OutputRules rules;
     SceneFile sf;
     load_scene(a.positional[0], sf, rules);
@@ -375,6 +511,12 @@ int cmd_run(int argc, char** argv) {
         fail(std::string("cannot start the player: ") + std::strerror(errno));
     }
     if (pid == 0) {
+        // The player gets the Qt platform the teacher's environment had, not
+        // labkit's own offscreen one.
+        if (g_start.qtPlatformSet)
+            ::setenv("QT_QPA_PLATFORM", g_start.qtPlatform.c_str(), 1);
+        else
+            ::unsetenv("QT_QPA_PLATFORM");
         char* const args[] = {const_cast<char*>(exe.c_str()), nullptr};
         execv(exe.c_str(), args);
         std::cerr << "labkit: cannot start " << exe << ": " << std::strerror(errno) << "\n";
@@ -416,6 +558,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("LABKIT_QT_DEBUG")) qInstallMessageHandler(quiet_qt);
     // Headless always: the picture kit and the renderer draw text, which
     // needs a GUI application, but never a display.
+    if (const char* p = std::getenv("QT_QPA_PLATFORM"); p && *p) {
+        g_start.qtPlatformSet = true;
+        g_start.qtPlatform = p;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qargc = 1;
     QGuiApplication app(qargc, argv);

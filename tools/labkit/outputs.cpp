@@ -1,4 +1,5 @@
 #include "tools/labkit/outputs.h"
+#include "tools/labkit/web_page.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,7 @@ bool read_for_judging(const std::string& path, std::vector<std::uint8_t>& out) {
 bool may_replace(OutputKind kind, ContentKind held) {
     switch (kind) {
         case OutputKind::Player: return held == ContentKind::PackedPlayer;
+        case OutputKind::Page: return held == ContentKind::Page;
         case OutputKind::Json: return held == ContentKind::Json;
         case OutputKind::Png: return held == ContentKind::Png;
         case OutputKind::Wav: return held == ContentKind::Wav;
@@ -111,13 +113,14 @@ bool write_replacing(const std::string& target, const std::string& shown, std::s
 ContentKind content_kind(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return ContentKind::Empty;
     if (is_program_image(bytes)) {
-        const auto end = elf_image_end(bytes);
+        const auto end = program_image_end(bytes);
         if (end && *end == bytes.size()) return ContentKind::Program;
         return unpack_player(bytes) ? ContentKind::PackedPlayer : ContentKind::Program;
     }
     if (starts_with(bytes, "\x89PNG\r\n\x1a\n")) return ContentKind::Png;
     if (starts_with(bytes, "RIFF") && starts_with(bytes, "WAVE", 8)) return ContentKind::Wav;
     if (starts_with(bytes, "BM")) return ContentKind::Bmp;
+    if (looks_like_web_page(bytes)) return ContentKind::Page;
     // A payload without a program (packed with --bare) is a player too; its
     // first bytes are a length and may look like anything.
     if (unpack_player(bytes)) return ContentKind::PackedPlayer;
@@ -132,6 +135,7 @@ const char* describe(ContentKind kind) {
     switch (kind) {
         case ContentKind::Empty: return "an empty file";
         case ContentKind::PackedPlayer: return "a packed player";
+        case ContentKind::Page: return "a player page";
         case ContentKind::Program: return "a program";
         case ContentKind::Json: return "a JSON file";
         case ContentKind::Png: return "a PNG picture";
@@ -145,6 +149,7 @@ const char* describe(ContentKind kind) {
 const char* describe(OutputKind kind) {
     switch (kind) {
         case OutputKind::Player: return "a packed player";
+        case OutputKind::Page: return "a player page";
         case OutputKind::Json: return "a JSON file";
         case OutputKind::Png: return "a PNG picture";
         case OutputKind::Wav: return "a WAV sound";

@@ -15,10 +15,10 @@
 // "-" is the standard output. Every failure names the path.
 
 // What an output holds.
-enum class OutputKind { Player, Json, Png, Wav };
+enum class OutputKind { Player, Page, Json, Png, Wav };
 
 // What an existing file holds, judged by its bytes.
-enum class ContentKind { Empty, PackedPlayer, Program, Json, Png, Bmp, Wav, Other };
+enum class ContentKind { Empty, PackedPlayer, Page, Program, Json, Png, Bmp, Wav, Other };
 ContentKind content_kind(std::span<const std::uint8_t> bytes);
 // "a packed player", "a JSON file", ... for messages.
 const char* describe(ContentKind kind);

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <random>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <sys/stat.h>
@@ -19,8 +19,10 @@
 #include "app/qt/qt_image.h"
 #include "app/tform1.h"
 #include "authoring/packer.h"
-#include "authoring/scene_file.h"
 #include "document/picture_check.h"
+#include "mechanics/submarine_dialog.h"
+#include "platform/seeded_random.h"
+#include "scene_json/scene_file.h"
 
 namespace {
 
@@ -52,12 +54,7 @@ public:
              << (why != unplayable.end() ? why->second : std::string("the player has no such file")) << "\n";
     }
     std::int32_t clock_ms() override { return now; }
-    // mt19937 is the same everywhere; the scaling is ours (the standard
-    // distributions are not), so a seed gives the same frames on any build.
-    int random(int n) override {
-        if (n <= 0) return 0;
-        return int((std::uint64_t(rng_()) * std::uint64_t(n)) >> 32);
-    }
+    int random(int n) override { return rng_.next(n); }
 
     // Start-up takes a moment in the player; a clock of 0 would read as
     // "stopped" to the stopwatch and the chart.
@@ -66,7 +63,7 @@ public:
     std::map<std::string, std::string> unplayable;
 
 private:
-    std::mt19937 rng_;
+    SeededRandom rng_;
     std::ostream& log_;
 };
 
@@ -79,7 +76,13 @@ public:
         // Opening the general menu is when its items are shown or hidden.
         if (form && menu == 1) form->PopupMenu1Popup();
     }
-    void show_submarine_dialog() override { log_ << "dialog: submarine\n"; }
+    // The dialog stays open for the script's slider steps until its close.
+    void show_submarine_dialog() override {
+        log_ << "dialog: submarine\n";
+        if (!form) return;
+        submarine = std::make_unique<SubmarineDialogLogic>(form->scene, form->timerEnabled);
+        submarine->activate_bar();
+    }
     void exit_process(int status) override {
         log_ << "exit: " << status << "\n";
         exited = true;
@@ -93,6 +96,7 @@ public:
 
     TForm1* form = nullptr;
     bool exited = false;
+    std::unique_ptr<SubmarineDialogLogic> submarine;
 
 private:
     std::ostream& log_;
@@ -113,12 +117,7 @@ bool save_frame(const Bitmap& canvas, const std::string& path, const OutputRules
 }
 
 bool save_state(const TForm1& form, const std::string& path, const OutputRules& rules, std::string& error) {
-    SceneFile sf;
-    sf.scene = form.scene;
-    std::memcpy(sf.files.header.data(), kHeaderText.data(), kHeaderText.size());
-    JsonOptions opt;
-    opt.pictures = false;
-    const std::string json = scene_to_json(sf, opt);
+    const std::string json = scene_state_json(form.scene);
     return write_output(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
                         OutputKind::Json, rules, error);
 }
@@ -206,22 +205,41 @@ bool parse_script(const std::string& text, std::vector<ScriptStep>& steps, std::
             }
             s.op = ScriptStep::Op::Move;
         } else if (cmd == "menu") {
-            if (!need(2, "menu N4|N12|N1|N2|N8|PopupMenu_property")) return false;
-            static const char* kItems[] = {"N4", "N12", "N1", "N2", "N8", "PopupMenu_property"};
-            bool known = false;
-            for (const char* item : kItems) known = known || w[1] == item;
-            if (!known) {
-                error = where + "unknown menu item \"" + w[1] + "\" (N4, N12, N1, N2, N8 or PopupMenu_property)";
+            if (!need(2, "menu ITEM")) return false;
+            // The items by what they do, and by the handler names of the
+            // player's menus.
+            static const std::pair<const char*, const char*> kItems[] = {
+                {"light-lamp", "N1"},     {"put-out-lamp", "N2"},          {"pour", "N12"},
+                {"static-dynamic", "N4"}, {"properties", "PopupMenu_property"}, {"exit", "N8"},
+            };
+            const char* handler = nullptr;
+            for (const auto& [word, name] : kItems)
+                if (w[1] == word || w[1] == name) handler = name;
+            if (!handler) {
+                error = where + "unknown menu item \"" + w[1] +
+                        "\" (light-lamp, put-out-lamp, pour, static-dynamic, properties or exit; or N1, N2, N12, "
+                        "N4, PopupMenu_property, N8)";
                 return false;
             }
             s.op = ScriptStep::Op::Menu;
-            s.arg = w[1];
+            s.arg = handler;
         } else if (cmd == "frame" || cmd == "state") {
             if (!need(2, cmd == "frame" ? "frame FILE.png" : "state FILE.json")) return false;
             s.op = cmd == "frame" ? ScriptStep::Op::Frame : ScriptStep::Op::State;
             s.arg = w[1];
+        } else if (cmd == "slider") {
+            if (!need(2, "slider N")) return false;
+            if (!parse_int(w[1], s.count, 0) || s.count > submarine_dialog::kTrackMax) {
+                error = where + "slider needs a track bar position from 0 to " +
+                        std::to_string(submarine_dialog::kTrackMax) + ", found \"" + w[1] + "\"";
+                return false;
+            }
+            s.op = ScriptStep::Op::Slider;
+        } else if (cmd == "close") {
+            if (!need(1, "close")) return false;
+            s.op = ScriptStep::Op::Close;
         } else {
-            error = where + "unknown command \"" + cmd + "\" (tick, down, move, up, menu, frame, state)";
+            error = where + "unknown command \"" + cmd + "\" (tick, down, move, up, menu, slider, close, frame, state)";
             return false;
         }
         steps.push_back(s);
@@ -267,6 +285,19 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
     tick(req.ticks);
     for (const ScriptStep& s : req.script) {
         if (host.exited || !ok) break;
+        // The dialog is modal: only the clock runs behind it.
+        const bool modal = s.op == ScriptStep::Op::Down || s.op == ScriptStep::Op::Move ||
+                           s.op == ScriptStep::Op::Up || s.op == ScriptStep::Op::Menu;
+        if (modal && host.submarine) {
+            error = "script line " + std::to_string(s.line) + ": the submarine dialog is open (close it first)";
+            ok = false;
+            break;
+        }
+        if ((s.op == ScriptStep::Op::Slider || s.op == ScriptStep::Op::Close) && !host.submarine) {
+            error = "script line " + std::to_string(s.line) + ": no submarine dialog is open (the properties menu of a submarine opens it)";
+            ok = false;
+            break;
+        }
         switch (s.op) {
             case ScriptStep::Op::Tick: tick(s.count); break;
             case ScriptStep::Op::Down: form.Image1MouseDown(to_button(s.button), s.x, s.y); break;
@@ -279,6 +310,11 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
                 else if (s.arg == "N2") form.N2Click();
                 else if (s.arg == "N8") form.N8Click();
                 else form.PopupMenu_propertyClick();
+                break;
+            case ScriptStep::Op::Slider: host.submarine->TrackBar1Change(s.count); break;
+            case ScriptStep::Op::Close:
+                host.submarine->FormCloseQuery();
+                host.submarine.reset();
                 break;
             case ScriptStep::Op::Frame: ok = save_frame(form.canvas, s.arg, req.outputs, error); break;
             case ScriptStep::Op::State: ok = save_state(form, s.arg, req.outputs, error); break;

@@ -11,9 +11,9 @@
 // input gives the same frames.
 
 struct ScriptStep {
-    enum class Op { Tick, Down, Move, Up, Menu, Frame, State } op;
+    enum class Op { Tick, Down, Move, Up, Menu, Frame, State, Slider, Close } op;
     int line = 0;
-    int count = 0;      // Tick
+    int count = 0;      // Tick; Slider: the track bar position
     int button = 0;     // Down/Up: 0 left, 1 right, 2 middle
     int x = 0, y = 0;   // Down/Move/Up
     std::string arg;    // Menu: item name; Frame/State: file

@@ -1,11 +1,11 @@
-#include "authoring/scene_file_internal.h"
+#include "scene_json/scene_file_internal.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
 
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 
 // ---------------------------------------------------------------------------
 // Descriptors. Field names are the records' own; the meanings are what the
@@ -275,8 +275,9 @@ constexpr RecordLayout kTanHuangChengLayout{"TanHuangChengRecord", sizeof(TanHua
 
 constexpr FieldInfo kGouMaFields[] = {
     FIELD(GouMaRecord, used, "1 present, 0 free"),
-    FIELD(GouMaRecord, x, "centre x"),
-    FIELD(GouMaRecord, y, "centre y"),
+    FIELD(GouMaRecord, x, "centre x; one that hangs is moved under its holder's hook on every tick (filled in when "
+                          "left out)"),
+    FIELD(GouMaRecord, y, "centre y; likewise"),
     FIELD(GouMaRecord, reserved12, "stored, not used"),
     FIELD(GouMaRecord, reserved16, "stored, not used"),
     FIELD(GouMaRecord, reserved20, "stored, not used"),

@@ -1,15 +1,16 @@
-#include "authoring/scene_file_internal.h"
-
-#include <QByteArray>
+#include "scene_json/scene_file_internal.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <version>
 
-#include "authoring/gbk.h"
 #include "platform/color.h"
+#include "scene_json/encodings.h"
+#include "scene_json/gbk.h"
 
 using namespace scene_file_internal;
 
@@ -48,27 +49,7 @@ JNode JNode::array() { return JNode{Kind::Array, {}, {}, {}}; }
 void JNode::add(std::string key, JNode v) { members.push_back(JMember{std::move(key), std::move(v)}); }
 bool JNode::empty() const { return kind == Kind::Object ? members.empty() : kind == Kind::Array ? items.empty() : false; }
 
-std::string quote(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+std::string quote(std::string_view s) { return json_quote(s); }
 
 std::string inline_form(const JNode& n) {
     switch (n.kind) {
@@ -122,9 +103,13 @@ namespace scene_file_internal {
 std::string format_float(float v) {
     if (std::isnan(v)) return "\"nan\"";
     if (std::isinf(v)) return v > 0 ? "\"inf\"" : "\"-inf\"";
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     char buf[48];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#else
+    return shortest_float_text(v);
+#endif
 }
 
 std::string format_color(std::int32_t v) {
@@ -178,8 +163,7 @@ JNode element_node(const FieldInfo& f, const std::uint8_t* at, const std::uint8_
 }
 
 std::string data_uri(const std::vector<std::uint8_t>& bytes, const char* mime = "image/bmp") {
-    const QByteArray b(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    return std::string("data:") + mime + ";base64," + b.toBase64().toStdString();
+    return std::string("data:") + mime + ";base64," + base64(bytes);
 }
 
 // GBK bytes as UTF-8; bytes that are not GBK become U+FFFD.
@@ -291,6 +275,14 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
             opt.warnings)
             opt.warnings->push_back("header: only its printable text is kept");
     }
+    if (sf.size) {
+        JNode size = JNode::array();
+        size.items.push_back(JNode::text(num(sf.size->width)));
+        size.items.push_back(JNode::text(num(sf.size->height)));
+        top.add("size", std::move(size));
+    }
+    // The tables as they are: a pack of this file fills nothing in.
+    top.add("derived", JNode::text("\"stored\""));
     top.add("gridOn", JNode::text(num(s.gridOn)));
     top.add("dynamicMode", JNode::text(num(s.dynamicMode)));
     JNode constants = JNode::object();
@@ -320,4 +312,14 @@ std::string scene_to_json(const SceneFile& sf, const JsonOptions& opt) {
     std::string out;
     print(top, 0, out);
     return out + "\n";
+}
+
+std::string scene_state_json(const Scene& scene) {
+    // On the heap: the browser build's stack is small.
+    const auto sf = std::make_unique<SceneFile>();
+    sf->scene = scene;
+    std::memcpy(sf->files.header.data(), kHeaderText.data(), kHeaderText.size());
+    JsonOptions opt;
+    opt.pictures = false;
+    return scene_to_json(*sf, opt);
 }

@@ -1,4 +1,4 @@
-#include "authoring/sound_kit.h"
+#include "scene_json/sound_kit.h"
 
 #include <algorithm>
 #include <cmath>

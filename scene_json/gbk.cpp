@@ -1,4 +1,4 @@
-#include "authoring/gbk.h"
+#include "scene_json/gbk.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,0 +1,2 @@
+// The page's player: nothing runs before the page calls lab_start.
+int main() { return 0; }

@@ -1,0 +1,364 @@
+#include "app/win32/main_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/win32/gdi_text.h"
+#include "app/win32/submarine_dialog.h"
+#include "app/win32/win32_platform.h"
+#include "platform/utf16_win32.h"
+#include "scene_json/scene_file.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"LabPlayerForm1";
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kPeriodMs = 50;
+// Start-up, posted once the window is up.
+constexpr UINT kStartUp = WM_APP + 1;
+// StatusBar1: silver, two sunken panels, never written to.
+constexpr int kStatusHeight = 22;
+constexpr int kPanelWidths[] = {100, 50};
+
+// The menu items, by the handlers they run.
+enum Command : int { kN4 = 101, kN12, kProperty, kN8, kN1, kN2 };
+
+unsigned bit(MouseButton b) { return 1u << unsigned(b); }
+
+// A top-down 32-bit DIB header for a canvas: its rows are B,G,R,X words
+// without padding, as Windows wants them.
+BITMAPINFO dib_header(const Bitmap& b) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = b.width();
+    bi.bmiHeader.biHeight = -b.height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+void append_item(HMENU m, int id, const char* caption, bool checked = false) {
+    AppendMenuW(m, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(id), widen(caption).c_str());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Win32Platform& platform, std::optional<SceneSize> declared)
+    : form(platform, *this), platform_(platform), declared_(declared) {}
+
+bool MainWindow::create(HINSTANCE instance) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    // No CS_DBLCLKS: a double click arrives as a second button-down.
+    wc.lpfnWndProc = &MainWindow::window_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32649));  // IDC_HAND
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kWindowClass;
+    wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+    if (!RegisterClassExW(&wc)) return false;
+    // Borderless and covering the work area (the screen less the task bar).
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    hwnd_ = CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, widen("初中模块编译").c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                            work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr, nullptr,
+                            instance, this);
+    if (!hwnd_) return false;
+    form.FormCreate();
+    created_ = true;
+    layout();
+    return true;
+}
+
+void MainWindow::show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    SetForegroundWindow(hwnd_);
+    SetTimer(hwnd_, kTimerId, kPeriodMs, nullptr);
+    PostMessageW(hwnd_, kStartUp, 0, 0);
+}
+
+LRESULT CALLBACK MainWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->hwnd_ = hwnd;
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return self ? self->handle(msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT MainWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case kStartUp:
+            // Start-up runs once the window has its size.
+            if (!started_) {
+                started_ = true;
+                form.FormShow();
+                after_event();
+            }
+            return 0;
+        case WM_SIZE:
+            // The first size comes while the window is made, before FormCreate.
+            if (!created_) return 0;
+            layout();
+            if (started_) after_event();
+            return 0;
+        case WM_ERASEBKGND: return 1;  // painting covers every pixel
+        case WM_PAINT: paint(); return 0;
+        case WM_TIMER:
+            if (wp == kTimerId) tick();
+            return 0;
+        case WM_LBUTTONDOWN: mouse_down(MouseButton::Left, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_RBUTTONDOWN: mouse_down(MouseButton::Right, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_MBUTTONDOWN: mouse_down(MouseButton::Middle, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_LBUTTONUP: mouse_up(MouseButton::Left, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_RBUTTONUP: mouse_up(MouseButton::Right, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_MBUTTONUP: mouse_up(MouseButton::Middle, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_MOUSEMOVE: mouse_move(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+        case WM_CAPTURECHANGED:
+            // A menu or a box took the mouse: the buttons held on the scene
+            // are released there, not here.
+            if (reinterpret_cast<HWND>(lp) != hwnd_) held_ = 0;
+            return 0;
+        case WM_MOUSELEAVE:
+            // Out of the window the hint is unknown: coming back is a change.
+            tracking_ = false;
+            lastHint_.reset();
+            return 0;
+        case WM_COMMAND: command(LOWORD(wp)); return 0;
+        case WM_CLOSE:
+            close_window();
+            return 0;
+        default: return DefWindowProcW(hwnd_, msg, wp, lp);
+    }
+}
+
+void MainWindow::layout() {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    clientHeight_ = client.bottom - client.top;
+    viewWidth_ = client.right - client.left;
+    viewHeight_ = std::max(0, clientHeight_ - kStatusHeight);
+    fit_ = fit_scene(viewWidth_, viewHeight_, declared_);
+    if (fit_.canvasWidth != form.canvas.width() || fit_.canvasHeight != form.canvas.height() ||
+        form.imageWidth != fit_.canvasWidth || form.imageHeight != fit_.canvasHeight)
+        form.FormResize(fit_.canvasWidth, fit_.canvasHeight);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+// Everything is drawn; the system clips it to what was invalidated.
+void MainWindow::paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    const Bitmap& c = form.canvas;
+    // The view's white around the shown canvas (and under it while the
+    // canvas lags a resize).
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    const RECT bands[] = {
+        {0, 0, viewWidth_, fit_.top},
+        {0, fit_.top + fit_.height, viewWidth_, viewHeight_},
+        {0, fit_.top, fit_.left, fit_.top + fit_.height},
+        {fit_.left + fit_.width, fit_.top, viewWidth_, fit_.top + fit_.height},
+    };
+    for (const RECT& r : bands)
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, white);
+    if (!c.empty() && fit_.width > 0 && fit_.height > 0) {
+        const BITMAPINFO bi = dib_header(c);
+        const void* bits = c.row(0);
+        if (fit_.width == c.width() && fit_.height == c.height()) {
+            SetDIBitsToDevice(dc, fit_.left, fit_.top, DWORD(c.width()), DWORD(c.height()), 0, 0, 0, UINT(c.height()),
+                              bits, &bi, DIB_RGB_COLORS);
+        } else {
+            SetStretchBltMode(dc, fit_.whole ? COLORONCOLOR : HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchDIBits(dc, fit_.left, fit_.top, fit_.width, fit_.height, 0, 0, c.width(), c.height(), bits, &bi,
+                          DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
+    // The status bar.
+    RECT bar{0, viewHeight_, viewWidth_, clientHeight_};
+    HBRUSH silver = CreateSolidBrush(RGB(192, 192, 192));
+    FillRect(dc, &bar, silver);
+    DeleteObject(silver);
+    int x = 0;
+    for (int w : kPanelWidths) {
+        RECT panel{x, viewHeight_ + 2, x + w - 1, clientHeight_ - 1};
+        DrawEdge(dc, &panel, BDR_SUNKENOUTER, BF_RECT);
+        x += w;
+    }
+    EndPaint(hwnd_, &ps);
+    gdi_frame_shown();
+    if (started_ && !reported_ && !reportPrefix.empty()) {
+        reported_ = true;
+        write_report();
+    }
+}
+
+void MainWindow::after_event() {
+    form.flush_messages();
+    show_changes();
+}
+
+void MainWindow::show_changes() {
+    const Rect r = form.take_changed_rect();
+    if (!hwnd_ || r.right <= r.left || r.bottom <= r.top) return;
+    // Where the changed canvas pixels are on the screen; a smoothed scale
+    // blends each with its neighbours, one screen pixel further.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    fit_.to_view(r.left, r.top, left, top);
+    fit_.to_view(r.right, r.bottom, right, bottom);
+    const int reach = fit_.whole ? 0 : 1;
+    const RECT screen{left - reach, top - reach, right + reach, bottom + reach};
+    InvalidateRect(hwnd_, &screen, FALSE);
+}
+
+void MainWindow::tick() {
+    // A box opened by a tick runs its own message loop, in which the timer
+    // goes on: no tick starts while one is running.
+    if (!form.timerEnabled || inTick_) return;
+    inTick_ = true;
+    form.Timer1Timer();
+    inTick_ = false;
+    show_changes();
+}
+
+void MainWindow::hint(const char* text) {
+    if (lastHint_ && *lastHint_ == text) return;
+    lastHint_ = text;
+    form.DisplayHint(text);
+}
+
+void MainWindow::mouse_down(MouseButton b, int x, int y) {
+    // Only a press on the shown scene reaches it (not one on the status bar
+    // or the white around a fitted scene).
+    if (x < fit_.left || y < fit_.top || x >= fit_.left + fit_.width || y >= fit_.top + fit_.height) return;
+    if (held_ == 0) SetCapture(hwnd_);
+    held_ |= bit(b);
+    int cx = 0, cy = 0;
+    fit_.to_canvas(x, y, cx, cy);
+    form.Image1MouseDown(b, cx, cy);
+    after_event();
+}
+
+void MainWindow::mouse_up(MouseButton b, int x, int y) {
+    if (!(held_ & bit(b))) return;
+    held_ &= ~bit(b);
+    if (held_ == 0) ReleaseCapture();
+    int cx = 0, cy = 0;
+    fit_.to_canvas(x, y, cx, cy);
+    form.Image1MouseUp(b, cx, cy);
+    after_event();
+}
+
+void MainWindow::mouse_move(int x, int y) {
+    if (!tracking_) {
+        TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
+        tracking_ = TrackMouseEvent(&t);
+    }
+    const bool inView = y < viewHeight_;
+    hint(inView ? "image1" : "");
+    // Moves reach the scene over it, and anywhere while a button pressed on
+    // it is held.
+    const bool overScene =
+        x >= fit_.left && y >= fit_.top && x < fit_.left + fit_.width && y < fit_.top + fit_.height;
+    if (!overScene && held_ == 0) return;
+    int cx = 0, cy = 0;
+    fit_.to_canvas(x, y, cx, cy);
+    form.Image1MouseMove(cx, cy);
+    after_event();
+}
+
+void MainWindow::popup_menu(int menu, int x, int y) {
+    HMENU m = CreatePopupMenu();
+    if (menu == 1) {
+        // Opening the general menu is when its items are shown or hidden.
+        form.PopupMenu1Popup();
+        append_item(m, kN4, "静态/动态", form.N4Checked);
+        if (form.N12Visible) append_item(m, kN12, "倾倒液体");
+        if (form.propertyVisible) append_item(m, kProperty, "属性");
+        AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+        append_item(m, kN8, "退出");
+    } else {
+        append_item(m, kN1, "点燃酒精灯");
+        append_item(m, kN2, "熄灭酒精灯");
+    }
+    int vx = 0, vy = 0;
+    fit_.to_view(x, y, vx, vy);
+    POINT at{vx, vy};
+    ClientToScreen(hwnd_, &at);
+    // The foreground window's menu closes when the pointer clicks elsewhere.
+    SetForegroundWindow(hwnd_);
+    const int chosen = TrackPopupMenu(m, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, at.x, at.y, 0,
+                                      hwnd_, nullptr);
+    DestroyMenu(m);
+    // A chosen item runs after the handler that opened the menu has
+    // returned, as a posted menu command does.
+    if (chosen) PostMessageW(hwnd_, WM_COMMAND, WPARAM(chosen), 0);
+}
+
+void MainWindow::command(int id) {
+    switch (id) {
+        case kN4: form.N4Click(); break;
+        case kN12: form.N12Click(); break;
+        case kProperty: form.PopupMenu_propertyClick(); break;
+        case kN8:
+            platform_.stop_sound();
+            form.N8Click();
+            break;
+        case kN1: form.N1Click(); break;
+        case kN2: form.N2Click(); break;
+        default: return;
+    }
+    after_event();
+}
+
+void MainWindow::show_submarine_dialog() {
+    SubmarineDialog dialog(form, [this] { after_event(); });
+    dialog.run(hwnd_);
+}
+
+void MainWindow::close_window() {
+    if (closing_) return;
+    closing_ = true;
+    // The sound's file is closed before the player leaves its folder.
+    platform_.stop_sound();
+    form.FormClose();
+}
+
+void MainWindow::exit_process(int status) {
+    if (!reportPrefix.empty()) write_report();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+void MainWindow::write_report() {
+    const std::wstring prefix = widen(reportPrefix);
+    // Each file whole or not at all: a test reading it while it is written
+    // must not see half of it.
+    auto write = [](const std::wstring& path, const std::string& text) {
+        const std::wstring part = path + L".part";
+        std::ofstream(std::filesystem::path(part), std::ios::binary | std::ios::trunc) << text;
+        MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    };
+    write(prefix + L".state.json", scene_state_json(form.scene));
+    POINT origin{fit_.left, fit_.top};
+    ClientToScreen(hwnd_, &origin);
+    std::ostringstream frame;
+    frame << "canvas " << form.canvas.width() << " " << form.canvas.height() << "\n";
+    frame << "shown " << origin.x << " " << origin.y << " " << fit_.width << " " << fit_.height << " "
+          << (fit_.whole ? "whole" : "smooth") << "\n";
+    // A text a line, its fields apart by tabs (font names hold spaces).
+    for (const DrawnText& t : gdi_frame_texts())
+        frame << "text\t" << t.x << "\t" << t.y << "\t" << t.width << "\t" << t.height << "\t" << t.font.height << "\t"
+              << t.font.style << "\t" << t.font.charset << "\t" << t.font.pitch << "\t" << t.font.name << "\t" << t.text
+              << "\n";
+    write(prefix + L".frame.txt", frame.str());
+}

@@ -1,0 +1,488 @@
+// The experiments as pages in headless Chromium, against labkit's headless
+// runs of the same scenes:
+//  - every sample's first frame on the page equals `labkit render` at the
+//    same size: every pixel exact outside the texts' cells, grown by
+//    kTextMargin pixels and to the right by one pixel a character (the two
+//    font engines' advances differ, most in synthesized bold), where the
+//    browser's glyphs stand for Qt's;
+//  - gestures through the page (mouse on a scaled page, touch, the page
+//    menus, the submarine dialog's slider) end in the same tables as
+//    `labkit render --script` with the same steps;
+//  - a press that clicks plays the payload's sound through Web Audio;
+//  - a damaged payload shows the player's message and leaves a working page;
+//  - the page fits the window and refits on a resize;
+//  - no page asks the network for anything.
+//
+//   node page_test.js --labkit LABKIT --headless LAB_HEADLESS_RUN --page labplayer.html
+//                     --out DIR [--chromium BINARY] [--only SUBSTRING]
+//
+// LAB_HEADLESS_RUN is the native build of tests/web/headless_run.cpp: it says
+// which boxes the native player shows for a damaged payload.
+'use strict';
+
+const { execFileSync, spawnSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { Browser, sleep } = require('./cdp');
+
+const kTextMargin = 3;
+const kStatusHeight = 22;
+
+function options() {
+  const o = { chromium: 'chromium', only: '' };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) {
+    const key = argv[i].replace(/^--/, '');
+    if (!(key in { labkit: 1, headless: 1, page: 1, out: 1, chromium: 1, only: 1 }) || i + 1 >= argv.length) {
+      console.error('usage: node page_test.js --labkit LABKIT --headless RUN --page labplayer.html --out DIR [--chromium B] [--only S]');
+      process.exit(2);
+    }
+    o[key] = argv[i + 1];
+  }
+  if (!o.labkit || !o.headless || !o.page || !o.out) {
+    console.error('page_test: --labkit, --headless, --page and --out are needed');
+    process.exit(2);
+  }
+  o.out = path.resolve(o.out);
+  return o;
+}
+
+const opt = options();
+const root = path.resolve(__dirname, '..', '..');
+const experiments = path.join(root, 'experiments');
+fs.mkdirSync(opt.out, { recursive: true });
+
+function labkit(args) {
+  try {
+    return execFileSync(path.resolve(opt.labkit), args, { stdio: ['ignore', 'pipe', 'pipe'] }).toString();
+  } catch (e) {
+    throw new Error('labkit ' + args.join(' ') + ' failed: ' + e.stderr);
+  }
+}
+
+// A page of the scene (or of a player's bytes), in the output folder.
+function packPage(name, input) {
+  const out = path.join(opt.out, name + '.html');
+  labkit(['pack', input, '-o', out, '--web', '--player', opt.page, '--force']);
+  return out;
+}
+
+const pageUrl = (file, query) => 'file://' + file + '?seed=1&autoplay=0' + (query || '');
+
+// --- PNG, as labkit writes it: 8-bit RGB or RGBA, not interlaced ---------
+
+function decodePng(file) {
+  const b = fs.readFileSync(file);
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < b.length) {
+    const len = b.readUInt32BE(at);
+    const type = b.toString('latin1', at + 4, at + 8);
+    const data = b.subarray(at + 8, at + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      const depth = data[8], colour = data[9], interlace = data[12];
+      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0)
+        throw new Error(file + ': a PNG kind this reader does not know');
+      channels = colour === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    at += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rgba = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const up = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = up;
+      else if (filter === 3) add = (a + up) >> 1;
+      else if (filter === 4) {
+        const p = a + up - c, pa = Math.abs(p - a), pb = Math.abs(p - up), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? up : c;
+      }
+      line[i] = (line[i] + add) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      rgba[(y * width + x) * 4] = line[x * channels];
+      rgba[(y * width + x) * 4 + 1] = line[x * channels + 1];
+      rgba[(y * width + x) * 4 + 2] = line[x * channels + 2];
+      rgba[(y * width + x) * 4 + 3] = 255;
+    }
+    prev = line;
+  }
+  return { width, height, rgba };
+}
+
+// --- what a page shows ---------------------------------------------------
+
+async function pageCanvas(page) {
+  const b64 = await page.eval(`(() => {
+    const c = document.getElementById('lab-canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(s);
+  })()`);
+  const [width, height] = await page.eval('labplayer.size()');
+  return { width, height, rgba: Buffer.from(b64, 'base64') };
+}
+
+// Scene pixel -> page point, at the pixel's centre.
+async function pageAt(page, x, y) {
+  const r = await page.eval(`(() => { const r = document.getElementById('lab-canvas').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, labplayer.size()]; })()`);
+  const [left, top, w, h, [sw, sh]] = r;
+  return [left + (x + 0.5) * w / sw, top + (y + 0.5) * h / sh];
+}
+
+async function openBox(page) {
+  return page.eval(`(() => { const b = document.querySelector('dialog.lab-box[open]');
+    return b ? { caption: b.querySelector('.title').textContent, text: b.querySelector('.text').textContent,
+                 buttons: [...b.querySelectorAll('button')].map((x) => x.textContent) } : null; })()`);
+}
+
+async function clickElement(page, selector) {
+  const c = await page.eval(`(() => { const e = document.querySelector(${JSON.stringify(selector)});
+    if (!e) return null; const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  if (!c) throw new Error('nothing on the page matches ' + selector);
+  await page.click(c[0], c[1]);
+}
+
+// --- the cases -----------------------------------------------------------
+
+const results = [];
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+}
+
+async function firstFrame(browser, scene) {
+  const name = path.basename(scene, '.json');
+  const file = packPage(name, scene);
+  const page = await browser.newPage(1280, 800);
+  await page.open(pageUrl(file));
+  const shown = await pageCanvas(page);
+  const boxes = await page.eval('labplayer.textBoxes()');
+  await page.close();
+  const png = path.join(opt.out, name + '.native.png');
+  labkit(['render', scene, '-o', png, '--size', shown.width + 'x' + shown.height, '--force']);
+  const native = decodePng(png);
+  check(native.width === shown.width && native.height === shown.height, 'the sizes differ');
+  const inText = new Uint8Array(shown.width * shown.height);
+  for (const [x, y, w, h, text] of boxes) {
+    const right = x + w + kTextMargin + [...text].length;
+    for (let j = Math.max(0, y - kTextMargin); j < Math.min(shown.height, y + h + kTextMargin); ++j)
+      for (let i = Math.max(0, x - kTextMargin); i < Math.min(shown.width, right); ++i)
+        inText[j * shown.width + i] = 1;
+  }
+  let differ = 0, first = null, inside = 0;
+  for (let p = 0; p < shown.width * shown.height; ++p) {
+    const same = shown.rgba[p * 4] === native.rgba[p * 4] && shown.rgba[p * 4 + 1] === native.rgba[p * 4 + 1] &&
+      shown.rgba[p * 4 + 2] === native.rgba[p * 4 + 2];
+    if (same) continue;
+    if (inText[p]) {
+      ++inside;
+      continue;
+    }
+    ++differ;
+    if (!first) first = [p % shown.width, Math.floor(p / shown.width)];
+    if (process.env.LAB_DEBUG) console.log('differs', p % shown.width, Math.floor(p / shown.width));
+  }
+  check(differ === 0, differ + ' pixels differ outside the texts, the first at ' + JSON.stringify(first));
+  return `${shown.width} x ${shown.height}, ${boxes.length} texts (${inside} pixels differ inside them)`;
+}
+
+// The same steps on the page and in labkit's script; the page runs paused,
+// so that the ticks are the script's.
+async function gesture(browser, name, scene, steps, viewport, expect) {
+  const file = packPage('gesture-' + name, scene);
+  const page = await browser.newPage(viewport[0], viewport[1]);
+  await page.open(pageUrl(file));
+  const script = [];
+  for (const s of steps) {
+    if (s.script) script.push(s.script);
+    if (s.page) await s.page(page);
+  }
+  // Menu commands run after the menu's handler: let them.
+  await sleep(50);
+  const shown = await page.eval('labplayer.state()');
+  const errors = page.errors.slice();
+  await page.close();
+  const scriptFile = path.join(opt.out, 'gesture-' + name + '.script');
+  const stateFile = path.join(opt.out, 'gesture-' + name + '.state.json');
+  fs.writeFileSync(scriptFile, script.join('\n') + '\n');
+  labkit(['render', scene, '--size', (await sizeOf(browser, file)).join('x'), '--script', scriptFile,
+    '--state', stateFile, '--force']);
+  const native = fs.readFileSync(stateFile, 'utf8');
+  fs.writeFileSync(path.join(opt.out, 'gesture-' + name + '.page.json'), shown);
+  check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
+  check(shown === native, 'the page\'s tables differ from labkit\'s (see gesture-' + name + '.page.json and .state.json)');
+  // And the gesture did what it is for.
+  const done = expect(JSON.parse(shown));
+  check(done === true, 'the same tables, but ' + done);
+  return 'same tables';
+}
+
+const sizes = new Map();
+async function sizeOf(browser, file) {
+  if (!sizes.has(file)) {
+    const page = await browser.newPage(800, 600);
+    await page.open(pageUrl(file));
+    sizes.set(file, await page.eval('labplayer.size()'));
+    await page.close();
+  }
+  return sizes.get(file);
+}
+
+// Steps that do the same on the page and in the script.
+const step = {
+  tick: (n) => ({ script: 'tick ' + n, page: (p) => p.eval(`labplayer.tick(${n})`) }),
+  // The pointer comes to the scene before it presses there.
+  down: (b, x, y) => ({ script: `move ${x} ${y}\ndown ${b} ${x} ${y}`, page: async (p) => {
+    const [px, py] = await pageAt(p, x, y);
+    await p.mouse('mouseMoved', px, py);
+    await p.mouse('mousePressed', px, py, b, { left: 1, right: 2, middle: 4 }[b]);
+  } }),
+  move: (x, y) => ({ script: `move ${x} ${y}`, page: async (p) => {
+    const [px, py] = await pageAt(p, x, y);
+    await p.mouse('mouseMoved', px, py, 'left', 1);
+  } }),
+  up: (b, x, y) => ({ script: `up ${b} ${x} ${y}`, page: async (p) => {
+    const [px, py] = await pageAt(p, x, y);
+    await p.mouse('mouseReleased', px, py, b, 0);
+  } }),
+  // A menu opened by a right click (it opens on the release), then an item
+  // chosen by its caption.
+  menu: (x, y, caption, command) => ({ script: `move ${x} ${y}\ndown right ${x} ${y}\nup right ${x} ${y}\nmenu ${command}`, page: async (p) => {
+    const [px, py] = await pageAt(p, x, y);
+    await p.mouse('mouseMoved', px, py);
+    await p.mouse('mousePressed', px, py, 'right', 2);
+    await p.mouse('mouseReleased', px, py, 'right', 0);
+    const captions = await p.eval(`[...document.querySelectorAll('.lab-menu .item')].map((e) => e.lastChild.textContent)`);
+    const i = captions.findIndex((c) => c === caption);
+    check(i >= 0, 'the menu lacks "' + caption + '": ' + JSON.stringify(captions));
+    await clickElement(p, `.lab-menu .item:nth-of-type(${i + 1})`);
+    await sleep(20);
+  } }),
+  slider: (v) => ({ script: 'slider ' + v, page: async (p) => {
+    const open = await p.eval(`!!document.querySelector('dialog.lab-submarine[open]')`);
+    check(open, 'the submarine dialog did not open');
+    await p.eval(`(() => { const s = document.querySelector('dialog.lab-submarine input');
+      s.value = '${v}'; s.dispatchEvent(new Event('input')); })()`);
+  } }),
+  ok: () => ({ script: 'close', page: (p) => clickElement(p, 'dialog.lab-submarine button') }),
+  touchDrag: (points) => ({
+    script: `down left ${points[0][0]} ${points[0][1]}\n` + points.map(([x, y]) => `move ${x} ${y}`).join('\n') +
+      `\nup left ${points[points.length - 1][0]} ${points[points.length - 1][1]}`,
+    page: async (p) => {
+      const at = [];
+      for (const [x, y] of points) at.push(await pageAt(p, x, y));
+      const [x0, y0] = await pageAt(p, points[0][0], points[0][1]);
+      await p.touch('touchStart', [[x0, y0]]);
+      for (const q of at) await p.touch('touchMove', [q]);
+      await p.touch('touchEnd', []);
+    },
+  }),
+};
+
+async function damaged(browser, name, mangle) {
+  const good = packPage('damaged-source', path.join(experiments, 'boiling-water.json'));
+  const bare = path.join(opt.out, 'damaged-' + name + '.bin');
+  labkit(['pack', path.join(experiments, 'boiling-water.json'), '-o', bare, '--bare', '--force']);
+  fs.writeFileSync(bare, mangle(fs.readFileSync(bare)));
+  // The page around the damaged payload, as labkit would write it were it whole.
+  const html = fs.readFileSync(good, 'latin1');
+  const open = '<script id="lab-payload" type="application/octet-stream">';
+  const start = html.indexOf(open) + open.length;
+  const end = html.indexOf('</script>', start);
+  const file = path.join(opt.out, 'damaged-' + name + '.html');
+  fs.writeFileSync(file, html.slice(0, start) + '\n' + fs.readFileSync(bare).toString('base64') + '\n' + html.slice(end), 'latin1');
+  // What the native player shows at start-up from the same file.
+  const expected = execFileSync(path.resolve(opt.headless), ['--messages', bare]).toString();
+  const messages = expected.split('\n').filter((l) => l.startsWith('message: ')).map((l) => l.slice(9));
+  check(messages.length > 0, 'the native player shows no message for this payload');
+  const page = await browser.newPage(1280, 800);
+  await page.open(pageUrl(file));
+  for (const m of messages) {
+    const box = await openBox(page);
+    check(box && box.text === m, 'expected the box "' + m + '", found ' + JSON.stringify(box));
+    await clickElement(page, 'dialog.lab-box[open] button');
+  }
+  check((await openBox(page)) === null, 'a box is still open');
+  // Still working: the general menu opens on a right press and closes on Escape.
+  const [px, py] = await pageAt(page, 100, 100);
+  await page.mouse('mouseMoved', px, py);
+  await page.mouse('mousePressed', px, py, 'right', 2);
+  await page.mouse('mouseReleased', px, py, 'right', 0);
+  const captions = await page.eval(`[...document.querySelectorAll('.lab-menu .item')].map((e) => e.lastChild.textContent)`);
+  check(JSON.stringify(captions) === JSON.stringify(['静态/动态', '退出']), 'the menu of the empty scene: ' + JSON.stringify(captions));
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  check(!(await page.eval(`!!document.querySelector('.lab-menu')`)), 'Escape did not close the menu');
+  await page.eval('labplayer.tick(3)');
+  const state = JSON.parse(await page.eval('labplayer.state()'));
+  await page.close();
+  check(!state.beakers && !state.lamps, 'the scene is not empty after a damaged payload');
+  return messages.map((m) => '"' + m + '"').join(', ');
+}
+
+// A press on the stopwatch's crown clicks, as in the native player: the
+// page decodes the payload's WAV and starts it (the press unlocked audio).
+async function sound(browser) {
+  const scene = path.join(experiments, 'boiling-water.json');
+  const file = packPage('sound', scene);
+  const script = path.join(opt.out, 'sound.script');
+  fs.writeFileSync(script, 'move 888 90\ndown left 888 90\nup left 888 90\ntick 2\n');
+  const log = spawnSync(path.resolve(opt.labkit), ['render', scene, '--script', script, '-o',
+    path.join(opt.out, 'sound.png'), '--force'], { stdio: ['ignore', 'ignore', 'pipe'] }).stderr.toString();
+  const expected = log.split('\n').filter((l) => l.startsWith('sound: ')).map((l) => l.slice(7));
+  check(expected.length > 0, 'labkit plays no sound for the press');
+  const page = await browser.newPage(1024, 722);
+  await page.open(pageUrl(file));
+  const [px, py] = await pageAt(page, 888, 90);
+  await page.click(px, py);
+  await page.eval('labplayer.tick(2)');
+  // Decoding takes a moment.
+  for (let i = 0; i < 100 && (await page.eval('labplayer.sounds().length')) < expected.length; ++i) await sleep(20);
+  const sounds = await page.eval('labplayer.sounds()');
+  await page.close();
+  check(JSON.stringify(sounds) === JSON.stringify(expected), 'the page played ' + JSON.stringify(sounds) + ', labkit ' + JSON.stringify(expected));
+  return sounds.join(', ');
+}
+
+async function fits(browser) {
+  const file = packPage('fit', path.join(experiments, 'boiling-water.json'));
+  const page = await browser.newPage(800, 600);
+  await page.open(pageUrl(file));
+  const [w, h] = await page.eval('labplayer.size()');
+  const rect = () => page.eval(`(() => { const r = document.getElementById('lab-canvas').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, document.getElementById('lab-canvas').classList.contains('lab-crisp')]; })()`);
+  const expect = async (vw, vh, crisp) => {
+    // The status bar keeps its height across the bottom; the scene fills the rest.
+    const s = Math.min(vw / w, (vh - kStatusHeight) / h);
+    const [left, top, rw, rh, isCrisp] = await rect();
+    const near = (a, b) => Math.abs(a - b) < 0.51;
+    check(near(rw, w * s) && near(rh, h * s), `at ${vw} x ${vh} the scene is ${rw} x ${rh}, not ${w * s} x ${h * s}`);
+    check(near(left, (vw - w * s) / 2) && near(top, (vh - kStatusHeight - h * s) / 2), `at ${vw} x ${vh} the scene is not centred: ${left}, ${top}`);
+    check(isCrisp === crisp, `at ${vw} x ${vh} the scaling is ${isCrisp ? 'nearest-pixel' : 'smooth'}`);
+  };
+  await expect(800, 600, false);
+  await page.resize(2 * w + 40, 2 * h + kStatusHeight);
+  await sleep(100);
+  await expect(2 * w + 40, 2 * h + kStatusHeight, true);
+  await page.resize(w, h + kStatusHeight);
+  await sleep(100);
+  await expect(w, h + kStatusHeight, true);
+  await page.close();
+  return 'scaled, centred and refitted';
+}
+
+async function longPress(browser) {
+  const file = packPage('touch', path.join(experiments, 'boiling-water.json'));
+  const page = await browser.newPage(1024, 722);
+  await page.open(pageUrl(file));
+  const [px, py] = await pageAt(page, 312, 573);
+  await page.touch('touchStart', [[px, py]]);
+  await sleep(700);
+  const captions = await page.eval(`[...document.querySelectorAll('.lab-menu .item')].map((e) => e.lastChild.textContent)`);
+  await page.touch('touchEnd', []);
+  await page.close();
+  check(JSON.stringify(captions) === JSON.stringify(['点燃酒精灯', '熄灭酒精灯']), 'a long press on the lamp gave ' + JSON.stringify(captions));
+  return 'the lamp menu';
+}
+
+async function main() {
+  const browser = Browser.launch(opt.chromium);
+  const pages = [];
+  const run = async (name, f) => {
+    if (opt.only && !name.includes(opt.only)) return;
+    const started = Date.now();
+    try {
+      const detail = await f();
+      results.push({ name, ok: true });
+      console.log(`ok    ${name}: ${detail} (${Date.now() - started} ms)`);
+    } catch (e) {
+      results.push({ name, ok: false });
+      console.log(`FAIL  ${name}: ${e.message}`);
+    }
+  };
+  // Every request of every page is recorded: none may leave the page's file.
+  const origNewPage = browser.newPage.bind(browser);
+  browser.newPage = async (w, h) => {
+    const p = await origNewPage(w, h);
+    pages.push(p);
+    return p;
+  };
+
+  for (const f of fs.readdirSync(experiments).filter((n) => n.endsWith('.json')).sort())
+    await run('first frame ' + path.basename(f, '.json'), () => firstFrame(browser, path.join(experiments, f)));
+  // A scene that declares no size gets the extent of its objects.
+  const undeclared = path.join(opt.out, 'no-size.json');
+  const boiling = JSON.parse(fs.readFileSync(path.join(experiments, 'boiling-water.json'), 'utf8'));
+  delete boiling.size;
+  fs.writeFileSync(undeclared, JSON.stringify(boiling));
+  await run('first frame of a scene without a size', async () => {
+    const detail = await firstFrame(browser, undeclared);
+    const [w, h] = await sizeOf(browser, path.join(opt.out, 'no-size.html'));
+    check(w < 1024 && h < 700, 'the page did not take the objects\' extent: ' + w + ' x ' + h);
+    return detail;
+  });
+
+  const viewport = (w, h) => [2 * w, 2 * h + kStatusHeight];
+  // The stone's container is the beaker (kind 12, slot 0).
+  const inBeaker = (s) => (s.stones[0].containerKind === 12 && !s.stones[0].containerIndex ? true
+    : 'the stone is not in the beaker: ' + JSON.stringify(s.stones[0]));
+  await run('gesture stone into beaker (mouse, page at 2x)', () => gesture(browser, 'stone', path.join(experiments, 'archimedes.json'), [
+    step.down('left', 360, 370), step.move(400, 390), step.move(470, 420), step.move(500, 440), step.up('left', 500, 440), step.tick(40),
+  ], viewport(1024, 700), inBeaker));
+  await run('gesture stone into beaker (touch)', () => gesture(browser, 'touch-stone', path.join(experiments, 'archimedes.json'), [
+    step.touchDrag([[360, 370], [400, 390], [470, 420], [500, 440]]), step.tick(40),
+  ], [1100, 780], inBeaker));
+  await run('gesture lamp put out through its menu', () => gesture(browser, 'lamp', path.join(experiments, 'boiling-water.json'), [
+    step.tick(10), step.menu(312, 573, '熄灭酒精灯', 'N2'), step.tick(20),
+  ], [900, 640], (s) => (!s.lamps[0].lit ? true : 'the lamp still burns')));
+  await run('gesture submarine dialog slider', () => gesture(browser, 'submarine', path.join(experiments, 'submarine.json'), [
+    step.menu(590, 372, '属性', 'PopupMenu_property'), step.slider(4), step.tick(5), step.slider(2), step.ok(), step.tick(40),
+  ], [1024, 722], (s) => (s.submarine.ballast === 26 ? true : 'the ballast is ' + s.submarine.ballast)));
+
+  await run('damaged payload cut short', () => damaged(browser, 'short', (b) => b.subarray(0, Math.floor(b.length / 2))));
+  await run('damaged payload wrong trailer', () => damaged(browser, 'trailer', (b) => {
+    const c = Buffer.from(b);
+    c.writeUInt32LE(c.length + 100, c.length - 4);
+    return c;
+  }));
+  await run('a sound through Web Audio', () => sound(browser));
+  await run('fit to the window', () => fits(browser));
+  await run('touch long press opens the menu', () => longPress(browser));
+
+  await run('no network request', async () => {
+    const outside = [];
+    for (const p of pages)
+      for (const url of p.requests)
+        if (!url.startsWith('data:') && !url.startsWith('file://' + opt.out + '/')) outside.push(url);
+    const n = pages.reduce((k, p) => k + p.requests.length, 0);
+    check(n > 0, 'no request was recorded at all (the log does not work)');
+    check(outside.length === 0, 'requests outside the page: ' + outside.slice(0, 5).join(', '));
+    return `${pages.length} pages, ${n} requests, all the pages' own files`;
+  });
+
+  await browser.close();
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`page_test: ${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error('page_test: ' + e.stack);
+  process.exit(1);
+});

@@ -1,0 +1,403 @@
+#!/usr/bin/env bash
+# The Windows player under wine on a virtual X display, against labkit's
+# headless runs of the same scenes (natively, with Qt's text):
+#   1. every sample's first frame (packed still, without its declared size:
+#      a canvas the size of the view, as the Linux test has it) equals
+#      `labkit render` at the canvas size: every pixel exact but where the
+#      seed shows (flames) and in the cells of the texts, which GDI draws
+#      with other glyphs than Qt: the cell the player measured, grown by 3
+#      pixels and to the right by one pixel a character, is free (scene_shot
+#      compare --texts); the files are extracted into the private folder and
+#      removed when the player ends; closed with Alt+F4 the player ends with
+#      status 1;
+#   2. a scene declared at half the view is shown twice as large, each pixel
+#      a 2 x 2 block, centred on white;
+#   3. a drag and a right click with its menu, sent with xdotool to a scene
+#      fitted at 1.54 times, end in the same tables as `labkit render
+#      --script` with the same steps, and did what they are for;
+#   4. a player without a payload shows "打开时出错" and keeps running;
+#   5. a link planted in place of the extraction directory or of the
+#      payload's folder is refused (the player says so) and nothing is
+#      written through it.
+# The lessons lie in a folder with Chinese letters, and the user's temporary
+# folder has them too, so every case runs through Unicode paths.
+#
+#   wine_test.sh LABPLAYER.EXE LABKIT SCENE_SHOT WORKDIR
+set -euo pipefail
+
+exe=$1 labkit=$2 scene_shot=$3 work=$4
+wine=${LAB_WINE:-/usr/lib/wine/wine64}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in Xvfb xwininfo xdotool import convert "$wine"; do
+    command -v "$tool" >/dev/null || { echo "wine_test: $tool is not installed (scripts/install-deps.sh windows)"; exit 2; }
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    WINEPREFIX=$work/prefix "${wine%64}server" -k 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# --- the display and wine ---------------------------------------------------
+
+# The view is 1920 x 1080 above the 22-pixel status bar.
+screen=1920x1102
+exec 9>"/tmp/lab-whole-program-xvfb.lock"
+flock 9
+Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
+pids+=($!)
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+flock -u 9
+exec 9>&-
+export DISPLAY=:$(head -n1 "$work/display")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# No window manager: the player's borderless window covers the screen.
+
+start=$SECONDS
+# One server for every run, so that each start takes a moment only.
+"${wine%64}server" -p >/dev/null 2>&1 || true
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1
+# A Chinese face as a Chinese Windows has one: in wine's fonts folder (not
+# through the host's font lookup), standing in for 宋体 by name, and linked
+# to the Latin faces that the drawings name, so that their Chinese letters
+# come from it as they come from 宋体 there.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+mkdir -p "$fonts"
+ln -sf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$fonts/wqy-microhei.ttc"
+nt='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+for face in 宋体 SimSun 新宋体 NSimSun; do
+    "$wine" reg add "$nt\FontSubstitutes" /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+done
+for face in "MS Sans Serif" "Microsoft Sans Serif" Arial Tahoma; do
+    "$wine" reg add "$nt\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" \
+        /f >/dev/null 2>&1
+done
+# The user's temporary folder has Chinese letters in its name.
+user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/* | grep -v '/Public$' | head -n1)
+user=$(basename "$user_dir")
+temp_dir=$user_dir/临时
+mkdir -p "$temp_dir"
+for v in TEMP TMP; do "$wine" reg add 'HKCU\Environment' /v "$v" /d "C:\\users\\$user\\临时" /f >/dev/null 2>&1; done
+echo "== wine ready ($((SECONDS - start)) s)"
+
+lessons=$work/课件
+mkdir -p "$lessons"
+winpath() { echo "Z:${1//\//\\}"; }
+# xdotool's notes on this display (no window manager, a window gone before
+# the key's release) go to a log; what a step did is checked by its outcome.
+xdo() { xdotool "$@" 2>>"$work/xdotool.log"; }
+
+passed=0
+failed=0
+player_pid=
+# A failed case ends its player, so that the next case has the screen alone.
+fail() {
+    echo "FAIL: $*"
+    failed=$((failed + 1))
+    if [[ -n $player_pid ]] && kill -0 "$player_pid" 2>/dev/null; then
+        kill "$player_pid" 2>/dev/null || true
+        wait "$player_pid" 2>/dev/null || true
+    fi
+    return 1
+}
+pass() { echo "PASS: $*"; passed=$((passed + 1)); }
+
+# Viewable top-level windows larger than wine's 1 x 1 helpers.
+viewable_windows() {
+    local count=0 id
+    for id in $(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+        if xwininfo -id "$id" 2>/dev/null | awk '/Map State: IsViewable/ {v=1} /Width:/ {w=$2} END {exit !(v && w > 1)}'; then
+            count=$((count + 1))
+        fi
+    done
+    echo "$count"
+}
+
+# Starts a player with the test report; its pid in $player_pid.
+start_player() {  # start_player EXE REPORT_PREFIX
+    rm -f "$2".frame.txt "$2".state.json "$2".messages.txt
+    "$wine" "$1" --test-report "$(winpath "$2")" >"$2.log" 2>&1 &
+    player_pid=$!
+    pids+=($player_pid)
+}
+
+wait_for_file() {  # up to 30 s: start-up under a loaded machine
+    for _ in $(seq 300); do
+        [[ -s $1 ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A screenshot of the screen once two shots half a second apart agree.
+settled_shot() {
+    local previous=$1.previous.png
+    sleep 0.5
+    import -window root "$previous"
+    for _ in $(seq 20); do
+        sleep 0.5
+        import -window root "$1"
+        [[ $(compare -metric AE "$previous" "$1" null: 2>&1 || true) == 0 ]] && return 0
+        mv "$1" "$previous"
+    done
+    mv "$previous" "$1"
+}
+
+main_window() { xdo search --name '^初中模块编译$' 2>/dev/null | head -n1; }
+
+# Closes the player as a user does, with Alt+F4; its status must be 1.
+close_player() {  # close_player WHAT
+    local id status=0
+    id=$(main_window)
+    [[ -n $id ]] || { fail "$1: no main window to close"; return 1; }
+    xdo key --window "$id" alt+F4 || true  # the key's release may find the window gone
+    for _ in $(seq 100); do
+        kill -0 "$player_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$player_pid" 2>/dev/null; then
+        kill "$player_pid"
+        fail "$1: still running 10 s after Alt+F4"
+        return 1
+    fi
+    wait "$player_pid" || status=$?
+    ((status == 1)) || { fail "$1: ended with status $status, not 1"; return 1; }
+}
+
+frame_value() { awk -v k="$2" '$1 == k {$1 = ""; print substr($0, 2); exit}' "$1"; }
+
+sid_dir() { ls -d "$temp_dir"/labplayer-* 2>/dev/null | head -n1; }
+
+# --- 1. first frames ----------------------------------------------------------
+
+first_frame() {  # first_frame SCENE
+    local scene=$1 name out rep canvas shown renders=() seed folder
+    name=$(basename "$scene" .json)
+    out=$work/frame-$name
+    mkdir -p "$out"
+    "$scene_shot" still "$scene" "$exe" "$lessons/$name.exe" --size none >/dev/null 2>"$out/still.log"
+    rep=$out/report
+    start_player "$lessons/$name.exe" "$rep"
+    wait_for_file "$rep.frame.txt" || { fail "$name: no first frame reported"; return 1; }
+    settled_shot "$out/screen.png"
+    local n
+    n=$(viewable_windows)
+    ((n == 1)) || { fail "$name: $n windows, not the main window alone (a message box?)"; return 1; }
+    [[ ! -s $rep.messages.txt ]] || { fail "$name: the player said: $(cat "$rep.messages.txt")"; return 1; }
+    # The payload's files are in the private folder while it runs.
+    folder=$(ls -d "$(sid_dir)"/*/ 2>/dev/null | head -n1)
+    [[ -n $folder && -s $folder/jhkemap.tmp ]] || { fail "$name: nothing extracted into $(sid_dir)"; return 1; }
+    canvas=$(frame_value "$rep.frame.txt" canvas | tr ' ' x)
+    read -r sx sy sw sh _ <<<"$(frame_value "$rep.frame.txt" shown)"
+    [[ $canvas == 1920x1080 && "$sw $sh" == "1920 1080" ]] || { fail "$name: canvas $canvas shown ${sw}x$sh"; return 1; }
+    for seed in 1 2 3 4 5 6 7 8; do
+        "$labkit" render "$lessons/$name.exe" -o "$out/render-$seed.png" --size "$canvas" --seed "$seed" \
+            --force 2>"$out/render.log"
+        renders+=("$out/render-$seed.png")
+    done
+    "$scene_shot" compare "$out/screen.png" "$canvas" "${renders[@]}" --at "$sx,$sy" --texts "$rep.frame.txt" \
+        --diff "$out/diff.png" >"$out/compare.log" 2>&1 ||
+        { cat "$out/compare.log"; fail "$name: the screen differs from labkit's frame (red in $out/diff.png)"; return 1; }
+    close_player "$name" || return 1
+    [[ ! -e $folder ]] || { fail "$name: its folder $folder is left after it ended"; return 1; }
+    pass "$name: first frame as labkit's ($(sed -n 's/.*renders: //p' "$out/compare.log")), closed with status 1"
+}
+
+for scene in "$root"/experiments/*.json; do
+    first_frame "$scene" || true
+done
+
+# --- 2. a declared size, fitted by whole pixels ----------------------------------
+
+fitted() {
+    local out=$work/fit rep
+    mkdir -p "$out"
+    # 900 x 540 in the 1920 x 1080 view: twice as large, 60 pixels of white each side.
+    "$scene_shot" still "$root/experiments/lever.json" "$exe" "$lessons/fit.exe" --size 900x540 >/dev/null 2>&1
+    rep=$out/report
+    start_player "$lessons/fit.exe" "$rep"
+    wait_for_file "$rep.frame.txt" || { fail "fit: no first frame reported"; return 1; }
+    settled_shot "$out/screen.png"
+    local shown
+    shown=$(frame_value "$rep.frame.txt" shown)
+    [[ $shown == "60 0 1800 1080 whole" ]] || { fail "fit: shown at $shown, not 60 0 1800 1080 whole"; return 1; }
+    for band in 60x1080+0+0 60x1080+1860+0; do
+        [[ $(convert "$out/screen.png" -crop "$band" +repage -format '%[fx:minima==1]' info:) == 1 ]] ||
+            { fail "fit: the band $band beside the scene is not white"; return 1; }
+    done
+    "$labkit" render "$lessons/fit.exe" -o "$out/render.png" --force 2>"$out/render.log"
+    "$scene_shot" compare "$out/screen.png" 900x540 "$out/render.png" --at 60,0 --scale 2 --texts "$rep.frame.txt" \
+        --diff "$out/diff.png" >"$out/compare.log" 2>&1 ||
+        { cat "$out/compare.log"; fail "fit: the scaled scene differs from labkit's frame"; return 1; }
+    close_player fit || return 1
+    pass "fit: 900 x 540 shown twice as large, nearest pixel, centred on white"
+}
+fitted || true
+
+# --- 3. gestures through xdotool on a scene fitted at 1.54 times -----------------
+
+# The screen point of a scene point, from the shown rectangle: the first
+# screen pixel that shows it (the player maps it back to the same point).
+to_screen() {  # to_screen X Y -> "SX SY"
+    echo "$((gx + ($1 * gw + gcw - 1) / gcw)) $((gy + ($2 * gh + gch - 1) / gch))"
+}
+
+gesture() {  # gesture NAME SCENE CHECK STEP...
+    local name=$1 scene=$2 check=$3 out rep script
+    shift 3
+    out=$work/gesture-$name
+    mkdir -p "$out"
+    "$scene_shot" still "$scene" "$exe" "$lessons/$name.exe" >/dev/null 2>&1
+    rep=$out/report
+    start_player "$lessons/$name.exe" "$rep"
+    wait_for_file "$rep.frame.txt" || { fail "$name: no first frame reported"; return 1; }
+    cp "$rep.state.json" "$out/before.json"
+    read -r gcw gch <<<"$(frame_value "$rep.frame.txt" canvas)"
+    read -r gx gy gw gh _ <<<"$(frame_value "$rep.frame.txt" shown)"
+    script=$out/steps.script
+    : >"$script"
+    local step x y sx sy
+    for step in "$@"; do
+        read -r op a b c <<<"$step"
+        case $op in
+            down | up)
+                read -r sx sy <<<"$(to_screen "$b" "$c")"
+                [[ $op == down ]] && printf 'move %s %s\n' "$b" "$c" >>"$script"
+                printf '%s %s %s %s\n' "$op" "$a" "$b" "$c" >>"$script"
+                xdo mousemove "$sx" "$sy"
+                sleep 0.1
+                xdo "mouse$op" "$([[ $a == left ]] && echo 1 || echo 3)"
+                ;;
+            move)
+                read -r sx sy <<<"$(to_screen "$a" "$b")"
+                printf 'move %s %s\n' "$a" "$b" >>"$script"
+                xdo mousemove "$sx" "$sy"
+                ;;
+            menu)  # menu ITEM_NUMBER COUNT COMMAND: click the item in the open popup menu
+                local id geometry mx my mw mh
+                for _ in $(seq 50); do
+                    id=$(xwininfo -root -children | awk '/^ +0x/ && !/初中模块编译/ {print $1}' | while read -r w; do
+                        xwininfo -id "$w" | awk -v w="$w" '/Map State: IsViewable/ {v=1} /Width:/ {x=$2} END {if (v && x > 1) print w}'
+                    done | head -n1)
+                    [[ -n $id ]] && break
+                    sleep 0.1
+                done
+                [[ -n $id ]] || { fail "$name: no menu opened"; return 1; }
+                read -r mx my mw mh <<<"$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')"
+                xdo mousemove "$((mx + mw / 2))" "$((my + mh * (2 * a - 1) / (2 * b)))"
+                sleep 0.2
+                xdo click 1
+                printf 'menu %s\n' "$c" >>"$script"
+                ;;
+        esac
+        sleep 0.15
+    done
+    sleep 0.5
+    close_player "$name" || return 1
+    "$labkit" render "$lessons/$name.exe" --script "$script" --state "$out/labkit.json" --force 2>"$out/labkit.log"
+    # The chart notes the clock of its last drawing: the player's is real
+    # time, labkit's counts ticks. Every other value must be the same.
+    local clock='s/"nowClock": [0-9-]*/"nowClock": T/'
+    sed "$clock" "$rep.state.json" >"$out/player.json"
+    sed -i "$clock" "$out/labkit.json"
+    cmp -s "$out/player.json" "$out/labkit.json" ||
+        { diff "$out/player.json" "$out/labkit.json" | head -n 20; fail "$name: the tables differ from labkit's"; return 1; }
+    local why
+    why=$("$check" "$out/before.json" "$rep.state.json") || { fail "$name: the same tables as labkit's, but $why"; return 1; }
+    pass "$name: the same tables as labkit's after the steps, and $why"
+}
+
+block() { sed -n "/^  \"$2\": \\[/,/^  \\]/p" "$1"; }
+stone_in_beaker() {
+    block "$1" stones | grep -q '"containerKind": 12' && { echo "the stone was in the beaker before"; return 1; }
+    block "$2" stones | grep -q '"containerKind": 12' || { echo "the stone is not in the beaker"; return 1; }
+    echo "the stone lies in the beaker"
+}
+lamp_out() {
+    block "$1" lamps | grep -q '"lit": 1' || { echo "the lamp did not burn before"; return 1; }
+    block "$2" lamps | grep -q '"lit": 1' && { echo "the lamp still burns"; return 1; }
+    echo "the lamp is out"
+}
+
+gesture drag "$root/experiments/archimedes.json" stone_in_beaker \
+    "down left 360 370" "move 400 390" "move 470 420" "move 500 440" "up left 500 440" || true
+gesture menu "$root/experiments/boiling-water.json" lamp_out \
+    "down right 312 573" "up right 312 573" "menu 2 2 N2" || true
+
+# --- 4. no payload ----------------------------------------------------------------
+
+no_payload() {
+    local out=$work/bare rep
+    mkdir -p "$out"
+    cp "$exe" "$lessons/bare.exe"
+    rep=$out/report
+    start_player "$lessons/bare.exe" "$rep"
+    for _ in $(seq 100); do
+        (($(viewable_windows) >= 2)) && break
+        sleep 0.1
+    done
+    (($(viewable_windows) >= 2)) || { fail "no payload: no message box"; return 1; }
+    [[ $(cat "$rep.messages.txt" 2>/dev/null) == 打开时出错 ]] ||
+        { fail "no payload: the box says '$(cat "$rep.messages.txt" 2>/dev/null)', not 打开时出错"; return 1; }
+    sleep 2
+    kill -0 "$player_pid" 2>/dev/null || { fail "no payload: the player did not keep running"; return 1; }
+    import -window root "$out/screen.png"
+    xdo key Return
+    sleep 0.5
+    close_player "no payload" || return 1
+    pass "no payload: 打开时出错 shown, the player kept running and closed with status 1"
+}
+no_payload || true
+
+# --- 5. planted links -------------------------------------------------------------
+
+refused() {  # refused WHAT REPORT LINK TARGET: the lesson runs with LINK -> TARGET in place
+    local what=$1 rep=$2 link=$3 target=$4 existed=0
+    [[ -d $target ]] && existed=1
+    ln -s "$target" "$link"
+    start_player "$lessons/links.exe" "$rep"
+    # The box comes during start-up, before the first frame.
+    wait_for_file "$rep.messages.txt" || { fail "$what: the player said nothing"; return 1; }
+    grep -q '临时文件夹不是本用户私有的目录' "$rep.messages.txt" ||
+        { fail "$what: the player did not refuse it (said: $(cat "$rep.messages.txt"))"; return 1; }
+    sleep 0.5
+    xdo key Return
+    wait_for_file "$rep.frame.txt" || { fail "$what: no first frame after the box"; return 1; }
+    close_player "$what" || return 1
+    if ((existed)); then
+        [[ -d $target && -z $(ls -A "$target") ]] || { fail "$what: changed through the link: $(ls -A "$target" 2>&1)"; return 1; }
+    else
+        [[ ! -e $target ]] || { fail "$what: $target was made through the link"; return 1; }
+    fi
+    rm -f "$link"
+    pass "$what: refused, nothing done through it"
+}
+
+links() {
+    local out=$work/links dir name
+    mkdir -p "$out/elsewhere"
+    "$scene_shot" still "$root/experiments/boiling-water.json" "$exe" "$lessons/links.exe" >/dev/null 2>&1
+    # The payload's folder name, from a run without links.
+    start_player "$lessons/links.exe" "$out/plain"
+    wait_for_file "$out/plain.frame.txt" || { fail "links: no first frame reported"; return 1; }
+    dir=$(sid_dir)
+    name=$(basename "$(ls -d "$dir"/*/ | head -n1)")
+    close_player "links" || return 1
+    refused "a link as the payload's folder" "$out/folder" "$dir/$name" "$out/elsewhere" || true
+    rm -rf "$dir"
+    refused "a link as the extraction directory" "$out/dir" "$dir" "$out/elsewhere" || true
+    refused "a link to nowhere as the extraction directory" "$out/nowhere" "$dir" "$out/nowhere-target" || true
+}
+links || true
+
+echo "wine_test: $((SECONDS - start)) s"
+echo "wine_test: $passed passed, $failed failed"
+((failed == 0))
