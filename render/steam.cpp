@@ -26,12 +26,6 @@ const std::uint8_t* steam_mix() {
     return table.get();
 }
 
-// A pixel's blue, green and red in 16-bit lanes, so that nine of them add
-// up without carrying into each other.
-inline std::uint64_t lanes(std::uint32_t v) {
-    return (v & 0xFFu) | (std::uint64_t((v >> 8) & 0xFFu) << 16) | (std::uint64_t((v >> 16) & 0xFFu) << 32);
-}
-
 }  // namespace
 
 TParticle::TParticle(Rect a, Color bg, Color steam)
@@ -129,64 +123,97 @@ void TParticle::draw_to(int left, int top, Canvas& canvas) const {
     // Blur: each inner pixel becomes the mean of its eight neighbours (the
     // 3 x 3 sum of columns of three, less the pixel itself). The border
     // keeps what the last frame left there.
-    // Each row is spread into lanes once; the three rows of a pass are kept
-    // in turn (columnSums holds lw lanes for each of the three and the
-    // column sums).
-    const Bitmap& puffs = puffLayer;
-    columnSums.resize(std::size_t(lw) * 4);
-    std::uint64_t* rowLanes[3] = {columnSums.data(), columnSums.data() + lw, columnSums.data() + 2 * lw};
-    std::uint64_t* sums = columnSums.data() + 3 * lw;
-    const auto spread = [&](int y, std::uint64_t* to) {
-        const std::uint32_t* from = puffs.row(y);
-        for (int x = 0; x < lw; ++x) to[x] = lanes(from[x]);
-    };
-    if (lh >= 3) {
-        spread(0, rowLanes[0]);
-        spread(1, rowLanes[1]);
-    }
-    for (int y = 1; y + 1 < lh; ++y) {
-        // rowLanes[0..2] are rows y - 1, y, y + 1 once the next is spread.
-        spread(y + 1, rowLanes[2]);
-        const std::uint64_t* up = rowLanes[0];
-        const std::uint64_t* mid = rowLanes[1];
-        const std::uint64_t* down = rowLanes[2];
-        std::uint32_t* out = blurLayer.row(y);
-        for (int x = 0; x < lw; ++x) sums[x] = up[x] + mid[x] + down[x];
-        for (int x = 1; x + 1 < lw; ++x) {
-            const std::uint64_t sum = sums[x - 1] + sums[x] + sums[x + 1] - mid[x];
-            const std::uint32_t b = std::uint32_t(sum & 0xFFFF);
-            const std::uint32_t g = std::uint32_t((sum >> 16) & 0xFFFF);
-            const std::uint32_t r = std::uint32_t((sum >> 32) & 0xFFFF);
-            // The spare byte stays opaque, as every row of a bitmap keeps it.
-            out[x] = 0xFF000000u | ((r >> 3) << 16) | ((g >> 3) << 8) | (b >> 3);
-        }
-        std::uint64_t* oldest = rowLanes[0];
-        rowLanes[0] = rowLanes[1];
-        rowLanes[1] = rowLanes[2];
-        rowLanes[2] = oldest;
-    }
-
-    // Merge: clearly steamy pixels are mixed with the scene behind, the rest
-    // show the scene itself.
+    // Merge: clearly steamy pixels (a channel more than 29 below the
+    // background's) are mixed with the scene behind, the rest show the scene
+    // itself; the border is merged again from what it kept.
+    // Both go row by row: an inner row is blurred in planes (blue, green,
+    // red), which the compiler turns into vector code, and only
+    // its steamy pixels then go through the mixing table.
     const int bgR = color::red(backgroundColor);
     const int bgG = color::green(backgroundColor);
     const int bgB = color::blue(backgroundColor);
     const std::uint8_t* mix = steam_mix();
+    const auto mixed = [mix](std::uint32_t p, std::uint32_t q) {
+        const std::uint32_t pb = p & 0xFF, pg = (p >> 8) & 0xFF, pr = (p >> 16) & 0xFF;
+        const std::uint32_t qb = q & 0xFF, qg = (q >> 8) & 0xFF, qr = (q >> 16) & 0xFF;
+        return (p & 0xFF000000u) | (std::uint32_t(mix[pr * 256 + qr]) << 16) |
+               (std::uint32_t(mix[pg * 256 + qg]) << 8) | mix[pb * 256 + qb];
+    };
+    const auto merge_kept = [&](std::uint32_t& o, std::uint32_t q) {
+        const int pb = int(o & 0xFF), pg = int((o >> 8) & 0xFF), pr = int((o >> 16) & 0xFF);
+        o = (bgB - pb > 29 || bgG - pg > 29 || bgR - pr > 29) ? mixed(o, q) : q;
+    };
+
+    const Bitmap& puffs = puffLayer;
+    const std::size_t n = std::size_t(lw);
+    blurRows.resize(n * 16);
+    std::uint32_t* planes[3][3];  // [row y - 1, y, y + 1][blue, green, red]
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) planes[r][c] = blurRows.data() + n * std::size_t(3 * r + c);
+    std::uint32_t* const sums = blurRows.data() + n * 9;
+    std::uint32_t* const blurred[3] = {blurRows.data() + n * 12, blurRows.data() + n * 13, blurRows.data() + n * 14};
+    std::uint32_t* const steamy = blurRows.data() + n * 15;
+    const auto spread = [&](int y, std::uint32_t* const* to) {
+        const std::uint32_t* from = puffs.row(y);
+        std::uint32_t* b = to[0];
+        std::uint32_t* g = to[1];
+        std::uint32_t* r = to[2];
+        for (int x = 0; x < lw; ++x) {
+            const std::uint32_t v = from[x];
+            b[x] = v & 0xFF;
+            g[x] = (v >> 8) & 0xFF;
+            r[x] = (v >> 16) & 0xFF;
+        }
+    };
+    const bool inner = lw >= 3 && lh >= 3;
+    if (inner) {
+        spread(0, planes[0]);
+        spread(1, planes[1]);
+    }
     const Bitmap& behindLayer = backdrop;
     for (int y = 0; y < lh; ++y) {
         std::uint32_t* out = blurLayer.row(y);
         const std::uint32_t* behind = behindLayer.row(y);
-        for (int x = 0; x < lw; ++x) {
-            const std::uint32_t p = out[x];
-            const std::uint32_t q = behind[x];
-            const int pb = int(p & 0xFF), pg = int((p >> 8) & 0xFF), pr = int((p >> 16) & 0xFF);
-            if (bgB - pb > 29 || bgG - pg > 29 || bgR - pr > 29) {
-                const int qb = int(q & 0xFF), qg = int((q >> 8) & 0xFF), qr = int((q >> 16) & 0xFF);
-                out[x] = (p & 0xFF000000u) | (std::uint32_t(mix[pr * 256 + qr]) << 16) |
-                         (std::uint32_t(mix[pg * 256 + qg]) << 8) | mix[pb * 256 + qb];
-            } else {
-                out[x] = q;
-            }
+        if (!inner || y == 0 || y + 1 == lh) {
+            for (int x = 0; x < lw; ++x) merge_kept(out[x], behind[x]);
+            continue;
+        }
+        spread(y + 1, planes[2]);
+        for (int c = 0; c < 3; ++c) {
+            const std::uint32_t* up = planes[0][c];
+            const std::uint32_t* mid = planes[1][c];
+            const std::uint32_t* down = planes[2][c];
+            for (int x = 0; x < lw; ++x) sums[x] = up[x] + mid[x] + down[x];
+            std::uint32_t* to = blurred[c];
+            for (int x = 1; x + 1 < lw; ++x)
+                to[x] = (sums[x - 1] + sums[x] + sums[x + 1] - mid[x]) >> 3;
+        }
+        merge_kept(out[0], behind[0]);
+        const std::uint32_t* b = blurred[0];
+        const std::uint32_t* g = blurred[1];
+        const std::uint32_t* r = blurred[2];
+        // A channel more than 29 below the background's: below these.
+        const std::uint32_t belowB = std::uint32_t(std::max(bgB - 29, 0));
+        const std::uint32_t belowG = std::uint32_t(std::max(bgG - 29, 0));
+        const std::uint32_t belowR = std::uint32_t(std::max(bgR - 29, 0));
+        std::uint32_t any = 0;
+        for (int x = 1; x + 1 < lw; ++x) {
+            // The spare byte stays opaque, as every row of a bitmap keeps it.
+            const std::uint32_t v = 0xFF000000u | (r[x] << 16) | (g[x] << 8) | b[x];
+            const std::uint32_t s = -std::uint32_t((b[x] < belowB) | (g[x] < belowG) | (r[x] < belowR));
+            out[x] = (v & s) | (behind[x] & ~s);
+            steamy[x] = s;
+            any |= s;
+        }
+        if (any != 0)
+            for (int x = 1; x + 1 < lw; ++x)
+                if (steamy[x] != 0) out[x] = mixed(out[x], behind[x]);
+        merge_kept(out[lw - 1], behind[lw - 1]);
+        std::uint32_t* oldest[3] = {planes[0][0], planes[0][1], planes[0][2]};
+        for (int c = 0; c < 3; ++c) {
+            planes[0][c] = planes[1][c];
+            planes[1][c] = planes[2][c];
+            planes[2][c] = oldest[c];
         }
     }
 

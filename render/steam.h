@@ -56,7 +56,9 @@ public:
     mutable Bitmap puffLayer;
     mutable Bitmap blurLayer;
     mutable Bitmap backdrop;
-    mutable std::vector<std::uint64_t> columnSums;  // the blur's rows of lanes and column sums
+    // The blur's rows: blue, green and red in planes, three rows of them in
+    // turn, the column sums, the blurred row and its steamy pixels.
+    mutable std::vector<std::uint32_t> blurRows;
     Color backgroundColor;
     Color steamColor;
     Color colorRamp[256];
