@@ -56,8 +56,8 @@ public:
     mutable Bitmap puffLayer;
     mutable Bitmap blurLayer;
     mutable Bitmap backdrop;
-    // The blur's rows: blue, green and red in planes, three rows of them in
-    // turn, the column sums, the blurred row and its steamy pixels.
+    // The blur's rows: the sums of three across of blue, green and red for
+    // three rows in turn, and the steamy pixels of the row merged.
     mutable std::vector<std::uint32_t> blurRows;
     Color backgroundColor;
     Color steamColor;
