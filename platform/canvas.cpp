@@ -113,6 +113,12 @@ Surface surface_of(Bitmap* b, const TileRegion* clip) {
     return s;
 }
 
+// Where the clip holds all of the box a call paints in, the call paints as if
+// unclipped: the same pixels, without looking up the clip's runs row by row.
+void unclip_within(Surface& s, const Rect& box) {
+    if (s.clip != nullptr && s.clip->covers(box)) s.clip = nullptr;
+}
+
 i64 floor_div(i64 a, i64 b) {  // b > 0
     i64 q = a / b;
     if ((a % b != 0) && (a < 0)) --q;
@@ -645,18 +651,20 @@ bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return true;
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return true;
+    const i64 g = pen_reach(penWidth);
+    const Rect box = clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h);
     if (log_ != nullptr || touched_ != nullptr) {
-        const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kRectangle);
         h.add(pair(x1, y1));
         h.add(pair(x2, y2));
         h.add(pair(int(penColor), penWidth));
         h.add(pair(int(brushColor), int(brushStyle)));
-        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return true;
+        if (!logged(box, h.h)) return true;
     }
+    unclip_within(s, box);
     if (brushStyle == BrushStyle::Solid)
         s.box(i64(x1) + 1, i64(y1) + 1, i64(x2) - 1, i64(y2) - 1, color::to_pixel(brushColor));
     const std::uint32_t pen = color::to_pixel(penColor);
@@ -719,18 +727,20 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
+    const i64 g = pen_reach(penWidth);
+    const Rect box = clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h);
     if (log_ != nullptr || touched_ != nullptr) {
-        const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kEllipse);
         h.add(pair(x1, y1));
         h.add(pair(x2, y2));
         h.add(pair(int(penColor), penWidth));
         h.add(pair(int(brushColor), int(brushStyle)));
-        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return;
+        if (!logged(box, h.h)) return;
     }
+    unclip_within(s, box);
     if (penWidth <= 1 && brushStyle == BrushStyle::Solid && penColor == brushColor && x2 - x1 <= kRoundMax &&
         y2 - y1 <= kRoundMax) {
         const RoundSprite& r = round_sprite(x2 - x1, y2 - y1);
@@ -872,17 +882,18 @@ void Canvas::fill_polygon_region(std::span<const Point> pts, Color brush) {
 }
 
 void Canvas::draw_runs(int x, int y, std::span<const PixelRun> runs, const Rect& box, std::uint64_t hash) {
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty() || runs.empty()) return;
+    const Rect at =
+        clamped_box(i64(x) + box.left, i64(y) + box.top, i64(x) + box.right, i64(y) + box.bottom, s.w, s.h);
     if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kRuns);
         h.add(pair(x, y));
         h.add(hash);
-        const Rect at = clamped_box(i64(x) + box.left, i64(y) + box.top, i64(x) + box.right, i64(y) + box.bottom,
-                                    s.w, s.h);
         if (!logged(at, h.h)) return;
     }
+    unclip_within(s, at);
     for (const PixelRun& r : runs) s.span(i64(y) + r.y, i64(x) + r.x0, i64(x) + r.x1 - 1, r.pixel);
 }
 
@@ -955,7 +966,7 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         draw(x, y, copy);
         return;
     }
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty() || src.empty()) return;
     const i64 xa = std::max<i64>(x, 0);
     const i64 xb = std::min<i64>(i64(x) + src.width(), s.w);
@@ -971,6 +982,7 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
     }
     // Nothing of it in the clip: nothing to copy.
     if (s.clip != nullptr && !s.clip->meets(Rect{int(xa), int(ya), int(xb), int(yb)})) return;
+    unclip_within(s, Rect{int(xa), int(ya), int(xb), int(yb)});
     const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
     const bool keyed = src.transparent;
     // Pixels equal to the key are left; every pixel is stored (the old one
