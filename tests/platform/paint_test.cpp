@@ -225,6 +225,8 @@ const std::vector<std::vector<Rect>>& clips() {
         {{0, 8, 40, 16}, {16, 0, 24, 30}},
         {{30, 20, 40, 30}, {0, 24, 9, 30}, {12, 0, 13, 1}},
         {{-10, -10, 60, 60}},
+        // Holds the whole box of some calls without being the whole canvas.
+        {{0, 0, 40, 24}},
     };
     return all;
 }
@@ -259,7 +261,7 @@ TEST_P(ClippedCall, PaintsTheUnclippedPixelsInsideAndNothingOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, ClippedCall,
-                         ::testing::Combine(::testing::Range(0, 21), ::testing::Range(0, 5)),
+                         ::testing::Combine(::testing::Range(0, 21), ::testing::Range(0, 6)),
                          [](const auto& info) {
                              return std::string(calls()[std::size_t(std::get<0>(info.param))].name) + "_clip" +
                                     std::to_string(std::get<1>(info.param));
