@@ -167,8 +167,10 @@ TEST(Steam, BlurAndMergeFollowTheRuleFrameAfterFrame) {
     struct Case {
         int left, top;
         Color background;
+        int puffs;  // a few leave most rows and columns without any
     };
-    for (const Case& k : {Case{50, 10, color::White}, Case{-20, 90, color::White}, Case{150, -8, color::rgb(180, 200, 220)}}) {
+    for (const Case& k : {Case{50, 10, color::White, 120}, Case{-20, 90, color::White, 120},
+                          Case{150, -8, color::rgb(180, 200, 220), 120}, Case{30, 40, color::White, 3}}) {
         auto p = std::make_unique<TParticle>(Rect{0, 0, 96, 50}, k.background, color::rgb(60, 70, 90));
         Bitmap canvas(200, 120, color::White);
         for (int y = 0; y < 120; ++y)
@@ -181,7 +183,7 @@ TEST(Steam, BlurAndMergeFollowTheRuleFrameAfterFrame) {
             return int((seed >> 8) % std::uint32_t(n));
         };
         for (int frame = 0; frame < 4; ++frame) {
-            p->puffCount = 120;
+            p->puffCount = k.puffs;
             for (int i = 0; i < p->puffCount; ++i) {
                 TParticle::Puff& f = p->puffs[i];
                 f.x = float(next(110) - 8);
