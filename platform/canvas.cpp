@@ -899,44 +899,27 @@ void Canvas::draw_runs(int x, int y, std::span<const PixelRun> runs, const Rect&
 
 namespace {
 
-// The runs of a transparent picture's pixels that show (not the key), row by
-// row: a picture drawn again unchanged is copied run by run, without
-// looking at its transparent pixels or at the canvas under them. Made the
+// A picture drawn again unchanged is copied run by run, without looking at
+// its transparent pixels or at the canvas under them. The runs are made the
 // second time a bitmap is drawn with the same generation, so that work
 // bitmaps repainted between draws are never cut up.
-struct ShowingRuns {
-    std::uint64_t id = 0;
-    std::uint64_t generation = 0;
-    std::uint32_t key = 0;
-    bool made = false;
-    std::vector<std::uint32_t> rowStart;  // height + 1 offsets into runs
-    std::vector<std::pair<std::int32_t, std::int32_t>> runs;  // columns [first, second)
-    std::uint64_t used = 0;
-};
-
-const ShowingRuns* showing_runs(const Bitmap& src, std::uint32_t key) {
-    thread_local std::array<ShowingRuns, 64> cache;
-    thread_local std::uint64_t clock = 0;
-    ShowingRuns* slot = &cache[0];
-    for (ShowingRuns& r : cache) {
-        if (r.used != 0 && r.id == src.id()) {
-            slot = &r;
-            break;
-        }
-        if (r.used < slot->used) slot = &r;
-    }
-    ShowingRuns& r = *slot;
-    r.used = ++clock;
-    if (r.id == src.id() && r.generation == src.generation() && r.key == key) {
-        if (r.made) return &r;
-    } else {
-        // First sight of this picture as it is now.
-        r.id = src.id();
+const Bitmap::ShowingRuns* showing_runs(const Bitmap& src, std::uint32_t key) {
+    Bitmap::ShowingRuns& r = src.showingRuns;
+    if (!r.seen || r.generation != src.generation() || r.key != key) {
+        // First sight of this picture as it is now. Runs made for what it
+        // held before go (a work bitmap held still for a while, a carried
+        // composite), so that they take no memory while it changes.
         r.generation = src.generation();
         r.key = key;
-        r.made = false;
+        r.seen = true;
+        if (r.made) {
+            r.rowStart = {};
+            r.runs = {};
+            r.made = false;
+        }
         return nullptr;
     }
+    if (r.made) return &r;
     r.rowStart.assign(std::size_t(src.height()) + 1, 0);
     r.runs.clear();
     for (int y = 0; y < src.height(); ++y) {
@@ -994,7 +977,7 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         }
         for (std::size_t i = 0; i < n; ++i) t[i] = ((f[i] ^ key) & 0x00FFFFFFu) != 0 ? f[i] : t[i];
     };
-    if (const ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
+    if (const Bitmap::ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
         for (i64 dy = ya; dy < yb; ++dy) {
             const int sy = int(dy - y);
             const std::uint32_t* from = src.row(sy);
