@@ -76,6 +76,10 @@ public:
     // changed. A host copies it to the screen.
     Rect take_changed_rect();
     void Draw_Wang_Ge();
+    // The fill every pass starts with: the whole canvas, or only `only`;
+    // with the grid on it lays the grid down, and Draw_Wang_Ge then draws it
+    // again only over what was painted since.
+    void fill_background(const TileRegion* only);
     // One drawing pass over the canvas as it is: the plan's frame steps, then
     // the plan drawn from the scene as they left it. True when the drawing
     // found faults.
@@ -244,7 +248,6 @@ public:
     Rect submarine_view_rect() const;
 
 private:
-    void fill_background(const TileRegion* only);
     void lay_grid_under(bool grid);
     void end_pass();
     void keep_frame(int log, bool faulted);

@@ -2,6 +2,8 @@
 // canvas fill, the lamps with their flames, the thermometers, the beakers
 // (composite, bubbles, glass and see-through blends, steam) and the stands,
 // with every beaker boiling. The tick is 50 ms; this must stay well under it.
+// Each figure is also given in copies of the whole canvas at rest
+// (bench/yardstick.h).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -14,12 +16,14 @@
 #include "render/draw_context.h"
 #include "document/scene.h"
 #include "heat/beaker.h"
+#include "render/steam.h"
 #include "heat/heating.h"
 #include "heat/iron_stand.h"
 #include "heat/lamp.h"
 #include "heat/thermometer.h"
 #include "platform/bitmap.h"
 #include "platform/platform.h"
+#include "bench/yardstick.h"
 
 namespace {
 
@@ -129,32 +133,60 @@ struct BoilingLab {
 
 void BM_BoilingRedraw(benchmark::State& state) {
     BoilingLab lab(int(state.range(0)));
+    const yardstick::CopyYardstick yard;
+    const double start = yardstick::now_seconds();
     for (auto _ : state) {
         lab.redraw();
         benchmark::ClobberMemory();
     }
+    yard.report(state, yardstick::now_seconds() - start);
     state.counters["puffs"] = lab.assets.ShaoBeiParticles[0]->puffCount;
 }
-BENCHMARK(BM_BoilingRedraw)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoilingRedraw)->ComputeStatistics("min", yardstick::fastest)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_BoilingTick(benchmark::State& state) {
     BoilingLab lab(int(state.range(0)));
+    const yardstick::CopyYardstick yard;
+    const double start = yardstick::now_seconds();
     for (auto _ : state) {
         lab.tick();
         benchmark::ClobberMemory();
     }
+    yard.report(state, yardstick::now_seconds() - start);
 }
-BENCHMARK(BM_BoilingTick)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoilingTick)->ComputeStatistics("min", yardstick::fastest)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_HeatSteps(benchmark::State& state) {
     BoilingLab lab(10);
+    const yardstick::CopyYardstick yard;
+    const double start = yardstick::now_seconds();
     for (auto _ : state) {
         step_beakers(lab.scene, lab.assets);
         step_thermometers(lab.scene);
         benchmark::DoNotOptimize(lab.scene.ShaoBei[0].temperature);
     }
+    yard.report(state, yardstick::now_seconds() - start);
 }
-BENCHMARK(BM_HeatSteps);
+BENCHMARK(BM_HeatSteps)->ComputeStatistics("min", yardstick::fastest);
+
+// The steam of the ten beakers alone: backdrop, puffs, blur, merge.
+void BM_Steam(benchmark::State& state) {
+    BoilingLab lab(10);
+    lab.redraw();
+    const yardstick::CopyYardstick yard;
+    const double start = yardstick::now_seconds();
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            const ShaoBeiRecord& b = lab.scene.ShaoBei[i];
+            const TParticle& steam = *lab.assets.ShaoBeiParticles[i];
+            steam.capture_backdrop(b.x - 46, b.y - 109, &lab.canvas);
+            steam.draw_to(b.x - 46, b.y - 109, lab.canvas.canvas());
+        }
+        benchmark::ClobberMemory();
+    }
+    yard.report(state, yardstick::now_seconds() - start);
+}
+BENCHMARK(BM_Steam)->ComputeStatistics("min", yardstick::fastest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -9,9 +9,11 @@
 //     (FormCreate .. FormShow) and as a whole process (exec, Qt, window,
 //     start-up, first paint).
 // Every figure is set beside a copy of the whole canvas (memcpy of its
-// 1920 x 1080 x 4 bytes), measured in the same run just before and after the
-// benchmark: each reports `copies`, its time over the copy's, and `copy_us`.
-// The goals and the figures are in bench/README.md.
+// 1920 x 1080 x 4 bytes) at rest, measured right before and after it in the
+// same process (bench/yardstick.h): each reports `copies`, its time over that
+// copy's, `copy_us`, the copy, and `copy_median_us`, the median copy around it
+// (the machine's load then); repetitions add their fastest (`_min`). The
+// goals and the figures are in bench/README.md.
 //
 //   scene_bench [--heavy SCENE.json] [--player LABPLAYER] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -44,6 +46,8 @@
 #include "app/tform1.h"
 #include "authoring/packer.h"
 #include "authoring/scene_file.h"
+#include "bench/yardstick.h"
+#include "interaction/drag_draw.h"
 #include "heat/beaker.h"
 #include "heat/cup.h"
 #include "heat/cylinder.h"
@@ -201,43 +205,9 @@ struct Rewind {
 
 // --- the yardstick ---------------------------------------------------------
 
-struct CanvasCopy {
-    Bitmap from{kWidth, kHeight, color::White};
-    Bitmap to{kWidth, kHeight, color::Black};
-    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
-    void operator()() { std::memcpy(to.row(0), from.row(0), bytes); }
-};
-
-// One canvas copy, measured again beside every benchmark (the median of
-// short batches), so that each ratio compares two figures of the same moment
-// on a machine whose speed may drift.
-double copy_seconds() {
-    static CanvasCopy copy;
-    copy();
-    std::vector<double> batches;
-    for (int b = 0; b < 31; ++b) {
-        const double t0 = now_seconds();
-        for (int i = 0; i < 4; ++i) {
-            copy();
-            benchmark::ClobberMemory();
-        }
-        batches.push_back((now_seconds() - t0) / 4);
-    }
-    std::nth_element(batches.begin(), batches.begin() + 15, batches.end());
-    return batches[15];
-}
-
-// `copies`: the benchmark's mean time over a copy's, measured before and
-// after it.
-struct CopyYardstick {
-    double before = copy_seconds();
-    void report(benchmark::State& state, double seconds) const {
-        if (state.iterations() == 0) return;
-        const double copy = (before + copy_seconds()) / 2;
-        state.counters["copies"] = seconds / double(state.iterations()) / copy;
-        state.counters["copy_us"] = copy * 1e6;
-    }
-};
+using yardstick::CanvasCopy;
+using yardstick::CopyYardstick;
+using yardstick::fastest;
 
 double elapsed_seconds(benchmark::State&, double start) { return now_seconds() - start; }
 
@@ -250,7 +220,7 @@ void BM_CanvasCopy(benchmark::State& state) {
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(copy.bytes));
 }
-BENCHMARK(BM_CanvasCopy)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_CanvasCopy)->ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // --- the scene ---------------------------------------------------------------
 
@@ -264,7 +234,7 @@ void BM_FullRedraw(benchmark::State& state) {
     }
     yard.report(state, elapsed_seconds(state, start));
 }
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FullRedraw)->ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_RunningTickSteps(benchmark::State& state) {
     HeavyLab lab;
@@ -279,27 +249,31 @@ void BM_RunningTickSteps(benchmark::State& state) {
     }
     yard.report(state, elapsed_seconds(state, start));
 }
-BENCHMARK(BM_RunningTickSteps)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RunningTickSteps)->ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The whole timer handler, redraw included: what a tick costs in the player.
 void BM_TimerTick(benchmark::State& state) {
     HeavyLab lab;
     const Rewind rewind(lab.form.scene);
     std::int64_t n = 0;
+    double repainted = 0;
     const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
         lab.tick();
+        repainted += double(lab.form.frame.repainted.area());
         if ((++n & 255) == 0) rewind(lab.form.scene);
         benchmark::ClobberMemory();
     }
     yard.report(state, elapsed_seconds(state, start));
+    // The share of the canvas a tick repainted, on average.
+    if (n > 0) state.counters["repainted"] = repainted / double(n) / (double(kWidth) * kHeight);
 }
-BENCHMARK(BM_TimerTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TimerTick)->ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Where a full redraw's time goes: each step of the redraw alone, drawn over
-// the frame that the full redraw left (the fill and the grid included); a
-// kind with a frame step runs it first, as the redraw does.
+// Where a full redraw's time goes: each step of the redraw alone, the fill
+// (with the grid laid down) included; a kind with a frame step runs it
+// first, as the redraw does.
 struct RedrawMethod {
     const char* name;
     void (*draw)(TForm1&);
@@ -307,12 +281,7 @@ struct RedrawMethod {
 #define LAB_METHOD(name, call) \
     {name, [](TForm1& f) { VisualContext v = f.visual_context(); DrawContext ctx = f.draw_context(); call; (void)v; }}
 const RedrawMethod kMethods[] = {
-    {"fill", [](TForm1& f) {
-         Canvas& c = f.canvas.canvas();
-         c.penColor = c.brushColor = f.backgroundColor;
-         c.brushStyle = BrushStyle::Solid;
-         c.rectangle(0, 0, f.canvas.width(), f.canvas.height());
-     }},
+    {"fill", [](TForm1& f) { f.fill_background(nullptr); }},
     LAB_METHOD("draw_pic_obj", (advance_pic_obj(v, -1, -1), draw_pic_obj(ctx, -1, -1))),
     {"Draw_Wang_Ge", [](TForm1& f) { f.Draw_Wang_Ge(); }},
     LAB_METHOD("draw_wen_du_card", (advance_wen_du_card(v, -1, -1), draw_wen_du_card(ctx, -1, -1))),
@@ -342,20 +311,63 @@ const RedrawMethod kMethods[] = {
 };
 #undef LAB_METHOD
 
+// Each method is timed on the canvas as the full redraw has it when the
+// method's turn comes: before every run the fill (which lays the grid
+// down) and the methods before it are drawn again, untimed, so that what it
+// reads behind it and what the grid's step finds painted over the grid are
+// what they are in a redraw.
 void BM_RedrawMethod(benchmark::State& state) {
-    const RedrawMethod& m = kMethods[state.range(0)];
+    const int k = int(state.range(0));
+    const RedrawMethod& m = kMethods[k];
     state.SetLabel(m.name);
     HeavyLab lab;
-    lab.form.redraw();
+    TForm1& f = lab.form;
+    f.redraw();
+    DrawPlan before;
+    for (int i = 0; i + 1 < k; ++i) before.add(full_scene_plan().calls[std::size_t(i)].item);
+    const CopyYardstick yard;
+    double total = 0;
+    for (auto _ : state) {
+        if (k > 0) {
+            f.fill_background(nullptr);
+            DrawContext ctx = f.draw_context();
+            run_draw_plan(ctx, before, kind_draws(), [&f] { f.Draw_Wang_Ge(); });
+        }
+        const double t0 = now_seconds();
+        m.draw(f);
+        benchmark::ClobberMemory();
+        const double t1 = now_seconds();
+        state.SetIterationTime(t1 - t0);
+        total += t1 - t0;
+    }
+    yard.report(state, total);
+    f.redraw();
+}
+BENCHMARK(BM_RedrawMethod)
+    ->ComputeStatistics("min", fastest)
+    ->DenseRange(0, int(std::size(kMethods)) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);  // each one draws the methods before it first
+
+// The fill without the grid: what the grid adds to the fill is the fill's
+// figure less this one.
+void BM_FillWithoutGrid(benchmark::State& state) {
+    HeavyLab lab;
+    TForm1& f = lab.form;
+    const int grid = f.scene.gridOn;
+    f.scene.gridOn = 0;
     const CopyYardstick yard;
     const double start = now_seconds();
     for (auto _ : state) {
-        m.draw(lab.form);
+        f.fill_background(nullptr);
         benchmark::ClobberMemory();
     }
     yard.report(state, elapsed_seconds(state, start));
+    f.scene.gridOn = grid;
+    f.redraw();
 }
-BENCHMARK(BM_RedrawMethod)->DenseRange(0, int(std::size(kMethods)) - 1)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_FillWithoutGrid)->ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // Points to press on, one per dragged kind, in the heavy scene's layout.
 struct DragCase {
@@ -396,6 +408,7 @@ void BM_DragStep(benchmark::State& state) {
     lab.form.Image1MouseUp(MouseButton::Left, d.x, d.y);
 }
 BENCHMARK(BM_DragStep)
+    ->ComputeStatistics("min", fastest)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kDrags)) - 1, 1), {0, 1}})
     ->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
@@ -415,7 +428,7 @@ void BM_StartUpInProcess(benchmark::State& state) {
     }
     yard.report(state, total);
 }
-BENCHMARK(BM_StartUpInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StartUpInProcess)->ComputeStatistics("min", fastest)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The whole process: exec of a program that is the player's window (the same
 // MainWindow, reading the same packed file), Qt's start on the offscreen
@@ -450,7 +463,7 @@ void BM_StartUpProcess(benchmark::State& state) {
     }
     yard.report(state, total);
 }
-BENCHMARK(BM_StartUpProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUpProcess)->ComputeStatistics("min", fastest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // --- the child of BM_StartUpProcess ----------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -55,6 +56,21 @@ public:
     bool transparent = false;
     Color transparentColor = color::White;
     int pixelFormatBits = 32;  // 24 for loaded pictures: informational only
+
+    // The runs of a transparent picture's pixels that show (not the key), row
+    // by row, which Canvas::draw makes the second time it draws the picture
+    // with one generation and key, and copies from while they hold. Kept with
+    // the picture, so that they live as long as it does; a copy starts
+    // without them.
+    struct ShowingRuns {
+        std::uint64_t generation = 0;
+        std::uint32_t key = 0;
+        bool seen = false;  // drawn once with this generation and key
+        bool made = false;
+        std::vector<std::uint32_t> rowStart;  // height + 1 offsets into runs
+        std::vector<std::pair<std::int32_t, std::int32_t>> runs;  // columns [first, second)
+    };
+    mutable ShowingRuns showingRuns;
 
 private:
     static std::uint64_t next_id();

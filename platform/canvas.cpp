@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/paint_log.h"
@@ -109,6 +111,12 @@ Surface surface_of(Bitmap* b, const TileRegion* clip) {
     // A clip made for another size would index outside its tiles.
     if (clip != nullptr && clip->sealed() && clip->width() == s.w && clip->height() == s.h) s.clip = clip;
     return s;
+}
+
+// Where the clip holds all of the box a call paints in, the call paints as if
+// unclipped: the same pixels, without looking up the clip's runs row by row.
+void unclip_within(Surface& s, const Rect& box) {
+    if (s.clip != nullptr && s.clip->covers(box)) s.clip = nullptr;
 }
 
 i64 floor_div(i64 a, i64 b) {  // b > 0
@@ -643,18 +651,20 @@ bool Canvas::rectangle(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return true;
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return true;
+    const i64 g = pen_reach(penWidth);
+    const Rect box = clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h);
     if (log_ != nullptr || touched_ != nullptr) {
-        const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kRectangle);
         h.add(pair(x1, y1));
         h.add(pair(x2, y2));
         h.add(pair(int(penColor), penWidth));
         h.add(pair(int(brushColor), int(brushStyle)));
-        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return true;
+        if (!logged(box, h.h)) return true;
     }
+    unclip_within(s, box);
     if (brushStyle == BrushStyle::Solid)
         s.box(i64(x1) + 1, i64(y1) + 1, i64(x2) - 1, i64(y2) - 1, color::to_pixel(brushColor));
     const std::uint32_t pen = color::to_pixel(penColor);
@@ -717,18 +727,20 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return;
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty()) return;
+    const i64 g = pen_reach(penWidth);
+    const Rect box = clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h);
     if (log_ != nullptr || touched_ != nullptr) {
-        const i64 g = pen_reach(penWidth);
         PaintHash h;
         h.add(kEllipse);
         h.add(pair(x1, y1));
         h.add(pair(x2, y2));
         h.add(pair(int(penColor), penWidth));
         h.add(pair(int(brushColor), int(brushStyle)));
-        if (!logged(clamped_box(i64(x1) - g, i64(y1) - g, i64(x2) + g, i64(y2) + g, s.w, s.h), h.h)) return;
+        if (!logged(box, h.h)) return;
     }
+    unclip_within(s, box);
     if (penWidth <= 1 && brushStyle == BrushStyle::Solid && penColor == brushColor && x2 - x1 <= kRoundMax &&
         y2 - y1 <= kRoundMax) {
         const RoundSprite& r = round_sprite(x2 - x1, y2 - y1);
@@ -870,19 +882,65 @@ void Canvas::fill_polygon_region(std::span<const Point> pts, Color brush) {
 }
 
 void Canvas::draw_runs(int x, int y, std::span<const PixelRun> runs, const Rect& box, std::uint64_t hash) {
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty() || runs.empty()) return;
+    const Rect at =
+        clamped_box(i64(x) + box.left, i64(y) + box.top, i64(x) + box.right, i64(y) + box.bottom, s.w, s.h);
     if (log_ != nullptr || touched_ != nullptr) {
         PaintHash h;
         h.add(kRuns);
         h.add(pair(x, y));
         h.add(hash);
-        const Rect at = clamped_box(i64(x) + box.left, i64(y) + box.top, i64(x) + box.right, i64(y) + box.bottom,
-                                    s.w, s.h);
         if (!logged(at, h.h)) return;
     }
+    unclip_within(s, at);
     for (const PixelRun& r : runs) s.span(i64(y) + r.y, i64(x) + r.x0, i64(x) + r.x1 - 1, r.pixel);
 }
+
+namespace {
+
+// A picture drawn again unchanged is copied run by run, without looking at
+// its transparent pixels or at the canvas under them. The runs are made the
+// second time a bitmap is drawn with the same generation, so that work
+// bitmaps repainted between draws are never cut up.
+const Bitmap::ShowingRuns* showing_runs(const Bitmap& src, std::uint32_t key) {
+    Bitmap::ShowingRuns& r = src.showingRuns;
+    if (!r.seen || r.generation != src.generation() || r.key != key) {
+        // First sight of this picture as it is now. Runs made for what it
+        // held before go (a work bitmap held still for a while, a carried
+        // composite), so that they take no memory while it changes.
+        r.generation = src.generation();
+        r.key = key;
+        r.seen = true;
+        if (r.made) {
+            r.rowStart = {};
+            r.runs = {};
+            r.made = false;
+        }
+        return nullptr;
+    }
+    if (r.made) return &r;
+    r.rowStart.assign(std::size_t(src.height()) + 1, 0);
+    r.runs.clear();
+    for (int y = 0; y < src.height(); ++y) {
+        r.rowStart[std::size_t(y)] = std::uint32_t(r.runs.size());
+        const std::uint32_t* row = src.row(y);
+        for (int x = 0; x < src.width();) {
+            if (((row[x] ^ key) & 0x00FFFFFFu) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < src.width() && ((row[x] ^ key) & 0x00FFFFFFu) != 0) ++x;
+            r.runs.emplace_back(start, x);
+        }
+    }
+    r.rowStart[std::size_t(src.height())] = std::uint32_t(r.runs.size());
+    r.made = true;
+    return &r;
+}
+
+}  // namespace
 
 void Canvas::draw(int x, int y, const Bitmap& src) {
     if (&src == bmp_) {
@@ -891,7 +949,7 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         draw(x, y, copy);
         return;
     }
-    const Surface s = surface_of(bmp_, clip_);
+    Surface s = surface_of(bmp_, clip_);
     if (s.empty() || src.empty()) return;
     const i64 xa = std::max<i64>(x, 0);
     const i64 xb = std::min<i64>(i64(x) + src.width(), s.w);
@@ -907,6 +965,7 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
     }
     // Nothing of it in the clip: nothing to copy.
     if (s.clip != nullptr && !s.clip->meets(Rect{int(xa), int(ya), int(xb), int(yb)})) return;
+    unclip_within(s, Rect{int(xa), int(ya), int(xb), int(yb)});
     const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
     const bool keyed = src.transparent;
     // Pixels equal to the key are left; every pixel is stored (the old one
@@ -918,6 +977,22 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         }
         for (std::size_t i = 0; i < n; ++i) t[i] = ((f[i] ^ key) & 0x00FFFFFFu) != 0 ? f[i] : t[i];
     };
+    if (const Bitmap::ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
+        for (i64 dy = ya; dy < yb; ++dy) {
+            const int sy = int(dy - y);
+            const std::uint32_t* from = src.row(sy);
+            std::uint32_t* to = s.row(dy);
+            for (std::uint32_t k = showing->rowStart[std::size_t(sy)]; k < showing->rowStart[std::size_t(sy) + 1]; ++k) {
+                const i64 a = std::max<i64>(xa, i64(x) + showing->runs[k].first);
+                const i64 b = std::min<i64>(xb, i64(x) + showing->runs[k].second);
+                if (a >= b) continue;
+                s.for_runs(dy, a, b - 1, [&](i64 c, i64 d) {
+                    std::memcpy(to + c, from + (c - x), std::size_t(d - c + 1) * sizeof(std::uint32_t));
+                });
+            }
+        }
+        return;
+    }
     for (i64 dy = ya; dy < yb; ++dy) {
         // Source column i - x for canvas column i.
         const std::uint32_t* from = src.row(int(dy - y));

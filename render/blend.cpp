@@ -322,21 +322,23 @@ void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, 
         }
         // The liquid's and white pixels take their kept mixes, without
         // branches (bubbles scatter the two); the few others, a bubble's
-        // highlight or the surface line, go through the rule from a copy.
-        std::uint32_t* original = memo.row.data();
-        std::memcpy(original, out, std::size_t(W) * sizeof(std::uint32_t));
+        // highlight or the surface line, keep their pixel here, are marked,
+        // and then go through the rule.
+        std::uint32_t* other = memo.row.data();
         int others = 0;
         for (int c = 0; c < W; ++c) {
-            const std::uint32_t v = original[c];
+            const std::uint32_t v = out[c];
             const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
             const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
-            out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (~(isBody | isWhite) & v);
-            others += int((isBody | isWhite) == 0);
+            const std::uint32_t isOther = ~(isBody | isWhite);
+            out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isOther & v);
+            other[c] = isOther;
+            others += int(isOther & 1);
         }
-        if (others == 0) continue;
-        for (int c = 0; c < W; ++c) {
-            std::uint32_t v = original[c];
-            if (v == bodyPixel || v == white) continue;
+        for (int c = 0; c < W && others > 0; ++c) {
+            if (other[c] == 0) continue;
+            --others;
+            std::uint32_t v = out[c];
             if (c < glassEnd) v = mix_pixel(g[c], v, glassMix);
             if (c < behindEnd) v = mix_pixel(behind[c], v, sceneMix);
             out[c] = v;

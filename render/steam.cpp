@@ -26,12 +26,6 @@ const std::uint8_t* steam_mix() {
     return table.get();
 }
 
-// A pixel's blue, green and red in 16-bit lanes, so that nine of them add
-// up without carrying into each other.
-inline std::uint64_t lanes(std::uint32_t v) {
-    return (v & 0xFFu) | (std::uint64_t((v >> 8) & 0xFFu) << 16) | (std::uint64_t((v >> 16) & 0xFFu) << 32);
-}
-
 }  // namespace
 
 TParticle::TParticle(Rect a, Color bg, Color steam)
@@ -127,67 +121,93 @@ void TParticle::draw_to(int left, int top, Canvas& canvas) const {
     }
 
     // Blur: each inner pixel becomes the mean of its eight neighbours (the
-    // 3 x 3 sum of columns of three, less the pixel itself). The border
-    // keeps what the last frame left there.
-    // Each row is spread into lanes once; the three rows of a pass are kept
-    // in turn (columnSums holds lw lanes for each of the three and the
-    // column sums).
-    const Bitmap& puffs = puffLayer;
-    columnSums.resize(std::size_t(lw) * 4);
-    std::uint64_t* rowLanes[3] = {columnSums.data(), columnSums.data() + lw, columnSums.data() + 2 * lw};
-    std::uint64_t* sums = columnSums.data() + 3 * lw;
-    const auto spread = [&](int y, std::uint64_t* to) {
-        const std::uint32_t* from = puffs.row(y);
-        for (int x = 0; x < lw; ++x) to[x] = lanes(from[x]);
-    };
-    if (lh >= 3) {
-        spread(0, rowLanes[0]);
-        spread(1, rowLanes[1]);
-    }
-    for (int y = 1; y + 1 < lh; ++y) {
-        // rowLanes[0..2] are rows y - 1, y, y + 1 once the next is spread.
-        spread(y + 1, rowLanes[2]);
-        const std::uint64_t* up = rowLanes[0];
-        const std::uint64_t* mid = rowLanes[1];
-        const std::uint64_t* down = rowLanes[2];
-        std::uint32_t* out = blurLayer.row(y);
-        for (int x = 0; x < lw; ++x) sums[x] = up[x] + mid[x] + down[x];
-        for (int x = 1; x + 1 < lw; ++x) {
-            const std::uint64_t sum = sums[x - 1] + sums[x] + sums[x + 1] - mid[x];
-            const std::uint32_t b = std::uint32_t(sum & 0xFFFF);
-            const std::uint32_t g = std::uint32_t((sum >> 16) & 0xFFFF);
-            const std::uint32_t r = std::uint32_t((sum >> 32) & 0xFFFF);
-            // The spare byte stays opaque, as every row of a bitmap keeps it.
-            out[x] = 0xFF000000u | ((r >> 3) << 16) | ((g >> 3) << 8) | (b >> 3);
-        }
-        std::uint64_t* oldest = rowLanes[0];
-        rowLanes[0] = rowLanes[1];
-        rowLanes[1] = rowLanes[2];
-        rowLanes[2] = oldest;
-    }
-
-    // Merge: clearly steamy pixels are mixed with the scene behind, the rest
-    // show the scene itself.
+    // sums of three across in the rows above, at and below it, less the
+    // pixel itself). The border keeps what the last frame left there.
+    // Merge: clearly steamy pixels (a channel more than 29 below the
+    // background's) are mixed with the scene behind, the rest show the scene
+    // itself; the border is merged again from what it kept.
+    // Both go row by row, each row's sums of three made once, in planes of
+    // blue, green and red that the compiler turns into vector code; only the
+    // steamy pixels then go through the mixing table.
     const int bgR = color::red(backgroundColor);
     const int bgG = color::green(backgroundColor);
     const int bgB = color::blue(backgroundColor);
+    // A channel more than 29 below the background's: below these.
+    const std::uint32_t belowB = std::uint32_t(std::max(bgB - 29, 0));
+    const std::uint32_t belowG = std::uint32_t(std::max(bgG - 29, 0));
+    const std::uint32_t belowR = std::uint32_t(std::max(bgR - 29, 0));
     const std::uint8_t* mix = steam_mix();
+
+    const Bitmap& puffs = puffLayer;
+    const std::size_t n = std::size_t(lw);
+    blurRows.resize(n * 10);
+    std::uint32_t* across[3][3];  // [row y - 1, y, y + 1][blue, green, red]
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) across[r][c] = blurRows.data() + n * std::size_t(3 * r + c);
+    std::uint32_t* const steamy = blurRows.data() + n * 9;
+    const auto sum_across = [&](int y, std::uint32_t* const* to) {
+        const std::uint32_t* p = puffs.row(y);
+        std::uint32_t* b = to[0];
+        std::uint32_t* g = to[1];
+        std::uint32_t* r = to[2];
+        for (int x = 1; x + 1 < lw; ++x) {
+            const std::uint32_t u = p[x - 1], v = p[x], w = p[x + 1];
+            b[x] = (u & 0xFF) + (v & 0xFF) + (w & 0xFF);
+            g[x] = ((u >> 8) & 0xFF) + ((v >> 8) & 0xFF) + ((w >> 8) & 0xFF);
+            r[x] = ((u >> 16) & 0xFF) + ((v >> 16) & 0xFF) + ((w >> 16) & 0xFF);
+        }
+    };
+    // out[x] holds the pixel to merge, for the whole row.
+    const auto merge = [&](std::uint32_t* out, const std::uint32_t* behind) {
+        std::uint32_t any = 0;
+        for (int x = 0; x < lw; ++x) {
+            const std::uint32_t v = out[x];
+            const std::uint32_t s = -std::uint32_t(((v & 0xFF) < belowB) | (((v >> 8) & 0xFF) < belowG) |
+                                                   (((v >> 16) & 0xFF) < belowR));
+            out[x] = (v & s) | (behind[x] & ~s);
+            steamy[x] = s;
+            any |= s;
+        }
+        if (any == 0) return;
+        for (int x = 0; x < lw; ++x) {
+            if (steamy[x] == 0) continue;
+            const std::uint32_t p = out[x], q = behind[x];
+            const std::uint32_t pb = p & 0xFF, pg = (p >> 8) & 0xFF, pr = (p >> 16) & 0xFF;
+            const std::uint32_t qb = q & 0xFF, qg = (q >> 8) & 0xFF, qr = (q >> 16) & 0xFF;
+            out[x] = (p & 0xFF000000u) | (std::uint32_t(mix[pr * 256 + qr]) << 16) |
+                     (std::uint32_t(mix[pg * 256 + qg]) << 8) | mix[pb * 256 + qb];
+        }
+    };
+    const bool inner = lw >= 3 && lh >= 3;
+    if (inner) {
+        sum_across(0, across[0]);
+        sum_across(1, across[1]);
+    }
     const Bitmap& behindLayer = backdrop;
     for (int y = 0; y < lh; ++y) {
         std::uint32_t* out = blurLayer.row(y);
-        const std::uint32_t* behind = behindLayer.row(y);
-        for (int x = 0; x < lw; ++x) {
-            const std::uint32_t p = out[x];
-            const std::uint32_t q = behind[x];
-            const int pb = int(p & 0xFF), pg = int((p >> 8) & 0xFF), pr = int((p >> 16) & 0xFF);
-            if (bgB - pb > 29 || bgG - pg > 29 || bgR - pr > 29) {
-                const int qb = int(q & 0xFF), qg = int((q >> 8) & 0xFF), qr = int((q >> 16) & 0xFF);
-                out[x] = (p & 0xFF000000u) | (std::uint32_t(mix[pr * 256 + qr]) << 16) |
-                         (std::uint32_t(mix[pg * 256 + qg]) << 8) | mix[pb * 256 + qb];
-            } else {
-                out[x] = q;
+        if (inner && y >= 1 && y + 1 < lh) {
+            sum_across(y + 1, across[2]);
+            const std::uint32_t* mid = puffs.row(y);
+            const std::uint32_t *ub = across[0][0], *ug = across[0][1], *ur = across[0][2];
+            const std::uint32_t *mb = across[1][0], *mg = across[1][1], *mr = across[1][2];
+            const std::uint32_t *db = across[2][0], *dg = across[2][1], *dr = across[2][2];
+            for (int x = 1; x + 1 < lw; ++x) {
+                const std::uint32_t m = mid[x];
+                const std::uint32_t b = (ub[x] + mb[x] + db[x] - (m & 0xFF)) >> 3;
+                const std::uint32_t g = (ug[x] + mg[x] + dg[x] - ((m >> 8) & 0xFF)) >> 3;
+                const std::uint32_t r = (ur[x] + mr[x] + dr[x] - ((m >> 16) & 0xFF)) >> 3;
+                // The spare byte stays opaque, as every row of a bitmap keeps it.
+                out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            }
+            std::uint32_t* oldest[3] = {across[0][0], across[0][1], across[0][2]};
+            for (int c = 0; c < 3; ++c) {
+                across[0][c] = across[1][c];
+                across[1][c] = across[2][c];
+                across[2][c] = oldest[c];
             }
         }
+        merge(out, behindLayer.row(y));
     }
 
     // An opaque blur layer of the backdrop's size covers the backdrop drawn

@@ -56,7 +56,9 @@ public:
     mutable Bitmap puffLayer;
     mutable Bitmap blurLayer;
     mutable Bitmap backdrop;
-    mutable std::vector<std::uint64_t> columnSums;  // the blur's rows of lanes and column sums
+    // The blur's rows: the sums of three across of blue, green and red for
+    // three rows in turn, and the steamy pixels of the row merged.
+    mutable std::vector<std::uint32_t> blurRows;
     Color backgroundColor;
     Color steamColor;
     Color colorRamp[256];

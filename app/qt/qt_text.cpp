@@ -133,7 +133,14 @@ public:
     void draw(Bitmap& target, const FontState& font, int x, int y, std::string_view utf8) override {
         if (target.empty() || utf8.empty()) return;
         const FontEntry& fe = resolve(font);
-        QImage image = qt_paint_target(target);
+        // The image over the target's pixels is kept while they stay where
+        // they are: its paint engine is made once, not for every text.
+        const void* bits = target.row(0);
+        if (bits != imageBits_ || target.width() != image_.width() || target.height() != image_.height()) {
+            image_ = qt_paint_target(target);
+            imageBits_ = bits;
+        }
+        QImage& image = image_;
         QPainter painter(&image);
         // Anti-aliased glyphs: on the white scenes and light apparatus pictures
         // they read better than the ragged outlines that unsmoothed TrueType gives
@@ -162,6 +169,12 @@ public:
         constexpr int kSpread = 2;
         return Rect{box.left - kSpread, box.top - kSpread, box.right + kSpread, box.bottom + kSpread};
     }
+
+private:
+    // Never destroyed, like the fonts: its paint engine must not outlive the
+    // application object's teardown.
+    QImage& image_ = *new QImage;
+    const void* imageBits_ = nullptr;
 };
 
 }  // namespace

@@ -160,6 +160,78 @@ TEST(Steam, APuffIsBlurredAndMixedIntoTheSceneBehind) {
     EXPECT_LE(box.bottom, 10 + 28);
 }
 
+// The blur and the merge against the rule written out pixel by pixel, over
+// a scene of coloured bars, on and partly off the canvas, for several
+// frames: the layer's border carries what the last merge left into the next.
+TEST(Steam, BlurAndMergeFollowTheRuleFrameAfterFrame) {
+    struct Case {
+        int left, top;
+        Color background;
+        int puffs;  // a few leave most rows and columns without any
+    };
+    for (const Case& k : {Case{50, 10, color::White, 120}, Case{-20, 90, color::White, 120},
+                          Case{150, -8, color::rgb(180, 200, 220), 120}, Case{30, 40, color::White, 3}}) {
+        auto p = std::make_unique<TParticle>(Rect{0, 0, 96, 50}, k.background, color::rgb(60, 70, 90));
+        Bitmap canvas(200, 120, color::White);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+                if ((x / 7 + y / 5) % 3 != 0) canvas.set_pixel(x, y, color::rgb(x, 3 * y % 256, (x * y) % 256));
+        Bitmap kept = p->blurLayer;  // the layer as the last merge left it
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % std::uint32_t(n));
+        };
+        for (int frame = 0; frame < 4; ++frame) {
+            p->puffCount = k.puffs;
+            for (int i = 0; i < p->puffCount; ++i) {
+                TParticle::Puff& f = p->puffs[i];
+                f.x = float(next(110) - 8);
+                f.y = float(next(62) - 6);
+                f.life = 1;
+                f.color = p->colorRamp[next(256)];
+            }
+            const Bitmap before = canvas;
+            p->capture_backdrop(k.left, k.top, &canvas);
+            p->draw_to(k.left, k.top, canvas.canvas());
+            const Bitmap& puffs = p->puffLayer;
+            const Bitmap& behind = p->backdrop;
+            Bitmap want = kept;
+            for (int y = 1; y + 1 < 50; ++y)
+                for (int x = 1; x + 1 < 96; ++x) {
+                    int r = 0, g = 0, b = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            if (dx == 0 && dy == 0) continue;
+                            const Color c = puffs.pixel(x + dx, y + dy);
+                            r += color::red(c), g += color::green(c), b += color::blue(c);
+                        }
+                    want.set_pixel(x, y, color::rgb(r / 8, g / 8, b / 8));
+                }
+            for (int y = 0; y < 50; ++y)
+                for (int x = 0; x < 96; ++x) {
+                    const Color v = want.pixel(x, y);
+                    const Color q = behind.pixel(x, y);
+                    const bool steamy = color::red(k.background) - color::red(v) > 29 ||
+                                        color::green(k.background) - color::green(v) > 29 ||
+                                        color::blue(k.background) - color::blue(v) > 29;
+                    const auto mix = [](int a, int c) { return int(std::uint32_t(0.4 * a + 0.6 * c)); };
+                    want.set_pixel(x, y, steamy ? color::rgb(mix(color::red(v), color::red(q)),
+                                                             mix(color::green(v), color::green(q)),
+                                                             mix(color::blue(v), color::blue(q)))
+                                                : q);
+                }
+            kept = want;
+            for (int y = 0; y < 120; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    const bool inside = x >= k.left && x < k.left + 96 && y >= k.top && y < k.top + 50;
+                    const Color expected = inside ? want.pixel(x - k.left, y - k.top) : before.pixel(x, y);
+                    ASSERT_EQ(canvas.pixel(x, y), expected) << "frame " << frame << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST(Steam, APuffFarToTheRightIsNotDrawnButKeepsMoving) {
     auto p = make_steam();
     ScriptedPlatform random;

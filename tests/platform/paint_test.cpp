@@ -225,6 +225,8 @@ const std::vector<std::vector<Rect>>& clips() {
         {{0, 8, 40, 16}, {16, 0, 24, 30}},
         {{30, 20, 40, 30}, {0, 24, 9, 30}, {12, 0, 13, 1}},
         {{-10, -10, 60, 60}},
+        // Holds the whole box of some calls without being the whole canvas.
+        {{0, 0, 40, 24}},
     };
     return all;
 }
@@ -259,7 +261,7 @@ TEST_P(ClippedCall, PaintsTheUnclippedPixelsInsideAndNothingOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, ClippedCall,
-                         ::testing::Combine(::testing::Range(0, 21), ::testing::Range(0, 5)),
+                         ::testing::Combine(::testing::Range(0, 21), ::testing::Range(0, 6)),
                          [](const auto& info) {
                              return std::string(calls()[std::size_t(std::get<0>(info.param))].name) + "_clip" +
                                     std::to_string(std::get<1>(info.param));
@@ -456,6 +458,47 @@ TEST(SmallRounds, EverySizeFillsTheExactOutlineAndInterior) {
                     }
             }
     EXPECT_GT(drawn, 10000);
+}
+
+// A transparent picture drawn again unchanged is copied by its showing
+// runs: the same pixels as pixel by pixel, clipped or not, and a picture
+// changed in between is drawn as it is now.
+TEST(TransparentDraw, RepeatedAndChangedPicturesDrawTheirPixels) {
+    Bitmap pic(23, 17, color::White);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            if ((x * x + y * 3) % 7 < 4) pic.set_pixel(x, y, color::rgb(x * 9, y * 13, 77));
+    pic.transparent = true;
+    TileRegion region;
+    region.reset(kW, kH);
+    region.add(Rect{0, 0, 20, 12});
+    region.add(Rect{28, 16, 40, 30});
+    region.seal();
+    const auto want = [&](const Bitmap& before, int at, bool clipped) {
+        Bitmap b = before;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x) {
+                const Color c = pic.pixel(x, y);
+                const int cx = at + x, cy = at - 2 + y;
+                if (c == color::White || !b.contains(cx, cy) || (clipped && !region.contains(cx, cy))) continue;
+                b.set_pixel(cx, cy, c);
+            }
+        return b;
+    };
+    for (int round = 0; round < 4; ++round) {
+        if (round == 2) pic.set_pixel(5, 5, color::White), pic.set_pixel(6, 6, color::Black);
+        for (bool clipped : {false, true}) {
+            const Bitmap before = backdrop(std::uint32_t(round));
+            Bitmap got = before;
+            if (clipped) got.canvas().set_clip(&region);
+            got.canvas().draw(round * 5, round * 5 - 2, pic);
+            got.canvas().set_clip(nullptr);
+            const Bitmap expected = want(before, round * 5, clipped);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(got.pixel(x, y), expected.pixel(x, y)) << "round " << round << " at " << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
