@@ -43,7 +43,8 @@ constexpr bool kMeasureMemory = true;
 #endif
 
 // Growth allowed between the end of the warm-up and the end of the run. A
-// leak of 8 bytes a tick over 18,000 ticks is 144 KB of heap.
+// leak of 8 bytes a tick over the 50,000 ticks measured of a full run is
+// 400 KB of heap.
 constexpr long kHeapSlackBytes = 32 * 1024;
 constexpr long kRssSlackBytes = 256 * 1024;
 
@@ -113,6 +114,7 @@ struct Result {
     long ticks = 0;
     long drags = 0;
     long grabbed = 0;  // drags whose press picked an object
+    long warm = 0;     // the tick after which memory is measured
     long rssWarm = 0, rssEnd = 0;
     long heapWarm = 0, heapEnd = 0;
     bool tablesKept = true;
@@ -149,6 +151,17 @@ Result soak(const std::string& path, const std::string& workDir, long ticks, lon
     form.FormResize(1920, 1080);
     form.FormShow();
     form.flush_messages();
+
+    // The warm-up lasts until every object the script drags has been dragged
+    // once: a first drag of an object makes what it needs only then (its
+    // snapshot logs, the runs of its pictures), and those are kept, not
+    // leaked. No more than half the run for that, so that the other half is
+    // measured.
+    if (dragEvery > 0) {
+        const long cycle = dragEvery * (long(headless::drag_points(form.scene).size()) + 1);
+        warm = std::max(warm, std::min(cycle, std::max(1L, ticks / 2)));
+    }
+    r.warm = warm;
 
     Tables before;
     long dragIndex = 0;
@@ -218,7 +231,11 @@ int main(int argc, char** argv) {
     }
     // A tenth of the run, and at least two drags: the first one makes the
     // drag snapshot, a canvas-sized bitmap kept from then on.
-    if (warm < 0) warm = std::max({1L, ticks / 10, 2 * dragEvery});
+    // The second half of the run is measured: caches that fill slowly (a
+    // rare state of a boiling beaker or a swing that needs a larger buffer
+    // once) have filled by then, and a leak grows through it as through any
+    // other half.
+    if (warm < 0) warm = std::max({1L, ticks / 2, 2 * dragEvery});
     warm = std::min(warm, ticks);
 
     // Extracted files go to a directory of this run alone.
@@ -249,7 +266,7 @@ int main(int argc, char** argv) {
             problems.push_back("resident memory grew by " + std::to_string((r.rssEnd - r.rssWarm) / 1024) + " KB");
         std::printf("%s: %ld ticks, %ld drags (%ld picked an object); after warm-up (%ld ticks) -> end: rss %.2f -> %.2f MB (%+ld KB), "
                     "heap %.2f -> %.2f MB (%+ld KB); %zu messages; %s\n",
-                    name.c_str(), r.ticks, r.drags, r.grabbed, warm, mb(r.rssWarm), mb(r.rssEnd), (r.rssEnd - r.rssWarm) / 1024,
+                    name.c_str(), r.ticks, r.drags, r.grabbed, r.warm, mb(r.rssWarm), mb(r.rssEnd), (r.rssEnd - r.rssWarm) / 1024,
                     mb(r.heapWarm), mb(r.heapEnd), (r.heapEnd - r.heapWarm) / 1024, r.messages.size(),
                     problems.empty() ? "ok" : "FAILED");
         for (const auto& p : problems) std::printf("  %s: %s\n", name.c_str(), p.c_str());
