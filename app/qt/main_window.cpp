@@ -67,18 +67,32 @@ void SceneView::paintEvent(QPaintEvent* e) {
             if (!want.isEmpty()) p.drawImage(want.topLeft(), img, want.translated(-shown.topLeft()));
         } else {
             // Scaled: the canvas pixels under the update, one more around
-            // for the smoothing, drawn where they show.
+            // for the smoothing, drawn where they show (larger), or the
+            // averaged canvas (smaller).
             p.setRenderHint(QPainter::SmoothPixmapTransform, !fit.whole);
             p.setClipRect(e->rect());
-            int cl = 0, ct = 0, cr = 0, cb = 0;
-            fit.to_canvas(e->rect().left(), e->rect().top(), cl, ct);
-            fit.to_canvas(e->rect().right() + 1, e->rect().bottom() + 1, cr, cb);
-            const QRect source = QRect(QPoint(cl - 1, ct - 1), QPoint(cr + 1, cb + 1)).intersected(img.rect());
-            if (!source.isEmpty()) {
-                const double sx = double(fit.width) / img.width(), sy = double(fit.height) / img.height();
-                const QRectF target(fit.left + source.left() * sx, fit.top + source.top() * sy, source.width() * sx,
-                                    source.height() * sy);
-                p.drawImage(target, img, source);
+            if (fit.width < img.width() && fit.height < img.height()) {
+                // Smaller: each view pixel the mean of the canvas pixels it
+                // covers, so that a thin line stays visible, made again only
+                // when the canvas has changed.
+                if (reduced_.size() != shown.size() || reducedId_ != form.canvas.id() ||
+                    reducedGeneration_ != form.canvas.generation()) {
+                    reduced_ = img.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    reducedId_ = form.canvas.id();
+                    reducedGeneration_ = form.canvas.generation();
+                }
+                p.drawImage(shown.topLeft(), reduced_);
+            } else {
+                int cl = 0, ct = 0, cr = 0, cb = 0;
+                fit.to_canvas(e->rect().left(), e->rect().top(), cl, ct);
+                fit.to_canvas(e->rect().right() + 1, e->rect().bottom() + 1, cr, cb);
+                const QRect source = QRect(QPoint(cl - 1, ct - 1), QPoint(cr + 1, cb + 1)).intersected(img.rect());
+                if (!source.isEmpty()) {
+                    const double sx = double(fit.width) / img.width(), sy = double(fit.height) / img.height();
+                    const QRectF target(fit.left + source.left() * sx, fit.top + source.top() * sy, source.width() * sx,
+                                        source.height() * sy);
+                    p.drawImage(target, img, source);
+                }
             }
         }
     }

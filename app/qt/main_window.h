@@ -1,7 +1,9 @@
 #pragma once
 #include <QMenu>
 #include <QTimer>
+#include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,11 @@ protected:
 
 private:
     MainWindow& window_;
+    // The canvas made smaller by averaging, for a view smaller than the
+    // scene (a smoothed draw would sample and drop one-pixel lines), with
+    // the canvas it was made from.
+    QImage reduced_;
+    std::uint64_t reducedId_ = 0, reducedGeneration_ = 0;
 };
 
 // StatusBar1: silver, two sunken panels, never written to.
