@@ -10,31 +10,19 @@
 #include <vector>
 
 #include "app/tform1.h"
-#include "authoring/packer.h"
-#include "authoring/scene_file.h"
 #include "document/document_io.h"
 #include "interaction/drag_draw.h"
 #include "tests/support/form_rig.h"
+#include "tests/support/sample_player.h"
 #include "tools/labkit/render.h"
 
 namespace {
 
 // The sample experiment started from its packed player and run for `ticks`.
 struct Running {
-    Running(const char* name, int w, int h, int ticks) : form(platform, host) {
-        SceneFile sf;
-        const Diagnostics d = load_scene_file(std::string(LAB_SOURCE_DIR) + "/experiments/" + name + ".json", sf);
-        if (!d.ok()) {
-            ADD_FAILURE() << d.errors.front();
-            return;
-        }
-        dir = make_private_dir();
-        std::string error;
-        if (dir.empty() || !write_file(dir + "/player", pack_scene({}, sf), 0700, error)) {
-            ADD_FAILURE() << "cannot write the player: " << error;
-            return;
-        }
-        form.exePath = dir + "/player";
+    Running(const char* name, int w, int h, int ticks) : form(platform, host), player(name) {
+        if (player.path.empty()) return;
+        form.exePath = player.path;
         form.FormCreate();
         form.FormResize(w, h);
         form.FormShow();
@@ -44,9 +32,6 @@ struct Running {
             form.Timer1Timer();
             form.flush_messages();
         }
-    }
-    ~Running() {
-        if (!dir.empty()) remove_private_dir(dir);
     }
 
     // The drawing part of a redraw: the background, then the plan as the
@@ -64,7 +49,7 @@ struct Running {
     FakePlatform platform;
     RecordingHost host;
     TForm1 form;
-    std::string dir;
+    SamplePlayer player;
 };
 
 // Everything a frame step moves, as bytes: the tables (the document writer's

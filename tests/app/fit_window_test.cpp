@@ -20,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "authoring/packer.h"
-#include "authoring/scene_file.h"
 #include "tests/support/window_rig.h"
+#include "tests/support/sample_player.h"
 #include "tools/labkit/render.h"
 
 namespace {
@@ -30,20 +29,9 @@ namespace {
 // The window with a sample experiment's player, started as the player
 // starts (the window shown, then the start-up at its view's size).
 struct SampleWindow {
-    SampleWindow(const char* name, int w, int h) : rig(w, h) {
-        SceneFile sf;
-        const Diagnostics d = load_scene_file(std::string(LAB_SOURCE_DIR) + "/experiments/" + name + ".json", sf);
-        if (!d.ok()) {
-            ADD_FAILURE() << d.errors.front();
-            return;
-        }
-        dir = make_private_dir();
-        std::string error;
-        if (dir.empty() || !write_file(dir + "/player", pack_scene({}, sf), 0700, error)) {
-            ADD_FAILURE() << "cannot write the player: " << error;
-            return;
-        }
-        rig.window.form.exePath = dir + "/player";
+    SampleWindow(const char* name, int w, int h) : rig(w, h), player(name) {
+        if (player.path.empty()) return;
+        rig.window.form.exePath = player.path;
         rig.window.form.scene.sceneShown = 0;
         shown = rig.show_at_origin();
         QCoreApplication::processEvents();
@@ -51,13 +39,10 @@ struct SampleWindow {
         rig.window.after_event();
         QCoreApplication::processEvents();
     }
-    ~SampleWindow() {
-        if (!dir.empty()) remove_private_dir(dir);
-    }
     QImage shot() { return rig.view()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     WindowRig rig;
-    std::string dir;
+    SamplePlayer player;
     bool shown = false;
 };
 

@@ -9,12 +9,11 @@
 #include "app/dialog_place.h"
 #include "app/tform1.h"
 #include "app/window_title.h"
-#include "authoring/packer.h"
-#include "authoring/scene_file.h"
 #include "document/document_io.h"
 #include "document/payload.h"
 #include "scene_json/scene_file.h"
 #include "tests/support/form_rig.h"
+#include "tests/support/sample_player.h"
 #include "tools/labkit/render.h"
 
 namespace {
@@ -22,29 +21,15 @@ namespace {
 // A sample experiment packed into a player file, started in a view of the
 // given size as the hosts start it (FormCreate, the view's size, StartUp).
 struct Started {
-    Started(const char* name, int viewW, int viewH, bool fit = true) : form(platform, host) {
+    Started(const char* name, int viewW, int viewH, bool fit = true) : form(platform, host), player(name) {
         host.scene = &form.scene;
-        SceneFile sf;
-        const Diagnostics d = load_scene_file(std::string(LAB_SOURCE_DIR) + "/experiments/" + name + ".json", sf);
-        if (!d.ok()) {
-            ADD_FAILURE() << d.errors.front();
-            return;
-        }
-        dir = make_private_dir();
-        std::string error;
-        if (dir.empty() || !write_file(dir + "/player", pack_scene({}, sf), 0700, error)) {
-            ADD_FAILURE() << "cannot write the player: " << error;
-            return;
-        }
-        form.exePath = dir + "/player";
+        if (player.path.empty()) return;
+        form.exePath = player.path;
         form.fitToView = fit;
         form.FormCreate();
         form.ViewResize(viewW, viewH);
         form.StartUp();
         form.flush_messages();
-    }
-    ~Started() {
-        if (!dir.empty()) remove_private_dir(dir);
     }
     void ticks(int n) {
         for (int t = 0; t < n; ++t) {
@@ -68,7 +53,7 @@ struct Started {
     FakePlatform platform;
     RecordingHost host;
     TForm1 form;
-    std::string dir;
+    SamplePlayer player;
 };
 
 // The view pixel whose centre lies over canvas pixel (cx, cy) at scale s,
