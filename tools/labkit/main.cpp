@@ -292,6 +292,15 @@ std::vector<std::uint8_t> payload_of_page(const std::string& path, const std::ve
     return std::move(*payload);
 }
 
+// The first of `candidates` that is a file, or "" when none is.
+std::string first_file(const std::vector<std::string>& candidates) {
+    for (const std::string& c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(c, ec)) return c;
+    }
+    return {};
+}
+
 // The browser player's empty or filled page to pack into: the one named, the
 // one beside labkit, or the one the browser build made in this source tree.
 std::vector<std::uint8_t> page_bytes(const Args& a, OutputRules& rules) {
@@ -303,13 +312,7 @@ std::vector<std::uint8_t> page_bytes(const Args& a, OutputRules& rules) {
 #ifdef LAB_WEB_PAGE
         candidates.push_back(LAB_WEB_PAGE);
 #endif
-        for (const std::string& c : candidates) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(c, ec)) {
-                path = c;
-                break;
-            }
-        }
+        path = first_file(candidates);
         if (path.empty())
             fail("no browser player page (labplayer.html) found: make it with scripts/build-web.sh, or name one "
                  "with --player PATH");
@@ -548,13 +551,7 @@ std::vector<std::uint8_t> studio_page_bytes(const Args& a, OutputRules& rules) {
 #ifdef LAB_STUDIO_PAGE
         candidates.push_back(LAB_STUDIO_PAGE);
 #endif
-        for (const std::string& c : candidates) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(c, ec)) {
-                path = c;
-                break;
-            }
-        }
+        path = first_file(candidates);
         if (path.empty())
             fail("no studio page (labstudio.html) found: make it with scripts/build-web.sh, or name one with "
                  "--studio PATH");
