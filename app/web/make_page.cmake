@@ -1,15 +1,18 @@
-# Joins the page template, page.js and the player's script into one page.
+# Joins a page template, the canvas text both pages share, the page's own
+# script and the core's script into one page.
 file(READ ${TEMPLATE} page)
+file(READ ${TEXT_JS} textJs)
 file(READ ${PAGE_JS} pageJs)
 file(READ ${PLAYER_JS} playerJs)
 # Inside a <script> element the text must not end the element early.
-foreach(part pageJs playerJs)
+foreach(part textJs pageJs playerJs)
   string(TOLOWER "${${part}}" lower)
   string(FIND "${lower}" "</script" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "${part} holds '</script' at ${at}: it would end its element")
   endif()
 endforeach()
+string(REPLACE "/*@LAB_TEXT_JS@*/" "${textJs}" page "${page}")
 string(REPLACE "/*@LAB_PAGE_JS@*/" "${pageJs}" page "${page}")
 string(REPLACE "/*@LAB_PLAYER_JS@*/" "${playerJs}" page "${page}")
 file(WRITE ${OUT}.tmp "${page}")

@@ -31,78 +31,10 @@
   const call = (name, ret, types, args) => Module.ccall(name, ret, types || [], args || []);
   const str = (name, types, args) => call(name, 'string', types, args);
 
-  // --- text: the canvas text the core's drawings measure and raster -----------
-  // (the same faces and cells as the player's page)
+  // --- text: the canvas text the core's drawings measure and raster ---------
+  // (the player's page's, shared)
 
-  const textCanvas = document.createElement('canvas');
-  const textCtx = textCanvas.getContext('2d', { willReadFrequently: true });
-  const fonts = new Map();
-  const kLatin = '"Liberation Sans", Arial, "Nimbus Sans", Helvetica, Roboto, "DejaVu Sans"';
-  const kCjk = '"Microsoft YaHei", "PingFang SC", "Hiragino Sans GB", "Noto Sans CJK SC", "Noto Sans SC", ' +
-    '"WenQuanYi Micro Hei", "Source Han Sans SC", sans-serif';
-  const kSongNames = ['宋体', '新宋体', 'simsun', 'nsimsun'];
-  const kSerifNames = ['times new roman', 'ms serif', 'times'];
-  const kMonoNames = ['courier new', 'courier', 'fixedsys', 'terminal'];
-  function families(face) {
-    const key = face.trim().toLowerCase();
-    const quoted = '"' + face.replace(/["\\]/g, '') + '"';
-    if (kSongNames.includes(key)) return 'SimSun, NSimSun, "Songti SC", STSong, ' + kLatin + ', ' + kCjk;
-    if (kSerifNames.includes(key)) return quoted + ', "Times New Roman", "Liberation Serif", "Nimbus Roman", "DejaVu Serif", ' + kCjk;
-    if (kMonoNames.includes(key)) return '"Courier New", "Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono", ' + kCjk;
-    return (face.trim() ? quoted + ', ' : '') + kLatin + ', ' + kCjk;
-  }
-  function cssFont(fam, px, style) {
-    return (style & 2 ? 'italic ' : '') + (style & 1 ? 'bold ' : '') + px + 'px ' + fam;
-  }
-  function cellOf(css) {
-    textCtx.font = css;
-    const m = textCtx.measureText('Hg国');
-    const ascent = Math.round(m.fontBoundingBoxAscent);
-    return { ascent, height: ascent + Math.round(m.fontBoundingBoxDescent) };
-  }
-  function font(face, height, style) {
-    const key = face + '\u0000' + height + '\u0000' + style;
-    let f = fonts.get(key);
-    if (f) return f;
-    const fam = families(face);
-    const h = height === 0 ? -11 : height;
-    let px = Math.abs(h);
-    if (h > 0) {
-      const cell = cellOf(cssFont(fam, h, style)).height;
-      if (cell > 0 && cell !== h) px = Math.max(1, Math.floor((h * h + Math.floor(cell / 2)) / cell));
-    }
-    const css = cssFont(fam, px, style);
-    f = Object.assign({ css, style }, cellOf(css));
-    fonts.set(key, f);
-    return f;
-  }
-  function measureText(face, height, style, text) {
-    const f = font(face, height, style);
-    textCtx.font = f.css;
-    return [text ? Math.round(textCtx.measureText(text).width) : 0, f.height, f.ascent];
-  }
-  function rasterText(face, height, style, text, w, h, pad, ptr) {
-    const f = font(face, height, style);
-    const bw = w + 2 * pad;
-    const bh = h + 2 * pad;
-    if (textCanvas.width < bw || textCanvas.height < bh) {
-      textCanvas.width = Math.max(textCanvas.width, bw);
-      textCanvas.height = Math.max(textCanvas.height, bh);
-    }
-    textCtx.clearRect(0, 0, bw, bh);
-    textCtx.font = f.css;
-    textCtx.fillStyle = '#000';
-    textCtx.textBaseline = 'alphabetic';
-    const base = pad + f.ascent;
-    textCtx.fillText(text, pad, base);
-    const lineH = Math.max(1, Math.round(h / 14));
-    if (style & 4) textCtx.fillRect(pad, base + 1, w, lineH);
-    if (style & 8) textCtx.fillRect(pad, base - Math.round(f.ascent / 3), w, lineH);
-    const data = textCtx.getImageData(0, 0, bw, bh).data;
-    const coverage = new Uint8Array(bw * bh);
-    for (let i = 0, n = bw * bh; i < n; ++i) coverage[i] = data[i * 4 + 3];
-    HEAPU8.set(coverage, ptr);
-  }
+  const { measureText, rasterText } = labCanvasText();
 
   // --- the view -------------------------------------------------------------
 
@@ -432,13 +364,15 @@
     place(key, Math.floor(e.clientX - r.left), Math.floor(e.clientY - r.top));
   });
 
-  // A picture is placed from a BMP file the teacher picks.
-  function placePicture(key, x, y, bytes) {
+  // A picture is placed from a BMP or PNG file the teacher picks.
+  async function placePicture(key, x, y, bytes) {
     if (playing) return 'playing';
+    if (isPng(bytes)) await handPng(bytes);
     const ptr = Module._malloc(Math.max(1, bytes.length));
     HEAPU8.set(bytes, ptr);
     const why = str('st_place_picture', ['string', 'number', 'number', 'number', 'number'], [key, x, y, ptr, bytes.length]);
     Module._free(ptr);
+    call('st_forget_pngs');
     message = why;
     refresh();
     return why;
@@ -446,7 +380,7 @@
   function pickPicture(key, x, y) {
     const input = document.createElement('input');
     input.type = 'file';
-    input.accept = '.bmp,image/bmp';
+    input.accept = '.bmp,.png,image/bmp,image/png';
     input.addEventListener('change', () => {
       const f = input.files[0];
       if (f) f.arrayBuffer().then((b) => placePicture(key, x, y, new Uint8Array(b)));
@@ -511,6 +445,143 @@
     call('st_mark_saved');
     refresh();
     return json;
+  }
+
+  // The reader cannot wait for the browser's decoder, so the PNG pictures of
+  // a scene are decoded first and their pixels handed to the core, which
+  // converts them as labkit does.
+  function base64Bytes(text) {
+    try {
+      const raw = atob(text.replace(/\\\//g, '/').replace(/\s+/g, ''));
+      const bytes = new Uint8Array(raw.length);
+      for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+      return bytes;
+    } catch (e) {
+      return null;
+    }
+  }
+  const kPngSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  // The browser reads a 16-bit PNG at 8 bits by dropping each sample's low
+  // byte, where labkit rounds: such a file's samples are inflated by the
+  // browser and unfiltered here, then premultiplied and rounded to 8 bits as
+  // labkit does (it flattens such a picture from 8-bit premultiplied pixels).
+  async function decodePng16(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+    const idat = [];
+    let w = 0, h = 0, depth = 0, type = -1, interlace = 0, trns = null;
+    for (let at = 8; at + 12 <= bytes.length;) {
+      const n = view.getUint32(at);
+      const t = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+      const d = bytes.subarray(at + 8, at + 8 + n);
+      if (t === 'IHDR' && n >= 13) {
+        w = view.getUint32(at + 8);
+        h = view.getUint32(at + 12);
+        [depth, type] = [d[8], d[9]];
+        interlace = d[12];
+      } else if (t === 'IDAT') idat.push(d);
+      else if (t === 'tRNS') trns = d;
+      else if (t === 'IEND') break;
+      at += 12 + n;
+    }
+    const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[type];
+    if (depth !== 16 || !channels) return undefined;  // the browser reads it as labkit does
+    if (w * h > (1 << 24)) return null;  // larger than the player takes
+    const inflated = new Blob(idat).stream().pipeThrough(new DecompressionStream('deflate'));
+    const data = new Uint8Array(await new Response(inflated).arrayBuffer());
+    const bpp = channels * 2;
+    const rgba = new Uint8ClampedArray(w * h * 4);
+    const eight = (v) => (v + 128 - ((v + 128) >> 8)) >> 8;  // v / 257, rounded
+    // Premultiplied at 16 bits, rounded as labkit rounds (v / 65535; past 2^31).
+    const times = (v, a) => { const t = v * a; return Math.floor((t + Math.floor(t / 65536) + 32768) / 65536); };
+    const sample = (line, x, c) => (line[x * bpp + 2 * c] << 8) | line[x * bpp + 2 * c + 1];
+    const key = (c) => (trns[2 * c] << 8) | trns[2 * c + 1];
+    const passes = interlace ? [[0, 0, 8, 8], [4, 0, 8, 8], [0, 4, 4, 8], [2, 0, 4, 4], [0, 2, 2, 4], [1, 0, 2, 2], [0, 1, 1, 2]]
+      : [[0, 0, 1, 1]];
+    let pos = 0;
+    for (const [x0, y0, dx, dy] of passes) {
+      const pw = Math.ceil((w - x0) / dx);
+      const ph = Math.ceil((h - y0) / dy);
+      if (pw <= 0 || ph <= 0) continue;
+      const stride = pw * bpp;
+      let prev = new Uint8Array(stride);
+      for (let y = 0; y < ph; ++y, pos += 1 + stride) {
+        if (pos + 1 + stride > data.length) return null;
+        const filter = data[pos];
+        const line = data.slice(pos + 1, pos + 1 + stride);
+        for (let i = 0; i < stride; ++i) {
+          const a = i >= bpp ? line[i - bpp] : 0;
+          const b = prev[i];
+          const c = i >= bpp ? prev[i - bpp] : 0;
+          if (filter === 1) line[i] += a;
+          else if (filter === 2) line[i] += b;
+          else if (filter === 3) line[i] += (a + b) >> 1;
+          else if (filter === 4) {
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            line[i] += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          } else if (filter !== 0) return null;
+        }
+        for (let x = 0; x < pw; ++x) {
+          const grey = type === 0 || type === 4;
+          const s = [sample(line, x, 0), sample(line, x, grey ? 0 : 1), sample(line, x, grey ? 0 : 2)];
+          let alpha = type === 4 ? sample(line, x, 1) : type === 6 ? sample(line, x, 3) : 65535;
+          if (trns && type === 0 && trns.length >= 2 && s[0] === key(0)) alpha = 0;
+          if (trns && type === 2 && trns.length >= 6 && s.every((v, k) => v === key(k))) alpha = 0;
+          const o = ((y0 + y * dy) * w + x0 + x * dx) * 4;
+          [rgba[o], rgba[o + 1], rgba[o + 2], rgba[o + 3]] = [eight(times(s[0], alpha)), eight(times(s[1], alpha)), eight(times(s[2], alpha)), eight(alpha)];
+        }
+        prev = line;
+      }
+    }
+    return { width: w, height: h, data: rgba, premultiplied: true };
+  }
+  async function decodePng(bytes) {
+    try {
+      // The browser decides whether the file reads at all.
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+        { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const wide = await decodePng16(bytes);
+      if (wide !== undefined) {
+        bitmap.close();
+        return wide;
+      }
+      const c = document.createElement('canvas');
+      c.width = bitmap.width;
+      c.height = bitmap.height;
+      const cx = c.getContext('2d', { willReadFrequently: true });
+      cx.drawImage(bitmap, 0, 0);
+      bitmap.close();
+      const img = cx.getImageData(0, 0, c.width, c.height);
+      return { width: img.width, height: img.height, data: img.data, premultiplied: false };
+    } catch (e) {
+      return null;  // the core says that the browser could not read it
+    }
+  }
+  const isPng = (bytes) => bytes.length >= 8 && kPngSignature.every((b, i) => bytes[i] === b);
+  async function handPng(bytes) {
+    const img = await decodePng(bytes);
+    if (!img) return;
+    const file = Module._malloc(bytes.length);
+    const rgba = Module._malloc(Math.max(1, img.data.length));
+    HEAPU8.set(bytes, file);
+    HEAPU8.set(img.data, rgba);
+    call('st_decoded_png', null, ['number', 'number', 'number', 'number', 'number', 'number'],
+      [file, bytes.length, img.width, img.height, rgba, img.premultiplied ? 1 : 0]);
+    Module._free(rgba);
+    Module._free(file);
+  }
+  async function decodePngs(text) {
+    for (const m of text.matchAll(/"data:[^";,]*;base64,([^"]*)"/g)) {
+      const bytes = base64Bytes(m[1]);
+      if (bytes && isPng(bytes)) await handPng(bytes);
+    }
+  }
+  async function openScene(text, name) {
+    await decodePngs(text);
+    try {
+      return openText(text, name);
+    } finally {
+      call('st_forget_pngs');
+    }
   }
 
   function openText(text, name) {
@@ -628,7 +699,7 @@
       f.arrayBuffer().then((buf) => {
         const bytes = new Uint8Array(buf);
         const head = new TextDecoder().decode(bytes.subarray(0, 4096));
-        if (/^\s*\{/.test(head)) openText(new TextDecoder().decode(bytes), f.name);
+        if (/^\s*\{/.test(head)) openScene(new TextDecoder().decode(bytes), f.name);
         else openExperiment(bytes, f.name.replace(/\.[^.]*$/, '') + '.json');
       });
       $('st-file').value = '';
@@ -693,7 +764,7 @@
     setField: (code, slot, name, text) => setField({ code, slot }, name, text, null),
     save: () => str('st_save'),
     saveFile: save,
-    open: (text, name) => openText(text, name),
+    open: (text, name) => openScene(text, name),
     openExperiment: (bytes, name) => openExperiment(new Uint8Array(bytes), name),
     placePicture: (key, x, y, bytes) => placePicture(key, x, y, new Uint8Array(bytes)),
     newScene,

@@ -13,28 +13,61 @@
 #include "app/web/web_text.h"
 #include "document/kinds.h"
 #include "document/picture_check.h"
+#include "platform/bitmap.h"
 #include "platform/bmp_decode.h"
 #include "scene_json/encodings.h"
+#include "scene_json/picture_kit.h"
 #include "studio/studio.h"
 
 namespace {
 
+// A PNG picture as the page decoded it: RGBA rows, straight or already
+// premultiplied (the page premultiplies a 16-bit picture before it rounds
+// it to 8 bits, as labkit does).
+struct DecodedPng {
+    std::vector<std::uint8_t> file;
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The PNG's pixels as labkit packs them: see-through parts flattened onto
+// white (the source premultiplied, then drawn over white, rounded as Qt's
+// painter rounds), as 24-bit BMP.
+std::vector<std::uint8_t> png_bmp(const DecodedPng& png) {
+    Bitmap b(png.width, png.height);
+    if (b.width() != png.width || b.height() != png.height) return {};
+    auto div255 = [](unsigned t) { return (t + (t >> 8) + 0x80u) >> 8; };
+    for (int y = 0; y < png.height; ++y) {
+        const std::uint8_t* src = png.rgba.data() + std::size_t(y) * std::size_t(png.width) * 4;
+        std::uint32_t* dst = b.row(y);
+        for (int x = 0; x < png.width; ++x, src += 4) {
+            const unsigned a = src[3];
+            const unsigned under = div255(255u * (255u - a));
+            auto over = [&](unsigned c) { return (png.premultiplied ? c : div255(c * a)) + under; };
+            dst[x] = 0xFF000000u | (over(src[0]) << 16) | (over(src[1]) << 8) | over(src[2]);
+        }
+    }
+    return encode_bmp(b);
+}
+
 // What the page gives the reader: data: URIs only (a page reads no files by
-// name), and BMP pictures that the player takes as they are.
+// name), BMP pictures that the player takes as they are, and PNG pictures
+// that the page has decoded beforehand (the reader cannot wait for the
+// browser's decoder).
 class PageAccess : public SceneFileAccess {
 public:
+    std::vector<DecodedPng> pngs;
+
     bool decode_base64(std::string_view text, std::vector<std::uint8_t>& out) override {
         return base64_decode(text, out);
     }
     Read read_relative(std::string_view, std::vector<std::uint8_t>&, std::string&) override { return Read::NotFound; }
     bool picture_bmp(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& bmp,
                      std::string& problem) override {
-        static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-        if (file.size() >= 4 && std::equal(kPng, kPng + 4, file.begin())) {
-            problem = "a PNG picture: the studio page takes BMP pictures; open the experiment's page "
-                      "(labkit pack --web) instead, which holds them as BMPs";
-            return false;
-        }
+        static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        if (file.size() >= 8 && std::equal(kPng, kPng + 8, file.begin())) return png_picture(file, bmp, problem);
         std::string why;
         const auto pic = bmp::decode(file, kMaxPictureSide, bmp::Options{}, &why);
         if (!pic || pic->alpha || !bmp_header_ok(file)) {
@@ -45,6 +78,31 @@ public:
         }
         bmp.assign(file.begin(), file.end());
         return true;
+    }
+
+    bool png_picture(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& bmp, std::string& problem) {
+        // The size from the header first, as labkit reads it before decoding.
+        if (file.size() >= 24) {
+            auto be32 = [&](std::size_t at) {
+                return (std::uint32_t(file[at]) << 24) | (std::uint32_t(file[at + 1]) << 16) |
+                       (std::uint32_t(file[at + 2]) << 8) | std::uint32_t(file[at + 3]);
+            };
+            const std::uint32_t w = be32(16), h = be32(20);
+            if (w > std::uint32_t(kMaxPictureSide) || h > std::uint32_t(kMaxPictureSide)) {
+                problem = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                          " px, larger than the player accepts (" + std::to_string(kMaxPictureSide) + " px a side)";
+                return false;
+            }
+        }
+        for (const auto& png : pngs)
+            if (png.file.size() == file.size() && std::equal(file.begin(), file.end(), png.file.begin())) {
+                bmp = png_bmp(png);
+                if (!bmp.empty()) return true;
+                problem = "the picture could not be encoded as BMP";
+                return false;
+            }
+        problem = "the PNG file cannot be decoded (the browser could not read it)";
+        return false;
     }
     bool sound_wav(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& wav, std::string&) override {
         wav.assign(file.begin(), file.end());
@@ -87,6 +145,21 @@ EMSCRIPTEN_KEEPALIVE void st_start() {
     install_web_text();
     if (!studio) studio = new Studio(access);
 }
+
+// A PNG picture of the scene about to be opened, with the pixels the
+// page decoded (width x height RGBA, premultiplied or not); forgotten with
+// st_forget_pngs once the scene is read.
+EMSCRIPTEN_KEEPALIVE void st_decoded_png(const std::uint8_t* file, int size, int width, int height,
+                                         const std::uint8_t* rgba, int premultiplied) {
+    DecodedPng png;
+    png.file.assign(file, file + size);
+    png.width = width;
+    png.height = height;
+    png.premultiplied = premultiplied != 0;
+    png.rgba.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
+    access.pngs.push_back(std::move(png));
+}
+EMSCRIPTEN_KEEPALIVE void st_forget_pngs() { access.pngs.clear(); }
 
 EMSCRIPTEN_KEEPALIVE int st_new(int width, int height) { return studio->new_scene(width, height) ? 1 : 0; }
 

@@ -274,26 +274,108 @@ async function samples(page) {
   for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.json')).sort()) {
     const text = fs.readFileSync(path.join(dir, name), 'utf8');
     const r = await page.eval(`labstudio.open(${JSON.stringify(text)}, ${JSON.stringify(name)})`);
-    // The page decodes no PNG pictures yet: such a scene is refused, saying how to get BMPs.
+    // A scene with PNG pictures opens as well as its experiment page, and
+    // both save back to a scene that packs the same.
     if (/data:image\/png/.test(text)) {
-      check(!r.ok && r.messages.some((m) => /a PNG picture: the studio page takes BMP pictures; open the experiment's page/.test(m)),
-        name + ' (PNG pictures) is refused with the way round it: ' + r.messages.join('; '));
-      // Its experiment page opens, and saves back to a scene that packs the same.
       const html = out(name + '.html');
       labkit(['pack', path.join(dir, name), '-o', html, '--web', '--force']);
       const bytes = [...fs.readFileSync(html)];
       const e = await page.eval(`labstudio.openExperiment(${JSON.stringify(bytes)}, ${JSON.stringify(name)})`);
-      if (!check(e.ok, name + "'s page opens: " + e.messages.join('; '))) continue;
-      fs.writeFileSync(out('saved-' + name), await page.eval('labstudio.save()'));
-      check(Buffer.compare(packed(out('saved-' + name)), packed(path.join(dir, name))) === 0,
-        name + "'s page saves back to a scene that packs the same");
-      continue;
+      if (check(e.ok, name + "'s page opens: " + e.messages.join('; '))) {
+        fs.writeFileSync(out('saved-page-' + name), await page.eval('labstudio.save()'));
+        check(Buffer.compare(packed(out('saved-page-' + name)), packed(path.join(dir, name))) === 0,
+          name + "'s page saves back to a scene that packs the same");
+      }
+      await page.eval(`labstudio.open(${JSON.stringify(text)}, ${JSON.stringify(name)})`);
     }
     if (!check(r.ok, name + ' opens: ' + r.messages.join('; '))) continue;
     const saved = await page.eval('labstudio.save()');
     fs.writeFileSync(out('saved-' + name), saved);
     check(Buffer.compare(packed(out('saved-' + name)), packed(path.join(dir, name))) === 0,
       name + ' saves back to a scene that packs the same');
+  }
+}
+
+// A PNG file made here from its samples (8 or 16 bits, of the PNG colour
+// type given), with no encoder.
+function pngFile(width, height, depth, type, samples) {
+  const zlib = require('zlib');
+  const crcTable = [...Array(256).keys()].map((n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (buf) => {
+    let c = 0xffffffff;
+    for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (name, data) => {
+    const len = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(name, 'latin1'), data]);
+    const sum = Buffer.alloc(4);
+    sum.writeUInt32BE(crc(body));
+    return Buffer.concat([len, body, sum]);
+  };
+  const head = Buffer.alloc(13);
+  head.writeUInt32BE(width, 0);
+  head.writeUInt32BE(height, 4);
+  head[8] = depth;
+  head[9] = type;
+  const row = samples.length / height;
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    const line = Buffer.alloc(1 + row * depth / 8);  // filter 0
+    samples.slice(y * row, (y + 1) * row).forEach((v, i) => {
+      if (depth === 16) line.writeUInt16BE(v, 1 + 2 * i);
+      else line[1 + i] = v;
+    });
+    rows.push(line);
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', head),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// Scenes whose picture is a PNG, opaque to clear in steps and at 8 and 16
+// bits: each saves to a scene that packs the same and exports the page
+// labkit packs, byte for byte.
+async function pngPictures(page) {
+  const w = 16;
+  const h = 12;
+  const alphas = [0, 255, 1, 37, 128, 200, 254, 90];
+  const cases = [
+    { name: 'RGBA, 8 bits', depth: 8, type: 6, pixel: (x, y, a) => [(x * 37 + y * 11) & 255, (x * 5 + y * 53) & 255, (x * 91 + y * 7) & 255, a] },
+    { name: 'RGB, 16 bits', depth: 16, type: 2, pixel: (x, y) => [(x * 4099 + y * 977) & 65535, (x * 307 + y * 5003) & 65535, (x * 9001) & 65535] },
+    { name: 'grey and alpha, 16 bits', depth: 16, type: 4, pixel: (x, y, a) => [(x * 3001 + y * 1709) & 65535, Math.min(65535, a * 257 + (x & 1) * 100)] },
+  ];
+  for (const c of cases) {
+    const samples = [];
+    for (let y = 0; y < h; ++y) for (let x = 0; x < w; ++x) samples.push(...c.pixel(x, y, alphas[(x + 3 * y) % 8]));
+    const png = pngFile(w, h, c.depth, c.type, samples);
+    const scene = { size: [240, 160], stillPictures: [{ used: 1, x: 20, y: 30, file: 'data:image/png;base64,' + png.toString('base64') }] };
+    const stem = 'png-' + c.depth + '-' + c.type;
+    const file = out(stem + '.json');
+    fs.writeFileSync(file, JSON.stringify(scene, null, 1));
+    const r = await page.eval(`labstudio.open(${JSON.stringify(fs.readFileSync(file, 'utf8'))}, '${stem}.json')`);
+    if (!check(r.ok, 'a scene with a PNG picture (' + c.name + ') opens: ' + r.messages.join('; '))) continue;
+    const saved = out('saved-' + stem + '.json');
+    fs.writeFileSync(saved, await page.eval('labstudio.save()'));
+    check(Buffer.compare(packed(saved), packed(file)) === 0, 'the PNG scene (' + c.name + ') saves to a scene that packs the same');
+    const html = out(stem + '.html');
+    labkit(['pack', file, '-o', html, '--web', '--force']);
+    const want = require('crypto').createHash('sha256').update(fs.readFileSync(html)).digest('hex');
+    const got = await page.eval(`crypto.subtle.digest('SHA-256', labstudio.exportPage())
+      .then((d) => [...new Uint8Array(d)].map((b) => b.toString(16).padStart(2, '0')).join(''))`);
+    check(got === want, 'the PNG scene (' + c.name + ') exports the page labkit pack --web makes');
+    // The same file placed from the palette gives the same picture.
+    await page.eval('labstudio.newScene(240, 160)');
+    const why = await page.eval(`labstudio.placePicture('stillPictures', 20, 30, ${JSON.stringify([...png])})`);
+    check(why === '', 'the PNG (' + c.name + ') is placed: ' + why);
+    const picture = (json) => (JSON.parse(json).stillPictures || [{}])[0].file;
+    const given = picture(fs.readFileSync(saved, 'utf8'));
+    check(given !== undefined && picture(await page.eval('labstudio.save()')) === given,
+      'the PNG placed (' + c.name + ') is the picture its scene file gives');
   }
 }
 
@@ -324,6 +406,7 @@ async function screenshot(page) {
     await badInput(page);
     await gestures(page);
     await samples(page);
+    await pngPictures(page);
     await screenshot(page);
     const offline = page.requests.filter((u) => !u.startsWith('file:') && !u.startsWith('data:') && !u.startsWith('blob:'));
     check(offline.length === 0, 'the studio asks the network for nothing: ' + offline.join(' '));
