@@ -279,7 +279,7 @@ TEST(FitWindow, EverySampleAndTwinMidRunWithItsHelpAndDialog) {
                 f.N1Click();
             }
             f.scene.selKind = kind::None;
-            for (int t = 0; t < 300; ++t) {
+            for (int t = 0; t < LAB_SHOT_TICKS; ++t) {
                 win.rig.platform.now += 50;
                 f.Timer1Timer();
             }
