@@ -23,7 +23,9 @@ cmake --preset quick >/dev/null
 cmake --build --preset quick -j "$jobs"
 echo "== quick tests: every label but soak and sweep"
 status=0
-ctest --preset quick -j "$jobs" || status=1
+# Twice as many tests as cores: many of them wait on their own X server
+# or on a settling screen much of the time.
+ctest --preset quick -j "$((jobs * 2))" || status=1
 echo "test-quick: $((SECONDS - start)) s"
 if ((status)); then
     echo "test-quick: some tests failed (see above)"
