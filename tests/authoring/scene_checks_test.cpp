@@ -11,6 +11,7 @@
 #include "scene_json/encodings.h"
 #include "tests/authoring/authoring_fixtures.h"
 #include "tests/authoring/wav_files.h"
+#include "tests/support/folder_access.h"
 
 namespace {
 
@@ -173,36 +174,6 @@ TEST_F(SceneErrors, EachProblemGivesOneMessageNamingItsPath) {
     }
 }
 
-// The reader every host runs, with files from the same folder: the same
-// message for each problem but a syntax error's, which labkit takes from Qt.
-class FolderAccess : public SceneFileAccess {
-public:
-    explicit FolderAccess(std::string dir) : dir_(std::move(dir)) {}
-    bool decode_base64(std::string_view text, std::vector<std::uint8_t>& out) override {
-        return base64_decode(text, out);
-    }
-    Read read_relative(std::string_view name, std::vector<std::uint8_t>& out, std::string& where) override {
-        where = dir_ + "/" + std::string(name);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(where, ec)) return Read::NotFound;
-        std::ifstream in(where, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), {});
-        return Read::Ok;
-    }
-    bool picture_bmp(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& bmp,
-                     std::string& problem) override {
-        PictureFile pic;
-        if (!picture_to_bmp(file, pic, problem)) return false;
-        bmp = pic.bmp;
-        return true;
-    }
-    bool sound_wav(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& wav, std::string& problem) override {
-        return sound_to_wav(file, wav, problem);
-    }
-
-private:
-    std::string dir_;
-};
 
 TEST_F(SceneErrors, TheReaderWithoutQtGivesTheSameMessages) {
     for (const auto& c : error_cases()) {

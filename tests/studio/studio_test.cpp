@@ -20,6 +20,7 @@
 #include "scene_json/web_page.h"
 #include "studio/studio.h"
 #include "tools/labkit/render.h"
+#include "tests/support/folder_access.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -33,29 +34,8 @@ std::string read_text(const std::string& path) {
 }
 
 // Files as labkit reads them: relative to the experiments, PNGs through Qt.
-class TestAccess : public SceneFileAccess {
-public:
-    bool decode_base64(std::string_view text, std::vector<std::uint8_t>& out) override {
-        return base64_decode(text, out);
-    }
-    Read read_relative(std::string_view name, std::vector<std::uint8_t>& out, std::string& where) override {
-        where = std::string(LAB_SOURCE_DIR) + "/experiments/" + std::string(name);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(where, ec)) return Read::NotFound;
-        std::ifstream in(where, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(in), {});
-        return Read::Ok;
-    }
-    bool picture_bmp(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& bmp,
-                     std::string& problem) override {
-        PictureFile pic;
-        if (!picture_to_bmp(file, pic, problem)) return false;
-        bmp = pic.bmp;
-        return true;
-    }
-    bool sound_wav(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& wav, std::string& problem) override {
-        return sound_to_wav(file, wav, problem);
-    }
+struct TestAccess : FolderAccess {
+    TestAccess() : FolderAccess(std::string(LAB_SOURCE_DIR) + "/experiments") {}
 };
 
 // What a scene file packs to: the document, the replaced pictures and sounds
