@@ -53,7 +53,7 @@ trap cleanup EXIT
 # handed to the server).
 exec 9>"/tmp/lab-whole-program-xvfb.lock"
 flock 9
-Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
+Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
 pids+=($!)
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
@@ -209,6 +209,8 @@ pids+=($plain)
 if ! wait_for_windows 2; then
     import -window root "$work/plain.png" || true
     echo "FAIL: no message box appeared ($(viewable_windows) windows)"
+    echo "-- the player printed:"; cat "$work/plain.log"
+    echo "-- the X server printed:"; tail -n 20 "$work/xvfb.log"
     exit 1
 fi
 sleep 2

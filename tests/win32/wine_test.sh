@@ -51,7 +51,7 @@ trap cleanup EXIT
 screen=1920x1102
 exec 9>"/tmp/lab-whole-program-xvfb.lock"
 flock 9
-Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
+Xvfb -displayfd 3 -screen 0 "$screen"x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
 pids+=($!)
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
