@@ -109,13 +109,13 @@ void TForm1::Image1MouseMove(int X, int Y) {
             for (const TileRegion::Run& r : runs)
                 std::memcpy(to + r.x0, from + r.x0, std::size_t(r.x1 - r.x0) * sizeof(std::uint32_t));
         }
-        note_changed(was.bounds());
+        note_changed(was);
     } else {
         if (sameSize) canvas.assign(snapshot);
         note_changed(Rect{0, 0, canvas.width(), canvas.height()});
     }
     draw_selection_logged();
-    note_changed(frame.dragDrawn.bounds());
+    note_changed(frame.dragDrawn);
 }
 
 void TForm1::Image1MouseUp(MouseButton button, int X, int Y) {

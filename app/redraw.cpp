@@ -89,12 +89,52 @@ void grow_to_whole_parts(std::span<const Entry> now, TileRegion& r) {
 
 }  // namespace
 
-void TForm1::note_changed(const Rect& r) { frame.changed = united(frame.changed, r); }
+namespace {
+
+// The tiles of the change follow the canvas's size; a change noted before
+// a resize is kept as its box.
+void fit_tiles(TileRegion& tiles, const Rect& changed, int width, int height) {
+    if (tiles.width() == width && tiles.height() == height) return;
+    tiles.reset(width, height);
+    tiles.add(changed);
+}
+
+}  // namespace
+
+void TForm1::note_changed(const Rect& r) {
+    frame.changed = united(frame.changed, r);
+    fit_tiles(frame.changedTiles, frame.changed, canvas.width(), canvas.height());
+    frame.changedTiles.add(r);
+}
+
+void TForm1::note_changed(const TileRegion& r) {
+    frame.changed = united(frame.changed, r.bounds());
+    fit_tiles(frame.changedTiles, frame.changed, canvas.width(), canvas.height());
+    if (r.width() == canvas.width() && r.height() == canvas.height())
+        frame.changedTiles.add(r);
+    else
+        frame.changedTiles.add(r.bounds());
+}
 
 Rect TForm1::take_changed_rect() {
     const Rect r = intersected(frame.changed, Rect{0, 0, canvas.width(), canvas.height()});
     frame.changed = Rect{};
+    frame.changedTiles.reset(canvas.width(), canvas.height());
     return r;
+}
+
+std::span<const Rect> TForm1::take_changed_rects() {
+    const Rect all = intersected(frame.changed, Rect{0, 0, canvas.width(), canvas.height()});
+    fit_tiles(frame.changedTiles, frame.changed, canvas.width(), canvas.height());
+    frame.changedTiles.boxes(frame.changedBoxes);
+    // Tiles reach past the change's own box by up to 7 pixels.
+    std::size_t kept = 0;
+    for (const Rect& b : frame.changedBoxes)
+        if (const Rect r = intersected(b, all); !is_empty(r)) frame.changedBoxes[kept++] = r;
+    frame.changedBoxes.resize(kept);
+    frame.changed = Rect{};
+    frame.changedTiles.reset(canvas.width(), canvas.height());
+    return frame.changedBoxes;
 }
 
 void TForm1::keep_frame(int log, bool faulted) {
@@ -252,7 +292,7 @@ void TForm1::redraw_changed() {
         end_pass();
         report_draw_faults(scene, ctx.faults);
         faulted = ctx.faults.count > 0;
-        note_changed(region.bounds());
+        note_changed(region);
     }
     // Without a repaint the canvas keeps the state the measuring pass left,
     // which is what the pass would have left.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     // canvas after a full redraw or a resize, an empty Rect when nothing
     // changed. A host copies it to the screen.
     Rect take_changed_rect();
+    // The same change as a few disjoint rectangles of whole 8 x 8 tiles
+    // (within the canvas), which hold every changed pixel and little else:
+    // ten beakers far apart are ten boxes, not the box around them all.
+    // Valid until the next call; clears the change as take_changed_rect does.
+    std::span<const Rect> take_changed_rects();
     void Draw_Wang_Ge();
     // The fill every pass starts with: the whole canvas, or only `only`;
     // with the grid on it lays the grid down, and Draw_Wang_Ge then draws it
@@ -156,6 +162,8 @@ public:
         TileRegion dragDrawn;
         bool dragDrawnKnown = false;
         Rect changed{};  // since take_changed_rect
+        TileRegion changedTiles;  // the same change, tile by tile
+        std::vector<Rect> changedBoxes;
     };
     FrameTrack frame;
 
@@ -252,6 +260,7 @@ private:
     void end_pass();
     void keep_frame(int log, bool faulted);
     void note_changed(const Rect& r);
+    void note_changed(const TileRegion& r);
     void draw_selection_logged();
 
     // The grid the fill lays down (fill_background) and what was painted

@@ -83,9 +83,14 @@ void TileRegion::add_all() {
 
 void TileRegion::add(const TileRegion& other) {
     if (other.width_ != width_ || other.height_ != height_ || other.empty()) return;
-    for (int ty = 0; ty < th_; ++ty) {
+    // Only the tiles within the other's bounds can be set.
+    const int tx0 = other.bounds_.left >> kTileShift;
+    const int tx1 = ((other.bounds_.right - 1) >> kTileShift) + 1;
+    const int ty0 = other.bounds_.top >> kTileShift;
+    const int ty1 = ((other.bounds_.bottom - 1) >> kTileShift) + 1;
+    for (int ty = ty0; ty < ty1; ++ty) {
         const int rows = std::min(kTile, height_ - (ty << kTileShift));
-        for (int tx = 0; tx < tw_; ++tx) {
+        for (int tx = tx0; tx < tx1; ++tx) {
             const std::size_t i = std::size_t(ty) * std::size_t(tw_) + std::size_t(tx);
             if (tiles_[i] != 0 || other.tiles_[i] == 0) continue;
             tiles_[i] = 1;
@@ -142,4 +147,45 @@ void TileRegion::seal() {
     }
     bandStart_[std::size_t(th_)] = std::uint32_t(runs_.size());
     sealed_ = true;
+}
+
+void TileRegion::boxes(std::vector<Rect>& out) const {
+    out.clear();
+    if (empty()) return;
+    const int bx0 = bounds_.left >> kTileShift;
+    const int bx1 = ((bounds_.right - 1) >> kTileShift) + 1;
+    const int by0 = bounds_.top >> kTileShift;
+    const int by1 = ((bounds_.bottom - 1) >> kTileShift) + 1;
+    // The boxes that reach down to the band, as indices into out, left to
+    // right; and those that reach below it.
+    std::vector<std::uint32_t>& open = open_;
+    std::vector<std::uint32_t>& next = next_;
+    open.clear();
+    for (int ty = by0; ty < by1; ++ty) {
+        const int top = ty << kTileShift;
+        const int bottom = std::min(top + kTile, height_);
+        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        next.clear();
+        std::size_t k = 0;
+        for (int tx = bx0; tx < bx1;) {
+            if (row[tx] == 0) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < bx1 && row[tx] != 0) ++tx;
+            const int x0 = start << kTileShift;
+            const int x1 = std::min(tx << kTileShift, width_);
+            while (k < open.size() && out[open[k]].left < x0) ++k;
+            if (k < open.size() && out[open[k]].left == x0 && out[open[k]].right == x1) {
+                out[open[k]].bottom = bottom;
+                next.push_back(open[k]);
+                ++k;
+                continue;
+            }
+            next.push_back(std::uint32_t(out.size()));
+            out.push_back(Rect{x0, top, x1, bottom});
+        }
+        open.swap(next);
+    }
 }

@@ -42,6 +42,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // Disjoint rectangles that hold exactly the region's pixels, top to
+    // bottom: each band's runs of tiles, a run grown down while the bands
+    // below have the same run. Sealed or not.
+    void boxes(std::vector<Rect>& out) const;
+
     // Builds the runs; the region may not change until the next reset.
     void seal();
     bool sealed() const { return sealed_; }
@@ -66,6 +71,9 @@ private:
     std::vector<std::uint32_t> bandStart_;
     Rect bounds_{};
     bool sealed_ = false;
+    // boxes()' work lists.
+    mutable std::vector<std::uint32_t> open_;
+    mutable std::vector<std::uint32_t> next_;
 };
 
 // Rectangles as boxes: the union's box, the overlap, emptiness.

@@ -62,9 +62,11 @@ void SceneView::paintEvent(QPaintEvent* e) {
     if (!img.isNull() && !shown.isEmpty()) {
         if (fit.width == img.width() && fit.height == img.height()) {
             // 1:1: only what the update asked for is copied (the changed
-            // rectangle after a tick); the painter clips the rest away anyway.
-            const QRect want = e->rect().intersected(shown);
-            if (!want.isEmpty()) p.drawImage(want.topLeft(), img, want.translated(-shown.topLeft()));
+            // rectangles after a tick).
+            for (const QRect& r : e->region()) {
+                const QRect want = r.intersected(shown);
+                if (!want.isEmpty()) p.drawImage(want.topLeft(), img, want.translated(-shown.topLeft()));
+            }
         } else {
             // Scaled: the canvas pixels under the update, one more around
             // for the smoothing, drawn where they show (larger), or the
@@ -323,8 +325,14 @@ void MainWindow::after_event() {
 }
 
 void MainWindow::show_changes() {
-    const Rect r = form.view_rect(form.take_changed_rect());
-    if (r.right > r.left && r.bottom > r.top) view_->update(qrect(r));
+    // The changed rectangles only: ten beakers far apart are ten small
+    // copies, not one of the box around them.
+    QRegion changed;
+    for (const Rect& c : form.take_changed_rects()) {
+        const Rect r = form.view_rect(c);
+        if (r.right > r.left && r.bottom > r.top) changed += qrect(r);
+    }
+    if (!changed.isEmpty()) view_->update(changed);
 }
 
 void MainWindow::showEvent(QShowEvent*) {

@@ -484,7 +484,9 @@
 
   // --- the canvas on the page ------------------------------------------------
 
-  function present(ptr, w, h, x, y, rw, rh) {
+  // The canvas's rectangles that changed: `boxes` points at x, y, width and
+  // height of each of `count` of them.
+  function present(ptr, w, h, boxes, count) {
     if (canvas.width !== w || canvas.height !== h) {
       // A new size comes with the whole canvas changed.
       canvas.width = w;
@@ -494,7 +496,10 @@
       place();
     }
     const img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4), w, h);
-    ctx.putImageData(img, 0, 0, x, y, rw, rh);
+    for (let k = 0; k < count; ++k) {
+      const b = (boxes >> 2) + 4 * k;
+      ctx.putImageData(img, 0, 0, HEAP32[b], HEAP32[b + 1], HEAP32[b + 2], HEAP32[b + 3]);
+    }
     if (textBoxes.length > 0) {
       frameTexts = textBoxes;
       textBoxes = [];

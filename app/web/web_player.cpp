@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,9 @@ EM_JS(void, js_title, (const char* title), { document.title = UTF8ToString(title
 EM_JS(void, js_full_screen, (int on), { Module.labHost.fullScreen(on !== 0); });
 EM_JS(void, js_submarine_dialog, (), { Module.labHost.submarineDialog(); });
 EM_JS(void, js_exit, (int status), { Module.labHost.exit(status); });
-EM_JS(void, js_present, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
-    Module.labHost.present(rgba, width, height, x, y, w, h);
+// `boxes`: x, y, width, height of each of `count` rectangles to put.
+EM_JS(void, js_present, (const std::uint8_t* rgba, int width, int height, const int* boxes, int count), {
+    Module.labHost.present(rgba, width, height, boxes, count);
 });
 
 namespace {
@@ -185,6 +187,7 @@ struct Player {
     std::unique_ptr<TForm1> form;
     std::unique_ptr<SubmarineDialogLogic> submarine;
     std::vector<std::uint32_t> rgba;  // the canvas as the page's ImageData wants it
+    std::vector<int> boxes;           // the rectangles of the last copy
     std::string state;               // the last state() answer, alive for the page to read
 };
 
@@ -192,30 +195,37 @@ Player* player = nullptr;
 
 bool running() { return player && player->form && !player->host.exited; }
 
-// Copies a rectangle of the canvas (B,G,R,X words) into the RGBA buffer
-// and hands it to the page.
-void present(Rect r) {
-    Bitmap& c = player->form->canvas;
+// Copies rectangles of the canvas (B,G,R,X words) into the RGBA buffer and
+// hands them to the page, which puts only those on its canvas.
+void present(std::span<const Rect> boxes) {
+    // Read only: a writable row would count as a change of the canvas, and
+    // the next tick would redraw it whole.
+    const Bitmap& c = player->form->canvas;
     const int w = c.width(), h = c.height();
-    r = Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
-    if (r.right <= r.left || r.bottom <= r.top) return;
     // R,G,B,A bytes are the little-endian word 0xAABBGGRR: one word a pixel.
     auto& out = player->rgba;
     if (out.size() != std::size_t(w) * std::size_t(h)) out.assign(std::size_t(w) * std::size_t(h), 0xFF000000u);
-    for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* src = c.row(y) + r.left;
-        std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t p = *src++;
-            *dst++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    auto& list = player->boxes;
+    list.clear();
+    for (Rect r : boxes) {
+        r = Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint32_t* src = c.row(y) + r.left;
+            std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
+            for (int x = r.left; x < r.right; ++x) {
+                const std::uint32_t p = *src++;
+                *dst++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+            }
         }
+        list.insert(list.end(), {r.left, r.top, r.right - r.left, r.bottom - r.top});
     }
-    js_present(reinterpret_cast<const std::uint8_t*>(out.data()), w, h, r.left, r.top, r.right - r.left,
-               r.bottom - r.top);
+    if (list.empty()) return;
+    js_present(reinterpret_cast<const std::uint8_t*>(out.data()), w, h, list.data(), int(list.size() / 4));
 }
 
 // Only what changed since the last copy goes to the page.
-void present_changes() { present(player->form->take_changed_rect()); }
+void present_changes() { present(player->form->take_changed_rects()); }
 
 // After any forwarded event, as the desktop window does: the queued
 // messages, then the canvas.

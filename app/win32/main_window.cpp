@@ -234,10 +234,16 @@ void MainWindow::after_event() {
 }
 
 void MainWindow::show_changes() {
-    const Rect r = form.view_rect(form.take_changed_rect());
-    if (!hwnd_ || r.right <= r.left || r.bottom <= r.top) return;
-    const RECT screen{r.left, r.top, r.right, r.bottom};
-    InvalidateRect(hwnd_, &screen, FALSE);
+    // Each changed rectangle joins the update region; the paint is clipped
+    // to that region, so only those pixels are copied.
+    const auto changed = form.take_changed_rects();
+    if (!hwnd_) return;
+    for (const Rect& c : changed) {
+        const Rect r = form.view_rect(c);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        const RECT screen{r.left, r.top, r.right, r.bottom};
+        InvalidateRect(hwnd_, &screen, FALSE);
+    }
 }
 
 void MainWindow::tick() {

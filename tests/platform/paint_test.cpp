@@ -20,6 +20,7 @@ struct RegionCase {
     std::int64_t area;
     std::vector<Point> in;   // pixels inside
     std::vector<Point> out;  // pixels outside
+    std::size_t made = 0;    // rectangles boxes() makes of it
 };
 
 class RegionTiles : public ::testing::TestWithParam<RegionCase> {};
@@ -45,6 +46,19 @@ TEST_P(RegionTiles, BoxesTakeTheTilesTheyTouch) {
             for (int x = u.x0; x < u.x1; ++x) run[std::size_t(x)] = true;
         for (int x = 0; x < 40; ++x) ASSERT_EQ(run[std::size_t(x)], r.contains(x, y)) << x << "," << y;
     }
+    // boxes(): disjoint rectangles holding exactly the pixels contained.
+    std::vector<Rect> made;
+    r.boxes(made);
+    EXPECT_EQ(made.size(), c.made);
+    std::vector<int> hits(40 * 30, 0);
+    for (const Rect& b : made)
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) {
+                ASSERT_TRUE(x >= 0 && y >= 0 && x < 40 && y < 30) << x << "," << y;
+                ++hits[std::size_t(y * 40 + x)];
+            }
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(hits[std::size_t(y * 40 + x)], r.contains(x, y) ? 1 : 0) << x << "," << y;
     // Every box added is met and covered.
     for (const Rect& b : c.boxes) {
         if (is_empty(intersected(b, Rect{0, 0, 40, 30}))) continue;
@@ -56,14 +70,20 @@ TEST_P(RegionTiles, BoxesTakeTheTilesTheyTouch) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegionTiles,
     ::testing::Values(
-        RegionCase{"nothing", {}, {}, 0, {}, {{0, 0}, {39, 29}}},
-        RegionCase{"one pixel", {{9, 9, 10, 10}}, {8, 8, 16, 16}, 64, {{8, 8}, {15, 15}}, {{7, 8}, {16, 8}}},
-        RegionCase{"edge tiles are cut", {{33, 25, 40, 30}}, {32, 24, 40, 30}, 48, {{39, 29}, {32, 24}}, {{31, 24}}},
-        RegionCase{"off the canvas", {{-20, -5, -1, 40}, {50, 0, 60, 10}}, {}, 0, {}, {{0, 0}}},
-        RegionCase{"partly off", {{-5, -5, 3, 3}}, {0, 0, 8, 8}, 64, {{0, 0}, {7, 7}}, {{8, 0}}},
+        RegionCase{"nothing", {}, {}, 0, {}, {{0, 0}, {39, 29}}, 0},
+        RegionCase{"one pixel", {{9, 9, 10, 10}}, {8, 8, 16, 16}, 64, {{8, 8}, {15, 15}}, {{7, 8}, {16, 8}}, 1},
+        RegionCase{"edge tiles are cut", {{33, 25, 40, 30}}, {32, 24, 40, 30}, 48, {{39, 29}, {32, 24}}, {{31, 24}}, 1},
+        RegionCase{"off the canvas", {{-20, -5, -1, 40}, {50, 0, 60, 10}}, {}, 0, {}, {{0, 0}}, 0},
+        RegionCase{"partly off", {{-5, -5, 3, 3}}, {0, 0, 8, 8}, 64, {{0, 0}, {7, 7}}, {{8, 0}}, 1},
         RegionCase{"two apart", {{0, 0, 8, 8}, {24, 16, 30, 20}}, {0, 0, 32, 24}, 64 + 64,
-                   {{0, 0}, {24, 16}, {31, 23}}, {{8, 0}, {16, 16}, {23, 16}}},
-        RegionCase{"empty box", {{5, 5, 5, 20}}, {}, 0, {}, {{5, 5}}}),
+                   {{0, 0}, {24, 16}, {31, 23}}, {{8, 0}, {16, 16}, {23, 16}}, 2},
+        RegionCase{"an L", {{0, 0, 16, 8}, {0, 8, 8, 24}}, {0, 0, 16, 24}, 128 + 128,
+                   {{15, 0}, {7, 23}}, {{8, 8}, {15, 23}}, 2},
+        RegionCase{"two beside each other are one", {{0, 0, 8, 16}, {8, 0, 16, 16}}, {0, 0, 16, 16}, 256,
+                   {{0, 0}, {15, 15}}, {{16, 0}}, 1},
+        RegionCase{"a ring", {{0, 0, 24, 8}, {0, 8, 8, 16}, {16, 8, 24, 16}, {0, 16, 24, 24}}, {0, 0, 24, 24},
+                   8 * 64, {{8, 16}}, {{8, 8}, {15, 15}}, 4},
+        RegionCase{"empty box", {{5, 5, 5, 20}}, {}, 0, {}, {{5, 5}}, 0}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)

@@ -54,6 +54,23 @@ struct Side {
     SessionPlatform platform;
     SessionHost host;
     TForm1 form;
+    // What a host shows: it copies only the rectangles the window says
+    // changed. A canvas of a new size starts out magenta, which no
+    // rectangle left out can hide.
+    Bitmap screen;
+    std::int64_t copied = 0;  // pixels copied to it
+
+    void show() {
+        const Bitmap& c = form.canvas;
+        const auto boxes = form.take_changed_rects();
+        if (screen.width() != c.width() || screen.height() != c.height())
+            screen = Bitmap(c.width(), c.height(), color::rgb(255, 0, 255));
+        for (const Rect& b : boxes) {
+            for (int y = b.top; y < b.bottom; ++y)
+                std::memcpy(screen.row(y) + b.left, c.row(y) + b.left, std::size_t(b.right - b.left) * 4);
+            copied += std::int64_t(b.right - b.left) * (b.bottom - b.top);
+        }
+    }
 };
 
 // The two windows driven in step; every handler runs on both, then the two
@@ -134,6 +151,25 @@ struct Pair {
         }
     }
 
+    // The changed-only window's screen, made of the rectangles it reported,
+    // is its canvas.
+    void check_screen(const char* step) {
+        if (failed()) return;
+        inc.show();
+        const Bitmap& c = inc.form.canvas;
+        for (int y = 0; y < c.height(); ++y) {
+            const std::uint32_t* rc = c.row(y);
+            const std::uint32_t* rs = inc.screen.row(y);
+            if (std::memcmp(rc, rs, std::size_t(c.width()) * 4) == 0) continue;
+            int x = 0;
+            while (((rc[x] ^ rs[x]) & 0x00FFFFFFu) == 0) ++x;
+            failure = "tick " + std::to_string(tick) + ", " + step + ": pixel (" + std::to_string(x) + ", " +
+                      std::to_string(y) + ") on the screen is " + hex(rs[x]) + ", the canvas has " + hex(rc[x]) +
+                      ": the changed rectangles left it out";
+            return;
+        }
+    }
+
     void describe(const std::string& at, int x, int y, std::uint32_t got, std::uint32_t want) {
         const TForm1& a = inc.form;
         const PaintLog& log = a.frame.logs[a.frame.current];
@@ -188,17 +224,22 @@ bool run(const std::string& path, const std::string& workDir, long ticks, std::s
         s->form.flush_messages();
     }
     pair.check("start-up");
+    pair.check_screen("start-up");
     long dragIndex = 0;
     long repainted = 0;  // pixels the changed-only window repainted on its ticks
+    std::int64_t copied = 0;  // and copied to its screen after them
     for (long t = 1; t <= ticks && !pair.failed() && !inc.host.exited; ++t) {
         pair.tick = t;
         inc.platform.now += 50;
         full.platform.now += 50;
-        inc.form.take_changed_rect();
+        // What the gestures of the last tick changed.
+        pair.check_screen("gestures");
+        const std::int64_t before = inc.copied;
         pair.timer_tick();
-        // A tick that repainted nothing leaves the changed rectangle empty.
-        const Rect changed = inc.form.take_changed_rect();
-        if (changed.right > changed.left) repainted += inc.form.frame.repainted.area();
+        pair.check_screen("tick");
+        // A tick that repainted nothing reports no rectangle.
+        if (inc.copied > before) repainted += inc.form.frame.repainted.area();
+        copied += inc.copied - before;
         headless::scripted_gestures(pair, t, dragIndex);
         pair.check_tables();
         inc.platform.log.clear();
@@ -209,9 +250,12 @@ bool run(const std::string& path, const std::string& workDir, long ticks, std::s
         return false;
     }
     const double share = double(repainted) / (double(ticks) * 1920.0 * 1080.0);
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%ld ticks, every frame as the full redraw's (%.1f %% of the canvas repainted a tick)",
-                  ticks, 100 * share);
+    const double shown = double(copied) / (double(ticks) * 1920.0 * 1080.0);
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "%ld ticks, every frame as the full redraw's (%.1f %% of the canvas repainted a tick, %.1f %% "
+                  "copied to the screen)",
+                  ticks, 100 * share, 100 * shown);
     result = buf;
     return true;
 }
