@@ -10,6 +10,7 @@
 
 #include "document/scene.h"  // fault_key
 #include "platform/bitmap.h"
+#include "platform/vector_clones.h"
 #include "render/draw_context.h"
 
 namespace {
@@ -261,7 +262,7 @@ FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKee
 
 }  // namespace
 
-void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
+LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
                            int top, double sceneKeep, Color body) {
     if (comp.empty()) return;
     const int W = comp.width(), H = comp.height();

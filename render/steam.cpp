@@ -10,6 +10,7 @@
 
 #include "platform/canvas.h"
 #include "platform/platform.h"
+#include "platform/vector_clones.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void TParticle::advance(Platform& random) {
     }
 }
 
-void TParticle::draw_to(int left, int top, Canvas& canvas) const {
+LAB_VECTOR_CLONES void TParticle::draw_to(int left, int top, Canvas& canvas) const {
     if (puffLayer.empty()) return;
     const int lw = puffLayer.width();
     const int lh = puffLayer.height();
