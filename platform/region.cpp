@@ -83,6 +83,12 @@ void TileRegion::add_all() {
 
 void TileRegion::add(const TileRegion& other) {
     if (other.width_ != width_ || other.height_ != height_ || other.empty()) return;
+    const auto take = [&](std::size_t i, int rows, int tx) {
+        if (tiles_[i] != 0) return;
+        tiles_[i] = 1;
+        ++tiles_count_;
+        area_ += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
+    };
     // Only the tiles within the other's bounds can be set.
     const int tx0 = other.bounds_.left >> kTileShift;
     const int tx1 = ((other.bounds_.right - 1) >> kTileShift) + 1;
@@ -90,13 +96,17 @@ void TileRegion::add(const TileRegion& other) {
     const int ty1 = ((other.bounds_.bottom - 1) >> kTileShift) + 1;
     for (int ty = ty0; ty < ty1; ++ty) {
         const int rows = std::min(kTile, height_ - (ty << kTileShift));
-        for (int tx = tx0; tx < tx1; ++tx) {
-            const std::size_t i = std::size_t(ty) * std::size_t(tw_) + std::size_t(tx);
-            if (tiles_[i] != 0 || other.tiles_[i] == 0) continue;
-            tiles_[i] = 1;
-            ++tiles_count_;
-            area_ += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
+        const std::size_t band = std::size_t(ty) * std::size_t(tw_);
+        if (other.sealed_) {
+            // Its runs name its tiles: a sparse region costs its tiles, not
+            // its bounds.
+            for (std::uint32_t k = other.bandStart_[std::size_t(ty)]; k < other.bandStart_[std::size_t(ty) + 1]; ++k)
+                for (int tx = other.runs_[k].x0 >> kTileShift; tx <= (other.runs_[k].x1 - 1) >> kTileShift; ++tx)
+                    take(band + std::size_t(tx), rows, tx);
+            continue;
         }
+        for (int tx = tx0; tx < tx1; ++tx)
+            if (other.tiles_[band + std::size_t(tx)] != 0) take(band + std::size_t(tx), rows, tx);
     }
     bounds_ = united(bounds_, other.bounds_);
     sealed_ = false;

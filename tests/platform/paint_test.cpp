@@ -59,6 +59,20 @@ TEST_P(RegionTiles, BoxesTakeTheTilesTheyTouch) {
             }
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(hits[std::size_t(y * 40 + x)], r.contains(x, y) ? 1 : 0) << x << "," << y;
+    // Added to an empty region, sealed (through its runs) or not (through
+    // its tiles), it gives the same region.
+    TileRegion open;
+    open.reset(40, 30);
+    for (const Rect& b : c.boxes) open.add(b);
+    for (const TileRegion* from : {&r, &open}) {
+        TileRegion into;
+        into.reset(40, 30);
+        into.add(*from);
+        EXPECT_EQ(into.area(), c.area) << (from == &r ? "sealed" : "open");
+        EXPECT_EQ(into.bounds().right, c.bounds.right);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) ASSERT_EQ(into.contains(x, y), r.contains(x, y)) << x << "," << y;
+    }
     // Every box added is met and covered.
     for (const Rect& b : c.boxes) {
         if (is_empty(intersected(b, Rect{0, 0, 40, 30}))) continue;
