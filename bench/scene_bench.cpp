@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -73,6 +75,10 @@
 #include "mechanics/wood_block.h"
 #include "scene/annotations.h"
 #include "scene/pictures.h"
+
+// Heap allocations through the global operator new (the C++ allocations of
+// the core; a C library's malloc is not seen), for the `allocs` counters.
+std::atomic<std::uint64_t> gAllocations{0};
 
 namespace {
 
@@ -227,12 +233,16 @@ BENCHMARK(BM_CanvasCopy)->ComputeStatistics("min", fastest)->Unit(benchmark::kMi
 void BM_FullRedraw(benchmark::State& state) {
     HeavyLab lab;
     const CopyYardstick yard;
+    const std::uint64_t allocated = gAllocations.load();
     const double start = now_seconds();
     for (auto _ : state) {
         lab.form.redraw();
         benchmark::ClobberMemory();
     }
-    yard.report(state, elapsed_seconds(state, start));
+    const double seconds = elapsed_seconds(state, start);
+    // Heap allocations a redraw makes, once the caches have filled.
+    state.counters["allocs"] = double(gAllocations.load() - allocated) / double(std::max<std::int64_t>(state.iterations(), 1));
+    yard.report(state, seconds);
 }
 BENCHMARK(BM_FullRedraw)->ComputeStatistics("min", fastest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
@@ -258,6 +268,7 @@ void BM_TimerTick(benchmark::State& state) {
     std::int64_t n = 0;
     double repainted = 0;
     const CopyYardstick yard;
+    const std::uint64_t allocated = gAllocations.load();
     const double start = now_seconds();
     for (auto _ : state) {
         lab.tick();
@@ -265,7 +276,10 @@ void BM_TimerTick(benchmark::State& state) {
         if ((++n & 255) == 0) rewind(lab.form.scene);
         benchmark::ClobberMemory();
     }
-    yard.report(state, elapsed_seconds(state, start));
+    const double seconds = elapsed_seconds(state, start);
+    // Heap allocations a tick makes: the steps and its redraw.
+    if (n > 0) state.counters["allocs"] = double(gAllocations.load() - allocated) / double(n);
+    yard.report(state, seconds);
     // The share of the canvas a tick repainted, on average.
     if (n > 0) state.counters["repainted"] = repainted / double(n) / (double(kWidth) * kHeight);
 }
@@ -538,3 +552,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(gWorkDir, ec);
     return 0;
 }
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

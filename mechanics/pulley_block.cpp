@@ -54,8 +54,14 @@ void step_pulley_blocks(Scene& s) {
     for (int i = 0; i < kScanSlots && used(s.HuaLunZu[i]); ++i) step_pulley_block(s, i);
 }
 
+void pull_force_text(std::string& out, float pullForce, Language l) {
+    text_with(out, Text::PullForce, l, format_3g(pullForce));
+}
+
 std::string pull_force_text(float pullForce, Language l) {
-    return text_with(Text::PullForce, l, format_3g(pullForce));
+    std::string s;
+    pull_force_text(s, pullForce, l);
+    return s;
 }
 
 namespace {
@@ -149,7 +155,9 @@ void draw_handle_and_force(Canvas& c, const HuaLunZuRecord& p, Language language
     c.rectangle(to_px(hx - 1), to_px(hy - 2), to_px(hx + 2), to_px(hy + 1));
     if (p.showForce != 1) return;
     if (p.ropeEndDx == 70) return;
-    const std::string text = pull_force_text(p.pullForce, language);
+    // Kept from frame to frame: the caption is written on every one.
+    thread_local std::string text;
+    pull_force_text(text, p.pullForce, language);
     c.font = FontState{};
     c.font.name = "MS Sans Serif";
     c.font.set_height(-13);

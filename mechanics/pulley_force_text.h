@@ -7,3 +7,5 @@
 // instruments' 3-significant-digit form + "牛顿" (UTF-8), or in English
 // "about" + the force + "N".
 std::string pull_force_text(float pullForce, Language l = Language::Chinese);
+// The same into `out`, whose storage is reused from frame to frame.
+void pull_force_text(std::string& out, float pullForce, Language l);

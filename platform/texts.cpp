@@ -126,10 +126,18 @@ std::string_view in_language(std::string_view chinese, Language l) {
     return chinese;
 }
 
-std::string text_with(Text t, Language l, std::string_view value) {
-    std::string s(text_in(t, l));
+void text_with(std::string& out, Text t, Language l, std::string_view value) {
+    const std::string_view s = text_in(t, l);
     const auto open = s.find('{');
-    const auto close = open == std::string::npos ? std::string::npos : s.find('}', open);
-    if (close != std::string::npos) s.replace(open, close - open + 1, value);
+    const auto close = open == std::string_view::npos ? std::string_view::npos : s.find('}', open);
+    out.assign(s.substr(0, close != std::string_view::npos ? open : s.size()));
+    if (close == std::string_view::npos) return;
+    out.append(value);
+    out.append(s.substr(close + 1));
+}
+
+std::string text_with(Text t, Language l, std::string_view value) {
+    std::string s;
+    text_with(s, t, l, value);
     return s;
 }

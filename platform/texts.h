@@ -95,3 +95,6 @@ std::string_view in_language(std::string_view chinese, Language l);
 
 // A text with its one placeholder ("{MB}", "{N}") replaced.
 std::string text_with(Text t, Language l, std::string_view value);
+// The same into `out`, whose storage is reused: a drawing that writes the
+// text on every frame allocates nothing once `out` has grown to it.
+void text_with(std::string& out, Text t, Language l, std::string_view value);
