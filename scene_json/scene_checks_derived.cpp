@@ -1,6 +1,7 @@
 #include "scene_json/scene_checks_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "document/picture_check.h"
@@ -131,6 +132,32 @@ private:
         fill(into.liquidVolume, model.liquidVolume, table, slot, "liquidVolume", "liquidMass / liquid.density");
         fill(into.level, model.level, table, slot, "level",
              content.kind != kind::None ? "the liquid's volume and the block inside" : "the liquid's volume");
+        stale(into, model, table, slot);
+    }
+
+    // A volume or level written beside a mass that does not give it (the
+    // mass edited, the rest left from before): the first tick moves the
+    // surface, under the pupil's eyes. One finding a container.
+    template <class C>
+    void stale(const C& file, const C& model, std::string_view table, int slot) {
+        if (!notes_) return;
+        const std::string at = where(table, slot);
+        const auto px = [](float v) { return number(double(to_px(v))); };
+        if (given(at + ".liquidVolume") && std::fabs(file.liquidVolume - model.liquidVolume) > 0.5f) {
+            warn(*notes_, table, slot, "liquidVolume", "stale-level",
+                 "is " + number(double(file.liquidVolume)) + " ml, but its " + number(double(model.liquidMass)) +
+                     " g of liquid make " + number(double(model.liquidVolume)) +
+                     " ml: on the first tick the pupil sees the surface jump from " + px(file.level) + " to " +
+                     px(model.level) + " px; leave liquidVolume and level out (they are filled in from the mass) or "
+                     "write a liquidVolume of " + number(double(model.liquidVolume)));
+            return;
+        }
+        if (given(at + ".level") && std::fabs(file.level - model.level) > 0.5f)
+            warn(*notes_, table, slot, "level", "stale-level",
+                 "is " + px(file.level) + " px, but its " + number(double(model.liquidVolume)) +
+                     " ml of liquid stand " + px(model.level) +
+                     " px high: on the first tick the pupil sees the surface jump there; leave level out (it is "
+                     "filled in) or write " + px(model.level));
     }
 
     // A balance or lever left without its angles starts at rest at the angle
