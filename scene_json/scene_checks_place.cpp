@@ -464,7 +464,9 @@ void check_held_positions(const SceneFile& sf, Diagnostics& d) {
         warn(d, "hookWeights", i, "", "hook-not-reached",
              "hangs on " + holder + ", whose hook is at " + at(placed.x, placed.y) + ", but its x and y put it at " +
                  at(w.x, w.y) + ": on the first tick the pupil sees it jump onto the hook; write x " +
-                 num(placed.x) + " and y " + num(placed.y) + ", or leave x and y out");
+                 num(placed.x) + " and y " + num(placed.y) +
+                 // A scene whose derived fields are stored has nothing filled in.
+                 (sf.derivedStored ? std::string() : std::string(", or leave x and y out")));
     }
     if (s.TianPing.used == 0) return;
     for (const auto& [pan, side] : {std::pair{s.TianPing.leftPan, "left"}, std::pair{s.TianPing.rightPan, "right"}})

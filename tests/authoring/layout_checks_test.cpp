@@ -261,6 +261,25 @@ TEST(LayoutChecks, EachMistakeGivesItsOneFinding) {
     }
 }
 
+// Leaving x and y out mends a hook weight only where labkit fills them in:
+// a scene whose derived fields are stored (as dump writes it) is not told so.
+TEST(LayoutChecks, TheMendOfferedIsOneThatWorksInThatScene) {
+    const std::string weight = R"("springScales": [{"used": 1, "x": 300, "y": 150, "loadKind": 11}],
+        "hookWeights": [{"used": 1, "x": 500, "y": 500, "parentKind": 3}])";
+    for (const bool stored : {false, true}) {
+        SceneFile sf;
+        const Diagnostics d = complete("{" + std::string(stored ? R"("derived": "stored", )" : "") + weight + "}", sf);
+        ASSERT_TRUE(d.checked);
+        std::string message;
+        for (const Finding& f : all_findings(d))
+            if (f.code == "hook-not-reached") message = text_of(f);
+        ASSERT_FALSE(message.empty()) << stored;
+        const std::string leave = "or leave x and y out";
+        EXPECT_EQ(message.find(leave) != std::string::npos, !stored) << message;
+        EXPECT_NE(message.find("write x 300 and y 270"), std::string::npos) << message;
+    }
+}
+
 // The scene size is a parameter: what is outside 1024 x 700 is inside a
 // larger scene.
 TEST(LayoutChecks, TheSceneSizeIsAParameter) {
