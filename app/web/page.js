@@ -582,5 +582,11 @@
     textBoxes: () => frameTexts.slice(),
     // The names of the sounds the page has started (after the first press).
     sounds: () => played.slice(),
+    // The player's whole frame as RGBA bytes (width x height x 4), a copy:
+    // what the page shows of it is put there one changed rectangle at a time.
+    frame: () => {
+      const p = call('lab_frame', { ret: 'number' });
+      return p ? HEAPU8.slice(p, p + sceneW * sceneH * 4) : new Uint8Array(0);
+    },
   };
 })();

@@ -188,6 +188,7 @@ struct Player {
     std::unique_ptr<SubmarineDialogLogic> submarine;
     std::vector<std::uint32_t> rgba;  // the canvas as the page's ImageData wants it
     std::vector<int> boxes;           // the rectangles of the last copy
+    std::vector<std::uint32_t> frame;  // lab_frame's answer
     std::string state;               // the last state() answer, alive for the page to read
 };
 
@@ -195,33 +196,40 @@ Player* player = nullptr;
 
 bool running() { return player && player->form && !player->host.exited; }
 
-// Copies rectangles of the canvas (B,G,R,X words) into the RGBA buffer and
-// hands them to the page, which puts only those on its canvas.
+// Canvas pixels (B,G,R,X words) of `r`, which lies on the canvas, as the
+// page's ImageData wants them: R,G,B,A bytes, the little-endian word
+// 0xAABBGGRR, one word a pixel, in `out` of the canvas's size.
+void to_rgba(const Bitmap& c, const Rect& r, std::vector<std::uint32_t>& out) {
+    const int w = c.width();
+    if (out.size() != std::size_t(w) * std::size_t(c.height()))
+        out.assign(std::size_t(w) * std::size_t(c.height()), 0xFF000000u);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* src = c.row(y) + r.left;
+        std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t p = *src++;
+            *dst++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        }
+    }
+}
+
+// Copies rectangles of the canvas into the RGBA buffer and hands them to the
+// page, which puts only those on its canvas.
 void present(std::span<const Rect> boxes) {
     // Read only: a writable row would count as a change of the canvas, and
     // the next tick would redraw it whole.
     const Bitmap& c = player->form->canvas;
     const int w = c.width(), h = c.height();
-    // R,G,B,A bytes are the little-endian word 0xAABBGGRR: one word a pixel.
-    auto& out = player->rgba;
-    if (out.size() != std::size_t(w) * std::size_t(h)) out.assign(std::size_t(w) * std::size_t(h), 0xFF000000u);
     auto& list = player->boxes;
     list.clear();
     for (Rect r : boxes) {
         r = Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h)};
         if (r.right <= r.left || r.bottom <= r.top) continue;
-        for (int y = r.top; y < r.bottom; ++y) {
-            const std::uint32_t* src = c.row(y) + r.left;
-            std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
-            for (int x = r.left; x < r.right; ++x) {
-                const std::uint32_t p = *src++;
-                *dst++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-            }
-        }
+        to_rgba(c, r, player->rgba);
         list.insert(list.end(), {r.left, r.top, r.right - r.left, r.bottom - r.top});
     }
     if (list.empty()) return;
-    js_present(reinterpret_cast<const std::uint8_t*>(out.data()), w, h, list.data(), int(list.size() / 4));
+    js_present(reinterpret_cast<const std::uint8_t*>(player->rgba.data()), w, h, list.data(), int(list.size() / 4));
 }
 
 // Only what changed since the last copy goes to the page.
@@ -416,6 +424,15 @@ EMSCRIPTEN_KEEPALIVE const char* lab_state() {
     if (!player || !player->form) return "";
     player->state = scene_state_json(player->form->scene);
     return player->state.c_str();
+}
+
+// The whole canvas as the page's RGBA bytes, width x height words: the
+// frame itself, beside what the page shows of it.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* lab_frame() {
+    if (!player || !player->form) return nullptr;
+    const Bitmap& c = player->form->canvas;
+    to_rgba(c, Rect{0, 0, c.width(), c.height()}, player->frame);
+    return reinterpret_cast<const std::uint8_t*>(player->frame.data());
 }
 
 }  // extern "C"

@@ -486,6 +486,39 @@ async function browserLanguage(browser) {
   return 'the browser\'s language unless the scene chooses';
 }
 
+// The page puts the player's frame on its canvas one changed rectangle at a
+// time: after ticks of boiling water (flames, bubbles, steam, the
+// thermometer) and a drag, every pixel it shows is the frame's.
+async function shownIsFrame(browser) {
+  const file = packPage('shown', path.join(experiments, 'boiling-water.json'));
+  const page = await browser.newPage(1100, 780);
+  await page.open(pageUrl(file));
+  const compare = async (when) => {
+    const r = await page.eval(`(() => {
+      const c = document.getElementById('lab-canvas');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const f = labplayer.frame();
+      if (f.length !== d.length) return 'the page shows ' + d.length + ' bytes, the frame has ' + f.length;
+      for (let i = 0; i < d.length; ++i)
+        if (d[i] !== f[i]) return 'pixel (' + ((i >> 2) % c.width) + ', ' + Math.floor((i >> 2) / c.width) + ')';
+      return '';
+    })()`);
+    check(r === '', when + ': ' + r + ' on the page is not the frame\'s');
+  };
+  await compare('the first frame');
+  await step.tick(120).page(page);
+  await compare('after 120 ticks');
+  // The thermometer, out of its beaker and back.
+  for (const s of [step.down('left', 316, 400), step.move(420, 380), step.move(520, 360), step.tick(3),
+    step.move(330, 400), step.up('left', 316, 400), step.tick(20)])
+    await s.page(page);
+  await compare('after a drag and 23 ticks more');
+  const errors = page.errors.slice();
+  await page.close();
+  check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
+  return 'the same pixels after 0, 120 and 143 ticks and a drag';
+}
+
 async function main() {
   const browser = Browser.launch(opt.chromium);
   const pages = [];
@@ -567,6 +600,7 @@ async function main() {
     return c;
   }));
   await run('a sound through Web Audio', () => sound(browser));
+  await run('the page shows the frame of the player', () => shownIsFrame(browser));
   await run('fit to the window', () => fits(browser));
   await run('touch long press opens the menu', () => longPress(browser));
   await run('keys reach the player', () => keys(browser));
