@@ -601,6 +601,12 @@ async function main() {
   }));
   await run('a sound through Web Audio', () => sound(browser));
   await run('the page shows the frame of the player', () => shownIsFrame(browser));
+  // One file a teacher can mail or put on a school platform.
+  await run('the boiling-water page stays under 3 MB', async () => {
+    const bytes = fs.statSync(packPage('size', path.join(experiments, 'boiling-water.json'))).size;
+    check(bytes < 3e6, 'the page has ' + bytes + ' bytes');
+    return bytes + ' bytes';
+  });
   await run('fit to the window', () => fits(browser));
   await run('touch long press opens the menu', () => longPress(browser));
   await run('keys reach the player', () => keys(browser));

@@ -6,9 +6,10 @@
 #      the Linux test has it) equals
 #      `labkit render` at the canvas size: every pixel exact but where the
 #      seed shows (flames) and in the cells of the texts, which GDI draws
-#      with other glyphs than Qt: the cell the player measured, grown by 3
-#      pixels and to the right by one pixel a character, is free (scene_shot
-#      compare --texts); the files are extracted into the private folder and
+#      with other glyphs than Qt: the larger of the two cells, grown by their
+#      difference and 3 pixels each way, is free, yet must hold between a
+#      third and three times the ink of labkit's (scene_shot compare
+#      --texts); the files are extracted into the private folder and
 #      removed when the player ends; closed with Alt+F4 the player ends with
 #      status 1;
 #   2. a scene declared at half the view is shown twice as large, each pixel
@@ -21,6 +22,8 @@
 #   5. a link planted in place of the extraction directory or of the
 #      payload's folder is refused (the player says so) and nothing is
 #      written through it.
+#   6. labkit packs a lesson with this player and dumps it back to the scene
+#      a Linux lesson gives.
 # The lessons lie in a folder with Chinese letters, and the user's temporary
 # folder has them too, so every case runs through Unicode paths.
 #
@@ -466,6 +469,29 @@ links() {
     refused "a link to nowhere as the extraction directory" "$out/nowhere" "$dir" "$out/nowhere-target" || true
 }
 links || true
+
+# labkit packs a lesson with this player and reads it back as it reads one
+# packed with the Linux player: the same scene file.
+packed_by_labkit() {
+    local out=$work/labkit scene=$root/experiments/boiling-water.json
+    mkdir -p "$out"
+    if ! "$labkit" pack "$scene" -o "$lessons/水的沸腾.exe" --player "$exe" --force >"$out/pack.log" 2>&1; then
+        fail "labkit pack --player labplayer.exe: $(tail -n1 "$out/pack.log")"
+        return 1
+    fi
+    if ! "$labkit" dump "$lessons/水的沸腾.exe" >"$out/windows.json" 2>"$out/dump.log"; then
+        fail "labkit dump of the Windows lesson: $(tail -n1 "$out/dump.log")"
+        return 1
+    fi
+    "$labkit" pack "$scene" -o "$out/linux" --force >/dev/null 2>&1
+    "$labkit" dump "$out/linux" >"$out/linux.json"
+    if ! cmp -s "$out/windows.json" "$out/linux.json"; then
+        fail "labkit dump reads another scene from the Windows lesson than from the Linux one (see $out)"
+        return 1
+    fi
+    pass "labkit pack --player labplayer.exe, then dump: the scene the Linux lesson gives"
+}
+packed_by_labkit || true
 
 echo "wine_test: $((SECONDS - start)) s"
 echo "wine_test: $passed passed, $failed failed"
