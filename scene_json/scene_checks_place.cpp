@@ -9,7 +9,10 @@
 #include "scene_json/picture_kit.h"
 #include "document/vessels.h"
 #include "heat/buoyancy.h"
+#include "heat/cup.h"
+#include "heat/cylinder.h"
 #include "heat/heating.h"
+#include "heat/levels.h"
 #include "mechanics/balance.h"
 #include "mechanics/hook_chain.h"
 #include "mechanics/hook_weight.h"
@@ -489,6 +492,36 @@ void check_held_positions(const SceneFile& sf, Diagnostics& d) {
         }
 }
 
+// Stones and wood blocks in a container: its step holds them in it on every
+// tick, from the first. Only sideways: in the liquid a block then sinks or
+// floats, which is the lesson.
+void check_contained_blocks(const SceneFile& sf, Diagnostics& d) {
+    const Scene& s = sf.scene;
+    Scene m = derived_scene(sf);
+    const Assets assets = measuring_assets(sf);
+    step_cylinders(m, assets);
+    step_beakers(m, assets);
+    step_cups(m, assets);
+    step_wood_blocks(m, assets);
+    step_stones(m, assets);
+    const auto check = [&](const char* table, int i, auto was, auto now) {
+        const char* holder = was.containerKind == kind::Cylinder ? "cylinders"
+                             : was.containerKind == kind::Beaker  ? "beakers"
+                             : was.containerKind == kind::Cup     ? "cups"
+                                                                  : nullptr;
+        if (holder == nullptr || std::fabs(double(was.x) - double(now.x)) <= 2) return;
+        if (!sf.givenFields.count(slot_path(table, i) + ".x")) return;
+        warn(d, table, i, "x", "not-in-container",
+             "is " + number(double(was.x)) + ", but " + slot_path(holder, was.containerIndex) +
+                 ", which holds it, keeps it at x = " + number(double(now.x)) +
+                 ": on the first tick the pupil sees it jump into the container; write " + number(double(now.x)));
+    };
+    for (int i = 0; i < kScanSlots; ++i) {
+        if (s.ShiKuai[std::size_t(i)].used) check("stones", i, s.ShiKuai[std::size_t(i)], m.ShiKuai[std::size_t(i)]);
+        if (s.MuKuai[std::size_t(i)].used) check("woodBlocks", i, s.MuKuai[std::size_t(i)], m.MuKuai[std::size_t(i)]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The scene size.
 
@@ -628,6 +661,7 @@ void check_layout(const SceneFile& sf, Diagnostics& d) {
     check_wood_in_liquid(sf, d);
     check_overlaps(sf, d);
     check_held_positions(sf, d);
+    check_contained_blocks(sf, d);
 }
 
 void check_annotations(const SceneFile& sf, Diagnostics& d) {

@@ -126,6 +126,13 @@ std::vector<Mistake> mistakes() {
          "stale-level",
          "beakers[0].liquidVolume: is 100 ml, but its 60 g of liquid make 60 ml: on the first tick the pupil sees the "
          "surface jump from 100 to 60 px"},
+        {"stone linked into a beaker but lying far from it",
+         R"({"beakers": [{"state": 1, "x": 300, "y": 400, "liquidMass": 80, "contentKind": 17, "contentIndex": 0}],
+             "stones": [{"used": 1, "x": 700, "y": 200, "mass": 50, "density": 5, "volume": 10, "containerKind": 12,
+             "containerIndex": 0}]})",
+         W, "not-in-container",
+         "stones[0].x: is 700, but beakers[0], which holds it, keeps it at x = 318: on the first tick the pupil sees it "
+         "jump into the container"},
         {"a level the volume does not give",
          R"({"beakers": [{"state": 1, "x": 300, "y": 300, "liquidMass": 60, "liquidVolume": 60, "level": 100}]})", W,
          "stale-level", "beakers[0].level: is 100 px, but its 60 ml of liquid stand 60 px high"},
