@@ -144,16 +144,7 @@ void TileRegion::seal() {
     for (int ty = 0; ty < th_; ++ty) {
         bandStart_[std::size_t(ty)] = std::uint32_t(runs_.size());
         if (ty < by0 || ty >= by1) continue;
-        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
-        for (int tx = bx0; tx < bx1;) {
-            if (row[tx] == 0) {
-                ++tx;
-                continue;
-            }
-            const int start = tx;
-            while (tx < bx1 && row[tx] != 0) ++tx;
-            runs_.push_back(Run{start << kTileShift, std::min(tx << kTileShift, width_)});
-        }
+        band_runs(ty, bx0, bx1, [&](int x0, int x1) { runs_.push_back(Run{x0, x1}); });
     }
     bandStart_[std::size_t(th_)] = std::uint32_t(runs_.size());
     sealed_ = true;
@@ -174,28 +165,19 @@ void TileRegion::boxes(std::vector<Rect>& out) const {
     for (int ty = by0; ty < by1; ++ty) {
         const int top = ty << kTileShift;
         const int bottom = std::min(top + kTile, height_);
-        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
         next.clear();
         std::size_t k = 0;
-        for (int tx = bx0; tx < bx1;) {
-            if (row[tx] == 0) {
-                ++tx;
-                continue;
-            }
-            const int start = tx;
-            while (tx < bx1 && row[tx] != 0) ++tx;
-            const int x0 = start << kTileShift;
-            const int x1 = std::min(tx << kTileShift, width_);
+        band_runs(ty, bx0, bx1, [&](int x0, int x1) {
             while (k < open.size() && out[open[k]].left < x0) ++k;
             if (k < open.size() && out[open[k]].left == x0 && out[open[k]].right == x1) {
                 out[open[k]].bottom = bottom;
                 next.push_back(open[k]);
                 ++k;
-                continue;
+                return;
             }
             next.push_back(std::uint32_t(out.size()));
             out.push_back(Rect{x0, top, x1, bottom});
-        }
+        });
         open.swap(next);
     }
 }

@@ -57,6 +57,22 @@ public:
     }
 
 private:
+    // Calls fn(x0, x1) for each run of set tiles of band ty within the tile
+    // columns bx0..bx1-1, left to right, in pixels (x1 within the canvas).
+    template <class Fn>
+    void band_runs(int ty, int bx0, int bx1, Fn fn) const {
+        const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        for (int tx = bx0; tx < bx1;) {
+            if (row[tx] == 0) {
+                ++tx;
+                continue;
+            }
+            const int start = tx;
+            while (tx < bx1 && row[tx] != 0) ++tx;
+            const int end = tx << kTileShift;
+            fn(start << kTileShift, end < width_ ? end : width_);
+        }
+    }
     // The tiles a box touches, clipped to the canvas; false when none.
     bool tile_range(const Rect& r, int& tx0, int& ty0, int& tx1, int& ty1) const;
 
