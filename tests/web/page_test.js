@@ -200,7 +200,27 @@ async function firstFrame(browser, scene) {
     if (process.env.LAB_DEBUG) console.log('differs', p % shown.width, Math.floor(p / shown.width));
   }
   check(differ === 0, differ + ' pixels differ outside the texts, the first at ' + JSON.stringify(first));
-  return `${shown.width} x ${shown.height}, ${boxes.length} texts (${inside} pixels differ inside them)`;
+  // The browser's glyphs are not Qt's, but each text is there: its cell
+  // holds between a third and three times the ink of labkit's (the pixels
+  // other than the cell's commonest colour), so that a text left out or
+  // drawn as empty boxes fails.
+  const ink = (img, x0, y0, x1, y1) => {
+    const count = new Map();
+    const at = (i, j) => { const p = (j * img.width + i) * 4; return (img.rgba[p] << 16) | (img.rgba[p + 1] << 8) | img.rgba[p + 2]; };
+    for (let j = y0; j < y1; ++j) for (let i = x0; i < x1; ++i) count.set(at(i, j), (count.get(at(i, j)) || 0) + 1);
+    let common = 0, most = -1;
+    for (const [c, n] of count) if (n > most) { most = n; common = c; }
+    return (x1 - x0) * (y1 - y0) - most;
+  };
+  const inkless = [];
+  for (const [x, y, w, h, text] of boxes) {
+    const x0 = Math.max(0, x), y0 = Math.max(0, y), x1 = Math.min(shown.width, x + w), y1 = Math.min(shown.height, y + h);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const want = ink(native, x0, y0, x1, y1), got = ink(shown, x0, y0, x1, y1);
+    if (want >= 20 && (got * 3 < want || got > want * 3)) inkless.push(`"${text}" ${got} against ${want}`);
+  }
+  check(inkless.length === 0, 'texts with too little or too much ink on the page: ' + inkless.join('; '));
+  return `${shown.width} x ${shown.height}, ${boxes.length} texts (${inside} pixels differ inside them, each with its ink)`;
 }
 
 // The same steps on the page and in labkit's script; the page runs paused,
