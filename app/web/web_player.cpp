@@ -203,13 +203,23 @@ void to_rgba(const Bitmap& c, const Rect& r, std::vector<std::uint32_t>& out) {
     const int w = c.width();
     if (out.size() != std::size_t(w) * std::size_t(c.height()))
         out.assign(std::size_t(w) * std::size_t(c.height()), 0xFF000000u);
+    const auto swap = [](std::uint32_t p) {
+        return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    };
     for (int y = r.top; y < r.bottom; ++y) {
         const std::uint32_t* src = c.row(y) + r.left;
         std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t p = *src++;
-            *dst++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        int n = r.right - r.left;
+        // Two pixels a step in one 64-bit word: half the work in WebAssembly,
+        // which has 64-bit integers but here no vectors.
+        for (; n >= 2; n -= 2, src += 2, dst += 2) {
+            std::uint64_t q;
+            std::memcpy(&q, src, sizeof q);
+            q = 0xFF000000FF000000ull | ((q & 0x000000FF000000FFull) << 16) | (q & 0x0000FF000000FF00ull) |
+                ((q >> 16) & 0x000000FF000000FFull);
+            std::memcpy(dst, &q, sizeof q);
         }
+        if (n > 0) *dst = swap(*src);
     }
 }
 
