@@ -539,6 +539,41 @@ async function shownIsFrame(browser) {
   return 'the same pixels after 0, 120 and 143 ticks and a drag';
 }
 
+// The general menu as the player has it: its items in order, the two
+// separators, and check marks that follow the window (Space switches static
+// and dynamic, F2 the fit). Read off the page: a separator is "-", a
+// checked item starts with "✓".
+async function generalMenu(browser) {
+  const file = packPage('menu', path.join(experiments, 'archimedes.json'));
+  const page = await browser.newPage(1280, 800 + kStatusHeight);
+  await page.open(pageUrl(file));
+  const [px, py] = await pageAt(page, 900, 120);
+  const menu = async () => {
+    await page.mouse('mouseMoved', px, py);
+    await page.mouse('mousePressed', px, py, 'right', 2);
+    await page.mouse('mouseReleased', px, py, 'right', 0);
+    const shown = await page.eval(`[...document.querySelectorAll('.lab-menu > *')].map((e) =>
+      e.classList.contains('sep') ? '-' : (e.getAttribute('aria-checked') === 'true' ? '✓' : '') + e.lastChild.textContent)`);
+    await page.key('Escape', 'Escape', 27);
+    return shown;
+  };
+  const plain = (m) => m.map((s) => s.replace(/^✓/, ''));
+  const want = ['静态/动态', '-', '退出', '-', '适合窗口 (F2)', '重新开始 (F5)', '全屏 (F11)', '帮助 (F1)'];
+  const first = await menu();
+  check(JSON.stringify(plain(first)) === JSON.stringify(want), 'the menu is ' + JSON.stringify(first));
+  check(first[4] === '✓适合窗口 (F2)', 'a fitted scene has no check at the fit: ' + JSON.stringify(first));
+  await page.key(' ', 'Space', 32);
+  await page.key('F2', 'F2', 113);
+  const second = await menu();
+  check(JSON.stringify(plain(second)) === JSON.stringify(want), 'the menu became ' + JSON.stringify(second));
+  check(second[0].startsWith('✓') !== first[0].startsWith('✓'), 'Space left the check of 静态/动态 as it was');
+  check(second[4] === '适合窗口 (F2)', 'at 1:1 the fit is still checked');
+  const errors = page.errors.slice();
+  await page.close();
+  check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
+  return JSON.stringify(first) + ', then ' + JSON.stringify(second);
+}
+
 async function main() {
   const browser = Browser.launch(opt.chromium);
   const pages = [];
@@ -630,6 +665,7 @@ async function main() {
   await run('fit to the window', () => fits(browser));
   await run('touch long press opens the menu', () => longPress(browser));
   await run('keys reach the player', () => keys(browser));
+  await run('the general menu, its separators and check marks', () => generalMenu(browser));
   await run('the submarine dialog opens beside its tank', () => submarineBeside(browser));
 
   await run('no network request', async () => {
