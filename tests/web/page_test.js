@@ -307,6 +307,13 @@ const step = {
     const got = await p.eval(`[...document.querySelectorAll(${JSON.stringify(selector)})].map((e) => e.textContent)`);
     check(JSON.stringify(got) === JSON.stringify(want), selector + ': ' + JSON.stringify(got));
   } }),
+  // A tap: a touch that does not move is the left button pressed and
+  // released there.
+  tap: (x, y) => ({ script: `move ${x} ${y}\ndown left ${x} ${y}\nup left ${x} ${y}`, page: async (p) => {
+    const at = await pageAt(p, x, y);
+    await p.touch('touchStart', [at]);
+    await p.touch('touchEnd', []);
+  } }),
   touchDrag: (points) => ({
     script: `down left ${points[0][0]} ${points[0][1]}\n` + points.map(([x, y]) => `move ${x} ${y}`).join('\n') +
       `\nup left ${points[points.length - 1][0]} ${points[points.length - 1][1]}`,
@@ -621,6 +628,9 @@ async function main() {
   await run('gesture stone into beaker (touch)', () => gesture(browser, 'touch-stone', path.join(experiments, 'archimedes.json'), [
     step.touchDrag([[360, 370], [400, 390], [470, 420], [500, 440]]), step.tick(40),
   ], [1100, 780], inBeaker));
+  await run('gesture a tap starts the stopwatch (touch)', () => gesture(browser, 'tap', path.join(experiments, 'boiling-water.json'), [
+    step.tap(888, 90), step.tick(20),
+  ], [1100, 780], (s) => (s.stopwatch.running === 1 ? true : 'the stopwatch does not run: ' + JSON.stringify(s.stopwatch))));
   await run('gesture lamp put out through its menu', () => gesture(browser, 'lamp', path.join(experiments, 'boiling-water.json'), [
     step.tick(10), step.menu(312, 573, '熄灭酒精灯', 'N2'), step.tick(20),
   ], [900, 640], (s) => (!s.lamps[0].lit ? true : 'the lamp still burns')));
