@@ -322,6 +322,17 @@ const Bitmap& Studio::canvas() { return form().canvas; }
 // ---------------------------------------------------------------------------
 // Files.
 
+// A scene just made or read: nothing selected, no history, stopped, the
+// view to be made again, and this the scene as saved.
+void Studio::opened() {
+    selection_.clear();
+    undo_.clear();
+    redo_.clear();
+    playing_ = false;
+    viewStale_ = true;
+    savedJson_ = save_json();
+}
+
 bool Studio::new_scene(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxSceneSide || height > kMaxSceneSide) return false;
     file_ = SceneFile{};
@@ -331,12 +342,7 @@ bool Studio::new_scene(int width, int height) {
     file_.size = SceneSize{width, height};
     width_ = width;
     height_ = height;
-    selection_.clear();
-    undo_.clear();
-    redo_.clear();
-    playing_ = false;
-    viewStale_ = true;
-    savedJson_ = save_json();
+    opened();
     return true;
 }
 
@@ -349,12 +355,7 @@ bool Studio::open_json(std::string_view text, std::vector<std::string>& messages
     file_ = std::move(sf);
     width_ = file_.size ? file_.size->width : 1024;
     height_ = file_.size ? file_.size->height : 700;
-    selection_.clear();
-    undo_.clear();
-    redo_.clear();
-    playing_ = false;
-    viewStale_ = true;
-    savedJson_ = save_json();
+    opened();
     return true;
 }
 
@@ -719,6 +720,22 @@ bool nearest(int& x, int& y, int reach, Holds holds) {
 
 constexpr int kSnapReach = 60;
 
+// Moves r to the nearest place within reach where the test `window(beaker)`
+// makes holds, for the first of the scene's beakers that has one; that
+// beaker's slot, or -1 when none does and r stays.
+template <class R, class Window>
+int snap_to_a_beaker(const Scene& s, R& r, Window window) {
+    for (int b = 0; b < kScanSlots && s.ShaoBei[std::size_t(b)].state != 0; ++b) {
+        int x = r.x, y = r.y;
+        if (nearest(x, y, kSnapReach, window(s.ShaoBei[std::size_t(b)]))) {
+            r.x = x;
+            r.y = y;
+            return b;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 void Studio::drop(const StudioObject& o) {
@@ -746,39 +763,26 @@ void Studio::drop(const StudioObject& o) {
     }
     if (o.code == kind::Lamp) {
         auto& lamp = s.JiuJingDeng[i];
-        for (int b = 0; b < kScanSlots && s.ShaoBei[std::size_t(b)].state != 0; ++b) {
-            const ShaoBeiRecord& beaker = s.ShaoBei[std::size_t(b)];
-            int x = lamp.x, y = lamp.y;
-            if (nearest(x, y, kSnapReach, [&](int px, int py) {
-                    JiuJingDengRecord l = lamp;
-                    l.x = px;
-                    l.y = py;
-                    return beaker_over_lamp(beaker, l);
-                })) {
-                lamp.x = x;
-                lamp.y = y;
-                snapped_ = {kind::Beaker, b};
-                break;
-            }
-        }
+        const int b = snap_to_a_beaker(s, lamp, [&](const ShaoBeiRecord& beaker) {
+            return [&lamp, &beaker](int px, int py) {
+                JiuJingDengRecord l = lamp;
+                l.x = px;
+                l.y = py;
+                return beaker_over_lamp(beaker, l);
+            };
+        });
+        if (b >= 0) snapped_ = {kind::Beaker, b};
     }
     if (o.code == kind::Thermometer) {
-        auto& t = s.WenDuJi[i];
-        for (int b = 0; b < kScanSlots && s.ShaoBei[std::size_t(b)].state != 0; ++b) {
-            const ShaoBeiRecord& beaker = s.ShaoBei[std::size_t(b)];
-            int x = t.x, y = t.y;
+        const int b = snap_to_a_beaker(s, s.WenDuJi[i], [](const ShaoBeiRecord& beaker) {
             // An empty beaker is taken as holding a little liquid, so that
             // the bulb stands just above the bottom where poured liquid
             // reaches it first.
             ShaoBeiRecord wet = beaker;
             wet.liquidMass = std::max(wet.liquidMass, 2.0f);
-            if (nearest(x, y, kSnapReach, [&](int px, int py) { return bulb_in(wet, px, py + kBulbBelow); })) {
-                t.x = x;
-                t.y = y;
-                snapped_ = {kind::Beaker, b};
-                break;
-            }
-        }
+            return [wet](int px, int py) { return bulb_in(wet, px, py + kBulbBelow); };
+        });
+        if (b >= 0) snapped_ = {kind::Beaker, b};
     }
     // Then the player's own drop and hook rules, as at a button-up.
     s.selKind = o.code;

@@ -191,6 +191,7 @@ public:
     TForm1& form();
 
 private:
+    void opened();
     struct View;
     void restart_view();
     void edit_begin();
