@@ -176,17 +176,22 @@ main_window() {
 
 # Closes the player as a user does, with Alt+F4; its status must be 1.
 close_player() {  # close_player WHAT
-    local id status=0
+    local id
     id=$(main_window)
     [[ -n $id ]] || { fail "$1: no main window to close"; return 1; }
     xdo key --window "$id" alt+F4 || true  # the key's release may find the window gone
+    ended_with_1 "$1" "still running 10 s after Alt+F4"
+}
+
+ended_with_1() {  # ended_with_1 WHAT WHY_IF_NOT: the player ends within 10 s, with status 1
+    local status=0
     for _ in $(seq 100); do
         kill -0 "$player_pid" 2>/dev/null || break
         sleep 0.1
     done
     if kill -0 "$player_pid" 2>/dev/null; then
         kill "$player_pid"
-        fail "$1: still running 10 s after Alt+F4"
+        fail "$1: $2"
         return 1
     fi
     wait "$player_pid" || status=$?
@@ -273,7 +278,7 @@ fitted || true
 # of the view), Ctrl+Q quits as 退出 does; the report written as the player
 # ends shows all three, and the title is the scene's.
 keys() {
-    local out=$work/keys rep id status=0
+    local out=$work/keys rep id
     mkdir -p "$out"
     "$scene_shot" still "$root/experiments/archimedes.json" "$exe" "$lessons/keys.exe" >/dev/null 2>&1
     rep=$out/report
@@ -293,17 +298,7 @@ keys() {
     xdo key --window "$id" F2
     sleep 0.3
     xdo key --window "$id" ctrl+q
-    for _ in $(seq 100); do
-        kill -0 "$player_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$player_pid" 2>/dev/null; then
-        kill "$player_pid"
-        fail "keys: Ctrl+Q did not end the player"
-        return 1
-    fi
-    wait "$player_pid" || status=$?
-    ((status == 1)) || { fail "keys: ended with status $status, not 1"; return 1; }
+    ended_with_1 keys "Ctrl+Q did not end the player" || return 1
     [[ $(frame_value "$rep.frame.txt" canvas) == "1920 1080" ]] ||
         { fail "keys: after F2 the canvas is $(frame_value "$rep.frame.txt" canvas), not the view's"; return 1; }
     local now
