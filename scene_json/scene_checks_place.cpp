@@ -432,12 +432,11 @@ void check_overlaps(const SceneFile& sf, Diagnostics& d) {
 // ---------------------------------------------------------------------------
 // Hook weights and pan contents: the holder places them on every tick.
 
-void check_held_positions(const SceneFile& sf, Diagnostics& d) {
+void check_held_positions(const SceneFile& sf, const Scene& derived, const Assets& assets, Diagnostics& d) {
     const Scene& s = sf.scene;
     // Where the first tick puts them: the holders step in the model's order,
     // then place what they carry.
-    Scene m = derived_scene(sf);
-    const Assets assets = measuring_assets(sf);
+    Scene m = derived;
     step_balance(m);
     step_lever(m);
     place_pan_contents(m, assets);
@@ -495,10 +494,9 @@ void check_held_positions(const SceneFile& sf, Diagnostics& d) {
 // Stones and wood blocks in a container: its step holds them in it on every
 // tick, from the first. Only sideways: in the liquid a block then sinks or
 // floats, which is the lesson.
-void check_contained_blocks(const SceneFile& sf, Diagnostics& d) {
+void check_contained_blocks(const SceneFile& sf, const Scene& derived, const Assets& assets, Diagnostics& d) {
     const Scene& s = sf.scene;
-    Scene m = derived_scene(sf);
-    const Assets assets = measuring_assets(sf);
+    Scene m = derived;
     step_cylinders(m, assets);
     step_beakers(m, assets);
     step_cups(m, assets);
@@ -660,8 +658,12 @@ void check_layout(const SceneFile& sf, Diagnostics& d) {
     check_brims(sf, d);
     check_wood_in_liquid(sf, d);
     check_overlaps(sf, d);
-    check_held_positions(sf, d);
-    check_contained_blocks(sf, d);
+    // The scene as packed and the pictures' sizes, for the checks that run
+    // the first tick.
+    const Scene derived = derived_scene(sf);
+    const Assets assets = measuring_assets(sf);
+    check_held_positions(sf, derived, assets, d);
+    check_contained_blocks(sf, derived, assets, d);
 }
 
 void check_annotations(const SceneFile& sf, Diagnostics& d) {
