@@ -29,11 +29,31 @@ using u128 = unsigned __int128;
 // exactly that many pixels.
 constexpr double kSampleShift = 1.0 / 256.0;
 
+// A block of N pixels of one value, stored as one piece (vector stores where
+// the target has them).
+template <int N>
+[[gnu::always_inline]] inline void store_block(std::uint32_t* p, std::uint32_t v) {
+    typedef std::uint32_t Block __attribute__((vector_size(N * sizeof(std::uint32_t))));
+    const Block b = Block{} + v;
+    std::memcpy(p, &b, sizeof b);
+}
+
 // n pixels of one value: a memset where its four bytes agree (white, black,
-// the greys), which most fills are.
-inline void fill_pixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+// the greys), which most fills are; a short run (a bubble's or a puff's row)
+// as two blocks from either end that may overlap.
+[[gnu::always_inline]] inline void fill_pixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
     if (n >= 16 && (((v >> 8) ^ v) & 0x00FFFFFFu) == 0) {
         std::memset(p, int(v & 0xFF), n * sizeof(std::uint32_t));
+        return;
+    }
+    if (n >= 8 && n <= 16) {
+        store_block<8>(p, v);
+        store_block<8>(p + n - 8, v);
+        return;
+    }
+    if (n >= 4 && n < 8) {
+        store_block<4>(p, v);
+        store_block<4>(p + n - 4, v);
         return;
     }
     std::fill_n(p, n, v);
@@ -724,6 +744,27 @@ void Canvas::line_to(int x, int y) {
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2) {
+    // The commonest call first: a small round of one colour on a work bitmap
+    // that nothing logs or clips (a bubble in its beaker, a puff in its
+    // layer), filled from its sprite without the general set-up.
+    if (log_ == nullptr && touched_ == nullptr && clip_ == nullptr && bmp_ != nullptr && !bmp_->empty() &&
+        penWidth <= 1 && brushStyle == BrushStyle::Solid && penColor == brushColor && x1 < x2 && y1 < y2 &&
+        i64(x2) - x1 <= kRoundMax && i64(y2) - y1 <= kRoundMax) {
+        const RoundSprite& r = round_sprite(x2 - x1, y2 - y1);
+        if (r.usable) {
+            const std::uint32_t p = color::to_pixel(penColor);
+            const int w = bmp_->width();
+            std::uint32_t* const base = bmp_->row(0);
+            const int k0 = int(std::clamp<i64>(-i64(y1), 0, kRoundMax));
+            const int k1 = int(std::clamp<i64>(i64(bmp_->height()) - y1, 0, y2 - y1));
+            for (int k = k0; k < k1; ++k) {
+                const int a = std::max(x1 + r.first[k], 0);
+                const int b = std::min(x1 + r.last[k], w - 1);
+                if (a <= b) fill_pixels(base + std::ptrdiff_t(y1 + k) * w + a, std::size_t(b - a + 1), p);
+            }
+            return;
+        }
+    }
     normalise(x1, x2);
     normalise(y1, y2);
     if (x1 == x2 || y1 == y2) return;
@@ -751,7 +792,7 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
                 // puff in its layer): the runs straight into the rows.
                 std::uint32_t* row = s.row(y1) + x1;
                 for (int k = 0; k < y2 - y1; ++k, row += s.stride)
-                    for (int x = r.first[k]; x <= r.last[k]; ++x) row[x] = p;
+                    if (r.first[k] <= r.last[k]) fill_pixels(row + r.first[k], std::size_t(r.last[k] - r.first[k] + 1), p);
                 return;
             }
             for (int k = 0; k < y2 - y1; ++k)

@@ -471,7 +471,8 @@ TEST(SmallRounds, EverySizeFillsTheExactOutlineAndInterior) {
     int drawn = 0;
     for (int h = 1; h <= 16; ++h)
         for (int w = 1; w <= 16; ++w)
-            for (const Point at : {Point{5, 6}, Point{-3, 2}, Point{28, 25}}) {
+            for (const Point at :
+                 {Point{5, 6}, Point{-3, 2}, Point{28, 25}, Point{4, -5}, Point{30, -9}, Point{-20, 40}}) {
                 Bitmap exact(36, 32, color::Blue), fast(36, 32, color::Blue);
                 Canvas& e = exact.canvas();
                 e.penColor = color::Red;
