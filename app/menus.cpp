@@ -88,3 +88,95 @@ void TForm1::N1Click() {
 void TForm1::N2Click() {
     if (scene.selKind == kind::Lamp && selected_slot(scene) >= 0) scene.JiuJingDeng[scene.selIndex].lit = 0;
 }
+
+namespace {
+
+constexpr MenuItem kGeneralMenu[] = {
+    {false, MenuCommand::StaticDynamic, true},
+    {false, MenuCommand::Pour, false},
+    {false, MenuCommand::Properties, false},
+    {true},
+    {false, MenuCommand::Exit, false},
+    {true},
+    {false, MenuCommand::Fit, true},
+    {false, MenuCommand::Restart, false},
+    {false, MenuCommand::FullScreen, true},
+    {false, MenuCommand::Help, false},
+};
+
+constexpr MenuItem kLampMenu[] = {
+    {false, MenuCommand::LightLamp, false},
+    {false, MenuCommand::PutOutLamp, false},
+};
+
+struct CommandInfo {
+    MenuCommand command;
+    std::string_view name;
+    Text caption;
+};
+
+constexpr CommandInfo kCommands[] = {
+    {MenuCommand::StaticDynamic, "N4", Text::MenuStaticDynamic},
+    {MenuCommand::Pour, "N12", Text::MenuPour},
+    {MenuCommand::Properties, "PopupMenu_property", Text::MenuProperties},
+    {MenuCommand::Exit, "N8", Text::MenuExit},
+    {MenuCommand::Fit, "Fit", Text::MenuFit},
+    {MenuCommand::Restart, "Restart", Text::MenuRestart},
+    {MenuCommand::FullScreen, "FullScreen", Text::MenuFullScreen},
+    {MenuCommand::Help, "Help", Text::MenuHelp},
+    {MenuCommand::LightLamp, "N1", Text::MenuLightLamp},
+    {MenuCommand::PutOutLamp, "N2", Text::MenuPutOutLamp},
+};
+
+const CommandInfo& info(MenuCommand c) {
+    for (const CommandInfo& i : kCommands)
+        if (i.command == c) return i;
+    return kCommands[0];
+}
+
+}  // namespace
+
+std::span<const MenuItem> menu_items(int menu) {
+    if (menu == 1) return kGeneralMenu;
+    if (menu == 2) return kLampMenu;
+    return {};
+}
+
+Text menu_caption(MenuCommand c) { return info(c).caption; }
+
+std::string_view menu_command_name(MenuCommand c) { return info(c).name; }
+
+std::optional<MenuCommand> menu_command_named(std::string_view name) {
+    for (const CommandInfo& i : kCommands)
+        if (i.name == name) return i.command;
+    return std::nullopt;
+}
+
+MenuItemState TForm1::menu_item_state(MenuCommand c) const {
+    MenuItemState s;
+    s.caption = say(menu_caption(c));
+    switch (c) {
+        case MenuCommand::StaticDynamic: s.checked = N4Checked; break;
+        case MenuCommand::Pour: s.shown = N12Visible; break;
+        case MenuCommand::Properties: s.shown = propertyVisible; break;
+        case MenuCommand::Fit: s.checked = fitToView; break;
+        case MenuCommand::FullScreen: s.checked = fullScreen; break;
+        default: break;
+    }
+    return s;
+}
+
+void TForm1::run_menu_command(MenuCommand c) {
+    switch (c) {
+        case MenuCommand::StaticDynamic: N4Click(); break;
+        case MenuCommand::Pour: N12Click(); break;
+        case MenuCommand::Properties: PopupMenu_propertyClick(); break;
+        case MenuCommand::Exit: N8Click(); break;
+        case MenuCommand::Fit: FitClick(); break;
+        case MenuCommand::Restart: RestartClick(); break;
+        case MenuCommand::FullScreen: FullScreenClick(); break;
+        case MenuCommand::Help: HelpClick(); break;
+        case MenuCommand::LightLamp: N1Click(); break;
+        case MenuCommand::PutOutLamp: N2Click(); break;
+    }
+}

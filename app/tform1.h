@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/menu_model.h"
 #include "app/scene_fit.h"
 #include "render/assets.h"
 #include "render/draw_context.h"
@@ -109,6 +110,11 @@ public:
     void N8Click();
     void N1Click();
     void N2Click();
+    // The menus' items as a host draws them (menu_model.h): an item's
+    // caption, whether it shows and its check mark, read as the menu opens
+    // (after PopupMenu1Popup for the general menu); the chosen command.
+    MenuItemState menu_item_state(MenuCommand c) const;
+    void run_menu_command(MenuCommand c);
 
     Platform& platform;
     WindowHost& host;
@@ -167,7 +173,7 @@ public:
     };
     FrameTrack frame;
 
-    // Menu item state read by the Qt menus.
+    // Menu item state (menu_item_state).
     bool N4Checked = false;
     bool N12Visible = false;
     bool propertyVisible = false;

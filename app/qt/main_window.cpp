@@ -185,64 +185,56 @@ MainWindow::MainWindow(Platform& platform) : form(platform, *this) {
 }
 
 void MainWindow::build_menus() {
-    // A chosen item runs after the handler that opened the menu has
-    // returned, as a posted menu command would.
-    auto item = [this](QMenu& m, Text caption, void (TForm1::*command)()) {
-        QAction* a = m.addAction(QString::fromUtf8(std::string(form.say(caption)).c_str()));
-        a->setData(int(caption));
-        QObject::connect(
-            a, &QAction::triggered, this,
-            [this, command] {
-                (form.*command)();
-                after_event();
-            },
-            Qt::QueuedConnection);
-        return a;
-    };
-    n4_ = item(menu1_, Text::MenuStaticDynamic, &TForm1::N4Click);
-    n4_->setCheckable(true);
-    n12_ = item(menu1_, Text::MenuPour, &TForm1::N12Click);
-    property_ = item(menu1_, Text::MenuProperties, &TForm1::PopupMenu_propertyClick);
-    menu1_.addSeparator();
-    item(menu1_, Text::MenuExit, &TForm1::N8Click);
-    menu1_.addSeparator();
-    fit_ = item(menu1_, Text::MenuFit, &TForm1::FitClick);
-    fit_->setCheckable(true);
-    item(menu1_, Text::MenuRestart, &TForm1::RestartClick);
-    fullScreen_ = item(menu1_, Text::MenuFullScreen, &TForm1::FullScreenClick);
-    fullScreen_->setCheckable(true);
-    item(menu1_, Text::MenuHelp, &TForm1::HelpClick);
-    // A highlighted item is a control without a hint: the hint handler hears
-    // it, as it hears the pointer entering any control.
-    for (QMenu* m : {&menu1_, &menu2_})
-        QObject::connect(m, &QMenu::hovered, this, [this](QAction*) { hint(""); });
-    item(menu2_, Text::MenuLightLamp, &TForm1::N1Click);
-    item(menu2_, Text::MenuPutOutLamp, &TForm1::N2Click);
+    // Every item of the window logic's menus, each action holding its
+    // command; which show, their check marks and captions are set as a menu
+    // opens (show_menu_state). A chosen item runs after the handler that
+    // opened the menu has returned, as a posted menu command would.
+    for (int which : {1, 2}) {
+        QMenu& m = menu(which);
+        for (const MenuItem& item : menu_items(which)) {
+            if (item.separator) {
+                m.addSeparator();
+                continue;
+            }
+            QAction* a = m.addAction(QString());
+            a->setData(int(item.command));
+            a->setCheckable(item.checkable);
+            const MenuCommand command = item.command;
+            QObject::connect(
+                a, &QAction::triggered, this,
+                [this, command] {
+                    form.run_menu_command(command);
+                    after_event();
+                },
+                Qt::QueuedConnection);
+        }
+        // A highlighted item is a control without a hint: the hint handler
+        // hears it, as it hears the pointer entering any control.
+        QObject::connect(&m, &QMenu::hovered, this, [this](QAction*) { hint(""); });
+    }
+    show_menu_state();
 }
 
-void MainWindow::caption_menus() {
+void MainWindow::show_menu_state() {
     for (QMenu* m : {&menu1_, &menu2_})
-        for (QAction* a : m->actions())
-            if (const QVariant id = a->data(); id.isValid())
-                a->setText(QString::fromUtf8(std::string(form.say(Text(id.toInt()))).c_str()));
+        for (QAction* a : m->actions()) {
+            const QVariant id = a->data();
+            if (!id.isValid()) continue;
+            const MenuItemState s = form.menu_item_state(MenuCommand(id.toInt()));
+            a->setText(QString::fromUtf8(std::string(s.caption).c_str()));
+            a->setVisible(s.shown);
+            if (a->isCheckable()) a->setChecked(s.checked);
+        }
 }
 
 void MainWindow::popup_menu(int menu, int x, int y) {
     int vx = 0, vy = 0;
     form.fit.to_view(x, y, vx, vy);
     const QPoint at = view_->mapToGlobal(QPoint(vx, vy));
-    caption_menus();
-    if (menu == 1) {
-        form.PopupMenu1Popup();
-        n4_->setChecked(form.N4Checked);
-        fit_->setChecked(form.fitToView);
-        fullScreen_->setChecked(form.fullScreen);
-        n12_->setVisible(form.N12Visible);
-        property_->setVisible(form.propertyVisible);
-        menu1_.exec(at);
-    } else {
-        menu2_.exec(at);
-    }
+    // Opening the general menu is when its items are shown or hidden.
+    if (menu == 1) form.PopupMenu1Popup();
+    show_menu_state();
+    (menu == 1 ? menu1_ : menu2_).exec(at);
     // The keys come back to the window (with no window manager to give
     // the focus back, they would go nowhere).
     activateWindow();

@@ -90,20 +90,15 @@ protected:
 
 private:
     void build_menus();
-    // The menus' captions (as each menu opens) and the titles in the scene's
-    // language.
-    void caption_menus();
+    // The items' captions, whether they show and their check marks, from the
+    // window logic (as a menu opens).
+    void show_menu_state();
     void name_window();
 
     SceneView* view_;
     StatusPanels* status_;
     QMenu menu1_;
     QMenu menu2_;
-    QAction* n4_ = nullptr;
-    QAction* n12_ = nullptr;
-    QAction* property_ = nullptr;
-    QAction* fit_ = nullptr;
-    QAction* fullScreen_ = nullptr;
     QTimer timer_;
     bool shownOnce_ = false;
 };

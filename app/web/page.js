@@ -181,35 +181,16 @@
 
   // --- menus -------------------------------------------------------------
 
-  // The player's own captions, in the scene's language once it has started
-  // (lab_captions); Chinese until then.
+  // The player's own captions for its boxes and dialog, in the scene's
+  // language once it has started (lab_captions); Chinese until then.
   let captions = {
-    N4: '静态/动态', N12: '倾倒液体', PopupMenu_property: '属性', N8: '退出', N1: '点燃酒精灯', N2: '熄灭酒精灯',
     ok: '确定', cancel: '取消', submarineTitle: '潜水艇属性设置', submarineSection: '潜水艇剖面示意图：',
     submarineFill: '吸水', submarineEmpty: '排水',
   };
-  const menus = {
-    1: [
-      { command: 'N4', checkable: true },
-      { command: 'N12', shown: 'n12' },
-      { command: 'PopupMenu_property', shown: 'property' },
-      { separator: true },
-      { command: 'N8' },
-      { separator: true },
-      { command: 'Fit', checkable: 'fit' },
-      { command: 'Restart' },
-      { command: 'FullScreen', checkable: 'fullScreen' },
-      { command: 'Help' },
-    ],
-    2: [
-      { command: 'N1' },
-      { command: 'N2' },
-    ],
-  };
 
-  function popupMenu(which, x, y, n4Checked, n12Visible, propertyVisible, fitChecked, fullScreenChecked) {
-    const shown = { n12: n12Visible, property: propertyVisible };
-    const checked = { n4: n4Checked, fit: fitChecked, fullScreen: fullScreenChecked };
+  // `entries`: the menu as the player has it now, separators and the items
+  // that show ({command, caption, checkable, checked}).
+  function popupMenu(which, x, y, entries) {
     const shield = document.createElement('div');
     shield.className = 'lab-shield';
     const menu = document.createElement('div');
@@ -217,7 +198,7 @@
     menu.setAttribute('role', 'menu');
     menu.tabIndex = -1;
     const items = [];
-    for (const entry of menus[which]) {
+    for (const entry of entries) {
       if (entry.separator) {
         const sep = document.createElement('div');
         sep.className = 'sep';
@@ -225,22 +206,20 @@
         menu.appendChild(sep);
         continue;
       }
-      if (entry.shown && !shown[entry.shown]) continue;
       const item = document.createElement('div');
       item.className = 'item';
       item.setAttribute('role', entry.checkable ? 'menuitemcheckbox' : 'menuitem');
       item.dataset.command = entry.command;
       if (entry.checkable) {
-        const on = checked[entry.checkable === true ? 'n4' : entry.checkable];
-        item.setAttribute('aria-checked', on ? 'true' : 'false');
-        if (on) {
+        item.setAttribute('aria-checked', entry.checked ? 'true' : 'false');
+        if (entry.checked) {
           const mark = document.createElement('span');
           mark.className = 'check';
           mark.textContent = '✓';
           item.appendChild(mark);
         }
       }
-      item.appendChild(document.createTextNode(captions[entry.command]));
+      item.appendChild(document.createTextNode(entry.caption));
       item.addEventListener('mouseenter', () => activate(items.indexOf(item)));
       item.addEventListener('mouseup', (e) => { if (e.button !== 1) choose(entry.command); });
       items.push(item);

@@ -31,10 +31,9 @@ EM_JS(void, js_message, (const char* text, const char* caption, int okCancel, in
 EM_JS(void, js_locale, (char* out, int size), { stringToUTF8(String(navigator.language || ""), out, size); });
 EM_JS(void, js_play_sound, (const char* path), { Module.labHost.playSound(UTF8ToString(path)); });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
-EM_JS(void, js_popup_menu, (int menu, int x, int y, int n4Checked, int n12Visible, int propertyVisible,
-                            int fitChecked, int fullScreenChecked), {
-    Module.labHost.popupMenu(menu, x, y, n4Checked !== 0, n12Visible !== 0, propertyVisible !== 0,
-                             fitChecked !== 0, fullScreenChecked !== 0);
+// `items`: the menu's items as they show, a JSON array (menu_items_json).
+EM_JS(void, js_popup_menu, (int menu, int x, int y, const char* items), {
+    Module.labHost.popupMenu(menu, x, y, JSON.parse(UTF8ToString(items)));
 });
 EM_JS(void, js_layout, (int canvasWidth, int canvasHeight, int left, int top, int width, int height, int whole), {
     Module.labHost.layout(canvasWidth, canvasHeight, left, top, width, height, whole !== 0);
@@ -64,13 +63,13 @@ std::string json_string(std::string_view s) {
 // The captions the page writes itself, in a language, as a JSON object.
 std::string captions_json(Language l) {
     const std::pair<const char*, Text> keys[] = {
-        {"N4", Text::MenuStaticDynamic}, {"N12", Text::MenuPour},        {"PopupMenu_property", Text::MenuProperties},
-        {"N8", Text::MenuExit},          {"N1", Text::MenuLightLamp},    {"N2", Text::MenuPutOutLamp},
-        {"ok", Text::ButtonOk},          {"cancel", Text::ButtonCancel}, {"submarineTitle", Text::SubmarineTitle},
-        {"submarineSection", Text::SubmarineSection}, {"submarineFill", Text::SubmarineFill},
-        {"submarineEmpty", Text::SubmarineEmpty},     {"title", Text::WindowTitle},
-        {"Fit", Text::MenuFit},          {"Restart", Text::MenuRestart}, {"FullScreen", Text::MenuFullScreen},
-        {"Help", Text::MenuHelp},
+        {"ok", Text::ButtonOk},
+        {"cancel", Text::ButtonCancel},
+        {"submarineTitle", Text::SubmarineTitle},
+        {"submarineSection", Text::SubmarineSection},
+        {"submarineFill", Text::SubmarineFill},
+        {"submarineEmpty", Text::SubmarineEmpty},
+        {"title", Text::WindowTitle},
     };
     std::string out = "{";
     for (const auto& [key, t] : keys) {
@@ -78,6 +77,27 @@ std::string captions_json(Language l) {
         out += json_string(key) + ":" + json_string(text_in(t, l));
     }
     return out + "}";
+}
+
+// A menu's items as they show now, for the page to draw: separators, and
+// each item shown with its handler's name, caption and check mark.
+std::string menu_items_json(const TForm1& form, int menu) {
+    std::string out = "[";
+    for (const MenuItem& item : menu_items(menu)) {
+        std::string entry;
+        if (item.separator) {
+            entry = "{\"separator\":true}";
+        } else {
+            const MenuItemState s = form.menu_item_state(item.command);
+            if (!s.shown) continue;
+            entry = "{\"command\":" + json_string(menu_command_name(item.command)) +
+                    ",\"caption\":" + json_string(s.caption) + ",\"checkable\":" + (item.checkable ? "true" : "false") +
+                    ",\"checked\":" + (s.checked ? "true" : "false") + "}";
+        }
+        if (out.size() > 1) out += ",";
+        out += entry;
+    }
+    return out + "]";
 }
 
 // The page's clock: milliseconds since start-up began, plus the moment a
@@ -175,8 +195,7 @@ void WebHost::popup_menu(int menu, int x, int y) {
     // The page opens it at the view point showing that canvas pixel.
     int vx = 0, vy = 0;
     form->fit.to_view(x, y, vx, vy);
-    js_popup_menu(menu, vx, vy, form->N4Checked, form->N12Visible, form->propertyVisible, form->fitToView,
-                  form->fullScreen);
+    js_popup_menu(menu, vx, vy, menu_items_json(*form, menu).c_str());
 }
 
 // The one player of the page.
@@ -364,19 +383,9 @@ EMSCRIPTEN_KEEPALIVE void lab_hint(const char* text) {
 
 // A chosen menu item, by the handler's name.
 EMSCRIPTEN_KEEPALIVE void lab_menu(const char* item) {
-    if (!running()) return;
+    if (!running() || item == nullptr) return;
     TForm1& form = *player->form;
-    const std::string_view name(item);
-    if (name == "N4") form.N4Click();
-    else if (name == "N12") form.N12Click();
-    else if (name == "PopupMenu_property") form.PopupMenu_propertyClick();
-    else if (name == "N8") form.N8Click();
-    else if (name == "N1") form.N1Click();
-    else if (name == "N2") form.N2Click();
-    else if (name == "Fit") form.FitClick();
-    else if (name == "Restart") form.RestartClick();
-    else if (name == "FullScreen") form.FullScreenClick();
-    else if (name == "Help") form.HelpClick();
+    if (const std::optional<MenuCommand> c = menu_command_named(item)) form.run_menu_command(*c);
     after_event();
 }
 

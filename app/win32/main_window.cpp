@@ -26,8 +26,8 @@ constexpr UINT kStartUp = WM_APP + 1;
 constexpr int kStatusHeight = 22;
 constexpr int kPanelWidths[] = {100, 50};
 
-// The menu items, by the handlers they run.
-enum Command : int { kN4 = 101, kN12, kProperty, kN8, kN1, kN2, kFit, kRestart, kFullScreen, kHelp };
+// A menu item's id: this plus its command.
+constexpr int kFirstCommand = 101;
 
 Key to_key(WPARAM vk) {
     switch (vk) {
@@ -62,10 +62,6 @@ BITMAPINFO dib_header(const Bitmap& b) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     return bi;
-}
-
-void append_item(HMENU m, int id, const char* caption, bool checked = false) {
-    AppendMenuW(m, MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(id), widen(caption).c_str());
 }
 
 }  // namespace
@@ -306,22 +302,17 @@ void MainWindow::view_changed() {
 
 void MainWindow::popup_menu(int menu, int x, int y) {
     HMENU m = CreatePopupMenu();
-    if (menu == 1) {
-        // Opening the general menu is when its items are shown or hidden.
-        form.PopupMenu1Popup();
-        append_item(m, kN4, std::string(form.say(Text::MenuStaticDynamic)).c_str(), form.N4Checked);
-        if (form.N12Visible) append_item(m, kN12, std::string(form.say(Text::MenuPour)).c_str());
-        if (form.propertyVisible) append_item(m, kProperty, std::string(form.say(Text::MenuProperties)).c_str());
-        AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
-        append_item(m, kN8, std::string(form.say(Text::MenuExit)).c_str());
-        AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
-        append_item(m, kFit, form.say(Text::MenuFit).data(), form.fitToView);
-        append_item(m, kRestart, form.say(Text::MenuRestart).data());
-        append_item(m, kFullScreen, form.say(Text::MenuFullScreen).data(), form.fullScreen);
-        append_item(m, kHelp, form.say(Text::MenuHelp).data());
-    } else {
-        append_item(m, kN1, std::string(form.say(Text::MenuLightLamp)).c_str());
-        append_item(m, kN2, std::string(form.say(Text::MenuPutOutLamp)).c_str());
+    // Opening the general menu is when its items are shown or hidden.
+    if (menu == 1) form.PopupMenu1Popup();
+    for (const MenuItem& item : menu_items(menu)) {
+        if (item.separator) {
+            AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const MenuItemState s = form.menu_item_state(item.command);
+        if (!s.shown) continue;
+        AppendMenuW(m, MF_STRING | (s.checked ? MF_CHECKED : MF_UNCHECKED), UINT_PTR(kFirstCommand + int(item.command)),
+                    widen(std::string(s.caption)).c_str());
     }
     int vx = 0, vy = 0;
     form.fit.to_view(x, y, vx, vy);
@@ -338,22 +329,12 @@ void MainWindow::popup_menu(int menu, int x, int y) {
 }
 
 void MainWindow::command(int id) {
-    switch (id) {
-        case kN4: form.N4Click(); break;
-        case kN12: form.N12Click(); break;
-        case kProperty: form.PopupMenu_propertyClick(); break;
-        case kN8:
-            platform_.stop_sound();
-            form.N8Click();
-            break;
-        case kN1: form.N1Click(); break;
-        case kN2: form.N2Click(); break;
-        case kFit: form.FitClick(); break;
-        case kRestart: form.RestartClick(); break;
-        case kFullScreen: form.FullScreenClick(); break;
-        case kHelp: form.HelpClick(); break;
-        default: return;
-    }
+    const int c = id - kFirstCommand;
+    if (c < 0 || c > int(MenuCommand::PutOutLamp)) return;
+    const MenuCommand command = MenuCommand(c);
+    // The process ends inside Exit: the sound playing stops first.
+    if (command == MenuCommand::Exit) platform_.stop_sound();
+    form.run_menu_command(command);
     after_event();
 }
 

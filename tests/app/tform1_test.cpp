@@ -151,3 +151,92 @@ TEST(FlushMessages, MessagesQueuedWhileABoxIsOpenFollowTheBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr MenuCommand kAllCommands[] = {
+    MenuCommand::StaticDynamic, MenuCommand::Pour,    MenuCommand::Properties, MenuCommand::Exit,
+    MenuCommand::Fit,           MenuCommand::Restart, MenuCommand::FullScreen, MenuCommand::Help,
+    MenuCommand::LightLamp,     MenuCommand::PutOutLamp,
+};
+
+// Every command sits on exactly one of the two menus, is found again by its
+// handler's name, and no separator starts, ends or doubles a menu.
+TEST(MenuModel, EveryCommandIsOnOneMenuAndNamedByItsHandler) {
+    for (const MenuCommand c : kAllCommands) {
+        int seen = 0;
+        for (int menu : {1, 2})
+            for (const MenuItem& item : menu_items(menu)) seen += !item.separator && item.command == c;
+        EXPECT_EQ(seen, 1) << int(c);
+        EXPECT_EQ(menu_command_named(menu_command_name(c)), c) << menu_command_name(c);
+    }
+    for (int menu : {1, 2}) {
+        const auto items = menu_items(menu);
+        ASSERT_FALSE(items.empty());
+        EXPECT_FALSE(items.front().separator);
+        EXPECT_FALSE(items.back().separator);
+        for (std::size_t i = 1; i < items.size(); ++i) EXPECT_FALSE(items[i].separator && items[i - 1].separator);
+    }
+    EXPECT_TRUE(menu_items(0).empty());
+    EXPECT_TRUE(menu_items(3).empty());
+    for (const char* unknown : {"", "N9", "n4", "N4 "}) EXPECT_EQ(menu_command_named(unknown), std::nullopt);
+}
+
+// What an item shows follows the window's state as the menu opens, in the
+// scene's language.
+TEST(MenuModel, ItemStateFollowsTheWindow) {
+    FormRig rig;
+    TForm1& f = rig.form;
+    for (const bool on : {false, true}) {
+        f.N4Checked = f.N12Visible = f.propertyVisible = f.fitToView = f.fullScreen = on;
+        EXPECT_EQ(f.menu_item_state(MenuCommand::StaticDynamic).checked, on);
+        EXPECT_EQ(f.menu_item_state(MenuCommand::Pour).shown, on);
+        EXPECT_EQ(f.menu_item_state(MenuCommand::Properties).shown, on);
+        EXPECT_EQ(f.menu_item_state(MenuCommand::Fit).checked, on);
+        EXPECT_EQ(f.menu_item_state(MenuCommand::FullScreen).checked, on);
+        for (const MenuCommand c : {MenuCommand::Exit, MenuCommand::Help, MenuCommand::LightLamp}) {
+            EXPECT_TRUE(f.menu_item_state(c).shown);
+            EXPECT_FALSE(f.menu_item_state(c).checked);
+        }
+    }
+    f.scene.language = Language::English;
+    EXPECT_EQ(f.menu_item_state(MenuCommand::Pour).caption, "Pour liquid");
+    f.scene.language = Language::Chinese;
+    EXPECT_EQ(f.menu_item_state(MenuCommand::PutOutLamp).caption, "熄灭酒精灯");
+}
+
+// A chosen command runs its handler.
+TEST(MenuModel, ACommandRunsItsHandler) {
+    struct Case {
+        MenuCommand command;
+        int selKind;
+        bool (*done)(const FormRig&);
+    };
+    const Case cases[] = {
+        {MenuCommand::StaticDynamic, 0, [](const FormRig& r) { return r.form.scene.dynamicMode == 1; }},
+        {MenuCommand::Pour, kind::Beaker, [](const FormRig& r) { return r.form.scene.ShaoBei[0].state == 2; }},
+        {MenuCommand::Properties, kind::Submarine, [](const FormRig& r) { return r.host.submarineDialogs == 1; }},
+        {MenuCommand::Exit, 0, [](const FormRig& r) { return r.host.exits == std::vector<int>{1}; }},
+        {MenuCommand::Fit, 0, [](const FormRig& r) { return !r.form.fitToView; }},
+        {MenuCommand::Restart, 0, [](const FormRig& r) { return r.form.scene.ShaoBei[0].state == 0; }},
+        {MenuCommand::FullScreen, 0, [](const FormRig& r) { return r.host.fullScreens == std::vector<bool>{false}; }},
+        {MenuCommand::Help, 0, [](const FormRig& r) { return r.form.helpShown; }},
+        {MenuCommand::LightLamp, kind::Lamp, [](const FormRig& r) { return r.form.scene.JiuJingDeng[0].lit == 1; }},
+        {MenuCommand::PutOutLamp, kind::Lamp, [](const FormRig& r) { return r.form.scene.JiuJingDeng[0].lit == 0; }},
+    };
+    for (const Case& c : cases) {
+        FormRig rig;
+        Scene& s = rig.form.scene;
+        s.dynamicMode = 0;
+        s.ShaoBei[0].state = 1;
+        s.JiuJingDeng[0].state = 1;
+        s.JiuJingDeng[0].lit = c.command == MenuCommand::PutOutLamp ? 1 : 0;
+        s.selKind = c.selKind;
+        s.selIndex = 0;
+        EXPECT_FALSE(c.done(rig)) << int(c.command);
+        rig.form.run_menu_command(c.command);
+        EXPECT_TRUE(c.done(rig)) << int(c.command);
+    }
+}
+
+}  // namespace

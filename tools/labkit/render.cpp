@@ -304,12 +304,7 @@ bool render(const RenderRequest& req, std::ostream& log, std::string& error) {
             case ScriptStep::Op::Move: form.Image1MouseMove(s.x, s.y); break;
             case ScriptStep::Op::Up: form.Image1MouseUp(to_button(s.button), s.x, s.y); break;
             case ScriptStep::Op::Menu:
-                if (s.arg == "N4") form.N4Click();
-                else if (s.arg == "N12") form.N12Click();
-                else if (s.arg == "N1") form.N1Click();
-                else if (s.arg == "N2") form.N2Click();
-                else if (s.arg == "N8") form.N8Click();
-                else form.PopupMenu_propertyClick();
+                if (const std::optional<MenuCommand> c = menu_command_named(s.arg)) form.run_menu_command(*c);
                 break;
             case ScriptStep::Op::Slider: host.submarine->TrackBar1Change(s.count); break;
             case ScriptStep::Op::Close:
