@@ -274,9 +274,9 @@ const step = {
     await p.mouse('mouseMoved', px, py);
     await p.mouse('mousePressed', px, py, b, { left: 1, right: 2, middle: 4 }[b]);
   } }),
-  move: (x, y) => ({ script: `move ${x} ${y}`, page: async (p) => {
+  move: (x, y, b = 'left') => ({ script: `move ${x} ${y}`, page: async (p) => {
     const [px, py] = await pageAt(p, x, y);
-    await p.mouse('mouseMoved', px, py, 'left', 1);
+    await p.mouse('mouseMoved', px, py, b, { left: 1, right: 2, middle: 4 }[b]);
   } }),
   up: (b, x, y) => ({ script: `up ${b} ${x} ${y}`, page: async (p) => {
     const [px, py] = await pageAt(p, x, y);
@@ -628,6 +628,13 @@ async function main() {
   await run('gesture stone into beaker (touch)', () => gesture(browser, 'touch-stone', path.join(experiments, 'archimedes.json'), [
     step.touchDrag([[360, 370], [400, 390], [470, 420], [500, 440]]), step.tick(40),
   ], [1100, 780], inBeaker));
+  // The middle button keeps what a left click selected and drags it, even
+  // from a place where a left press would select nothing.
+  await run('gesture the middle button drags the selected stone', () => gesture(browser, 'middle', path.join(experiments, 'archimedes.json'), [
+    step.down('left', 360, 370), step.up('left', 360, 370), step.tick(2),
+    step.down('middle', 150, 600), step.move(120, 570, 'middle'), step.move(90, 540, 'middle'), step.up('middle', 90, 540),
+    step.tick(10),
+  ], [1100, 780], (s) => (s.stones[0].x !== 360 ? true : 'the stone did not move: ' + JSON.stringify(s.stones[0]))));
   await run('gesture a tap starts the stopwatch (touch)', () => gesture(browser, 'tap', path.join(experiments, 'boiling-water.json'), [
     step.tap(888, 90), step.tick(20),
   ], [1100, 780], (s) => (s.stopwatch.running === 1 ? true : 'the stopwatch does not run: ' + JSON.stringify(s.stopwatch))));
