@@ -4,6 +4,7 @@
 
 #include "app/tform1.h"
 #include "interaction/drag_draw.h"
+#include "platform/thread_local.h"
 
 // The canvas always has Image1's size (FormShow and FormResize keep it so),
 // so the redraw and the grid measure the canvas itself.
@@ -36,7 +37,7 @@ void add_changes(std::span<const Entry> was, std::span<const Entry> now, TileReg
     }
     // Something came or went: match by sorting both on (key, part), keeping
     // the order of repeated keys.
-    static thread_local std::vector<std::uint32_t> a, b;
+    static LAB_THREAD_LOCAL std::vector<std::uint32_t> a, b;
     const auto order = [](std::span<const Entry> e, std::vector<std::uint32_t>& idx) {
         idx.resize(e.size());
         for (std::size_t i = 0; i < e.size(); ++i) idx[i] = std::uint32_t(i);

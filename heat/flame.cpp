@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/paint_log.h"
 #include "platform/platform.h"
+#include "platform/thread_local.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ constexpr int kFlameSprites = 48;
 
 const FlameSprite& flame_sprite(const std::array<Point, 3 * kFlamePoints>& points, const std::array<Color, 4>& colours,
                                 std::uint64_t hash) {
-    thread_local std::array<FlameSprite, kFlameSprites> cache;
-    thread_local std::uint64_t clock = 0;
+    static LAB_THREAD_LOCAL std::array<FlameSprite, kFlameSprites> cache;
+    static LAB_THREAD_LOCAL std::uint64_t clock = 0;
     FlameSprite* oldest = &cache[0];
     for (FlameSprite& f : cache) {
         if (f.used != 0 && f.hash == hash && f.colours == colours &&

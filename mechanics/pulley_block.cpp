@@ -17,6 +17,7 @@
 #include "mechanics/hook_chain.h"
 #include "mechanics/pulley_force_text.h"
 #include "platform/bitmap.h"
+#include "platform/thread_local.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void draw_handle_and_force(Canvas& c, const HuaLunZuRecord& p, Language language
     if (p.showForce != 1) return;
     if (p.ropeEndDx == 70) return;
     // Kept from frame to frame: the caption is written on every one.
-    thread_local std::string text;
+    static LAB_THREAD_LOCAL std::string text;
     pull_force_text(text, p.pullForce, language);
     c.font = FontState{};
     c.font.name = "MS Sans Serif";

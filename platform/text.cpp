@@ -12,6 +12,7 @@
 #include "platform/canvas.h"
 #include "platform/paint_log.h"
 #include "platform/region.h"
+#include "platform/thread_local.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ struct MeasuredText {
 };
 
 const MeasuredText& measured(const FontState& font, std::string_view utf8) {
-    thread_local std::array<MeasuredText, 64> cache;
-    thread_local std::uint64_t clock = 0;
+    static LAB_THREAD_LOCAL std::array<MeasuredText, 64> cache;
+    static LAB_THREAD_LOCAL std::uint64_t clock = 0;
     MeasuredText* oldest = &cache[0];
     for (MeasuredText& m : cache) {
         if (m.engine == g_engine && m.height == font.height && m.style == font.style && m.charset == font.charset &&

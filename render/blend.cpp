@@ -11,6 +11,7 @@
 #include "document/scene.h"  // fault_key
 #include "platform/bitmap.h"
 #include "platform/vector_clones.h"
+#include "platform/thread_local.h"
 #include "render/draw_context.h"
 
 namespace {
@@ -220,8 +221,8 @@ struct FinishMemo {
 
 FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKeep, double sceneKeep,
                         std::uint32_t body, int left, int top, const Bitmap& scene) {
-    thread_local std::array<FinishMemo, 16> memos;
-    thread_local std::uint64_t clock = 0;
+    static LAB_THREAD_LOCAL std::array<FinishMemo, 16> memos;
+    static LAB_THREAD_LOCAL std::uint64_t clock = 0;
     FinishMemo* slot = &memos[0];
     for (FinishMemo& m : memos) {
         if (m.used != 0 && m.compId == comp.id()) {

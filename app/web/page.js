@@ -567,5 +567,25 @@
       const p = call('lab_frame', { ret: 'number' });
       return p ? HEAPU8.slice(p, p + sceneW * sceneH * 4) : new Uint8Array(0);
     },
+    // Which of the player's two builds runs: 'modern' or 'baseline'.
+    build: () => (runsModern ? 'modern' : 'baseline'),
   };
+
+  // --- the player's build ------------------------------------------------
+
+  // A module that uses a SIMD value and a bulk memory copy: a browser that
+  // accepts it runs the player built for both, any other the one built for
+  // every browser (as does ?wasm=baseline).
+  const kModernProbe = new Uint8Array([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x04, 0x01, 0x60, 0x00, 0x00, 0x03, 0x02, 0x01, 0x00,
+    0x05, 0x03, 0x01, 0x00, 0x01, 0x0a, 0x21, 0x01, 0x1f, 0x00,
+    0xfd, 0x0c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1a,  // v128.const 0, drop
+    0x41, 0x00, 0x41, 0x00, 0x41, 0x00, 0xfc, 0x0a, 0x00, 0x00, 0x0b,  // memory.copy of 0 bytes
+  ]);
+  const modern = document.getElementById('lab-player-modern');
+  const runsModern = params.get('wasm') !== 'baseline' && modern !== null && modern.textContent.trim() !== '' &&
+    typeof WebAssembly === 'object' && WebAssembly.validate(kModernProbe);
+  const player = document.createElement('script');
+  player.textContent = (runsModern ? modern : document.getElementById('lab-player-baseline')).textContent;
+  document.body.appendChild(player);
 })();

@@ -3,7 +3,10 @@
 // with performance.now() after the same 300 warm-up ticks the native
 // benchmark (BM_TimerTick) runs first. Prints milliseconds per tick.
 //
-//   node page_speed.js --labkit LABKIT --page labplayer.html --out DIR [--chromium BINARY]
+//   node page_speed.js --labkit LABKIT --page labplayer.html --out DIR [--chromium BINARY] [--build baseline]
+//
+// --build baseline times the player the page carries for browsers without
+// SIMD or bulk memory instead of the one Chromium runs.
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -15,7 +18,7 @@ const o = { chromium: 'chromium' };
 const argv = process.argv.slice(2);
 for (let i = 0; i + 1 < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
 if (!o.labkit || !o.page || !o.out) {
-  console.error('usage: node page_speed.js --labkit LABKIT --page labplayer.html --out DIR [--chromium BINARY]');
+  console.error('usage: node page_speed.js --labkit LABKIT --page labplayer.html --out DIR [--chromium BINARY] [--build baseline]');
   process.exit(2);
 }
 const out = path.resolve(o.out);
@@ -27,7 +30,8 @@ execFileSync(path.resolve(o.labkit), ['pack', scene, '-o', file, '--web', '--pla
 (async () => {
   const browser = Browser.launch(o.chromium);
   const page = await browser.newPage(1024, 722);
-  await page.open('file://' + file + '?seed=1&autoplay=0');
+  await page.open('file://' + file + '?seed=1&autoplay=0' + (o.build ? '&wasm=' + o.build : ''));
+  const build = await page.eval('labplayer.build()');
   const [w, h] = await page.eval('labplayer.size()');
   await page.resize(w, h + 22);
   await page.eval('labplayer.tick(300)');
@@ -36,7 +40,7 @@ execFileSync(path.resolve(o.labkit), ['pack', scene, '-o', file, '--web', '--pla
     runs.push(await page.eval('(() => { const t = performance.now(); labplayer.tick(200); return (performance.now() - t) / 200; })()'));
   await browser.close();
   runs.sort((a, b) => a - b);
-  console.log(JSON.stringify({ scene: `heavy ${w} x ${h}`, msPerTick: runs[2], runs }));
+  console.log(JSON.stringify({ scene: `heavy ${w} x ${h}`, build, msPerTick: runs[2], runs }));
 })().catch((e) => {
   console.error('page_speed: ' + e.stack);
   process.exit(1);

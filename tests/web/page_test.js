@@ -167,11 +167,15 @@ function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
-async function firstFrame(browser, scene) {
-  const name = path.basename(scene, '.json');
+// Chromium runs the player built with SIMD and bulk memory; ?wasm=baseline
+// asks for the one built for every browser.
+async function firstFrame(browser, scene, build = 'modern') {
+  const name = path.basename(scene, '.json') + (build === 'modern' ? '' : '-' + build);
   const file = packPage(name, scene);
   const page = await browser.newPage(1280, 800);
-  await page.open(pageUrl(file));
+  await page.open(pageUrl(file, build === 'modern' ? '' : '&wasm=' + build));
+  const running = await page.eval('labplayer.build()');
+  check(running === build, 'the page runs the player built for ' + running + ', not ' + build);
   const shown = await pageCanvas(page);
   const boxes = await page.eval('labplayer.textBoxes()');
   await page.close();
@@ -606,6 +610,11 @@ async function main() {
 
   for (const f of fs.readdirSync(experiments).filter((n) => n.endsWith('.json')).sort())
     await run('first frame ' + path.basename(f, '.json'), () => firstFrame(browser, path.join(experiments, f)));
+  // The player for browsers without SIMD or bulk memory, which the page
+  // carries too, draws the same.
+  for (const f of ['boiling-water.json', 'heavy.json'])
+    await run('first frame ' + path.basename(f, '.json') + ', the player built for every browser',
+      () => firstFrame(browser, path.join(experiments, f), 'baseline'));
   // A scene that declares no size gets the extent of its objects.
   const undeclared = path.join(opt.out, 'no-size.json');
   const boiling = JSON.parse(fs.readFileSync(path.join(experiments, 'boiling-water.json'), 'utf8'));
