@@ -15,9 +15,11 @@
 #   2. a scene declared at half the view is shown twice as large, each pixel
 #      a 2 x 2 block, centred on white; Space, F2 and Ctrl+Q do their jobs and
 #      the window is titled by the scene;
-#   3. a drag and a right click with its menu, sent with xdotool to a scene
-#      fitted at 1.54 times, end in the same tables as `labkit render
-#      --script` with the same steps, and did what they are for;
+#   3. a drag, a right click with its menu, and the submarine's dialog
+#      opened from its menu by the keys with its track bar moved by the keys,
+#      sent with xdotool to a scene fitted at 1.54 times, end in the same
+#      tables as `labkit render --script` with the same steps, and did what
+#      they are for;
 #   4. a player without a payload shows "打开时出错" and keeps running;
 #   5. a link planted in place of the extraction directory or of the
 #      payload's folder is refused (the player says so) and nothing is
@@ -363,6 +365,23 @@ gesture() {  # gesture NAME SCENE CHECK STEP...
                 xdo click 1
                 printf 'menu %s\n' "$c" >>"$script"
                 ;;
+            keys)  # keys KEY...: to the window that has the focus (a menu, the dialog)
+                # shellcheck disable=SC2086
+                xdo key --delay 150 ${step#keys }
+                ;;
+            script)  # script LINE: what the steps before did, in labkit's words
+                printf '%s\n' "${step#script }" >>"$script"
+                ;;
+            window)  # window TITLE: waits until a window of that title shows
+                local shown=""
+                for _ in $(seq 100); do
+                    shown=$(xdo search --onlyvisible --name "^${step#window }\$" 2>/dev/null | head -n1)
+                    [[ -n $shown ]] && break
+                    sleep 0.1
+                done
+                [[ -n $shown ]] || { fail "$name: no window \"${step#window }\" opened"; return 1; }
+                xdo windowactivate --sync "$shown" || true
+                ;;
         esac
         sleep 0.15
     done
@@ -393,10 +412,26 @@ lamp_out() {
     echo "the lamp is out"
 }
 
+ballast_set() {
+    local was now
+    # A ballast of 0 is left out of the tables.
+    was=$(grep -o '"ballast": *[0-9-]*' "$1" | grep -o '[0-9-]*$' || true)
+    was=${was:-0}
+    now=$(grep -o '"ballast": *[0-9-]*' "$2" | grep -o '[0-9-]*$' || true)
+    now=${now:-0}
+    [[ -n $now && $now != "$was" ]] || { echo "the ballast stayed at $was"; return 1; }
+    echo "the dialog set the ballast from $was to $now"
+}
 gesture drag "$root/experiments/archimedes.json" stone_in_beaker \
     "down left 360 370" "move 400 390" "move 470 420" "move 500 440" "up left 500 440" || true
 gesture menu "$root/experiments/boiling-water.json" lamp_out \
     "down right 312 573" "up right 312 573" "menu 2 2 N2" || true
+# The properties item chosen with the keys, then in the dialog the track bar
+# (before the focused OK button) to its start and three steps on, and OK.
+gesture dialog "$root/experiments/submarine.json" ballast_set \
+    "down right 590 372" "up right 590 372" "keys Down Down Return" "script menu PopupMenu_property" \
+    "window 潜水艇属性设置" "keys shift+Tab Home Right Right Right" \
+    "script slider 0" "script slider 1" "script slider 2" "script slider 3" "keys Return" "script close" || true
 
 # --- 4. no payload ----------------------------------------------------------------
 
