@@ -336,13 +336,21 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
             other[c] = isOther;
             others += int(isOther & 1);
         }
-        for (int c = 0; c < W && others > 0; ++c) {
-            if (other[c] == 0) continue;
-            --others;
-            std::uint32_t v = out[c];
-            if (c < glassEnd) v = mix_pixel(g[c], v, glassMix);
-            if (c < behindEnd) v = mix_pixel(behind[c], v, sceneMix);
-            out[c] = v;
+        // They are few and scattered: blocks of eight without one are
+        // passed over whole.
+        for (int c0 = 0; c0 < W && others > 0; c0 += 8) {
+            const int end = std::min(c0 + 8, W);
+            std::uint32_t here = 0;
+            for (int c = c0; c < end; ++c) here |= other[c];
+            if (here == 0) continue;
+            for (int c = c0; c < end; ++c) {
+                if (other[c] == 0) continue;
+                --others;
+                std::uint32_t v = out[c];
+                if (c < glassEnd) v = mix_pixel(g[c], v, glassMix);
+                if (c < behindEnd) v = mix_pixel(behind[c], v, sceneMix);
+                out[c] = v;
+            }
         }
     }
 }
