@@ -119,7 +119,8 @@ void compose_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& co
     clear_white_around(comp, body);
     fill_liquid(ctx, &comp, body, Color(b.liquid.color), 2);
     if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) bubbles->draw_bubbles(comp, kBubbleHighlight);
-    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color));
+    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color),
+                          kBubbleHighlight);
     ctx.canvas.canvas().draw(left, top, comp);
 }
 
