@@ -338,17 +338,40 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
         // The liquid's, white and spot pixels take their kept mixes, without
         // branches (bubbles scatter them); the few others, the surface line,
         // keep their pixel here, are marked, and then go through the rule.
+        // The kept rows are read only where the row has their colour: the
+        // rows above the liquid are white, and most have no spot.
+        std::uint32_t notWhite = 0, spots = 0;
+        for (int c = 0; c < W; ++c) {
+            notWhite |= out[c] ^ white;
+            spots |= -std::uint32_t(out[c] == spotPixel);
+        }
+        if (notWhite == 0) {
+            std::memcpy(out, overWhite, std::size_t(W) * sizeof(std::uint32_t));
+            continue;
+        }
         std::uint32_t* other = memo.row.data();
         int others = 0;
-        for (int c = 0; c < W; ++c) {
-            const std::uint32_t v = out[c];
-            const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
-            const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
-            const std::uint32_t isSpot = -std::uint32_t(v == spotPixel) & ~(isBody | isWhite);
-            const std::uint32_t isOther = ~(isBody | isWhite | isSpot);
-            out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isSpot & overSpot[c]) | (isOther & v);
-            other[c] = isOther;
-            others += int(isOther & 1);
+        if (spots != 0) {
+            for (int c = 0; c < W; ++c) {
+                const std::uint32_t v = out[c];
+                const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
+                const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
+                const std::uint32_t isSpot = -std::uint32_t(v == spotPixel) & ~(isBody | isWhite);
+                const std::uint32_t isOther = ~(isBody | isWhite | isSpot);
+                out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isSpot & overSpot[c]) | (isOther & v);
+                other[c] = isOther;
+                others += int(isOther & 1);
+            }
+        } else {
+            for (int c = 0; c < W; ++c) {
+                const std::uint32_t v = out[c];
+                const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
+                const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
+                const std::uint32_t isOther = ~(isBody | isWhite);
+                out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isOther & v);
+                other[c] = isOther;
+                others += int(isOther & 1);
+            }
         }
         // They are few: blocks of eight without one are passed over whole.
         for (int c0 = 0; c0 < W && others > 0; c0 += 8) {

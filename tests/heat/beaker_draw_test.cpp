@@ -206,6 +206,9 @@ TEST_P(SeeThroughFinish, SamePixelsAsBothBlendsThroughTheScratchCopy) {
                 if ((x * 7 + y * 3 + frame) % 5 != 0) start.set_pixel(x, y, kLiquid);
         for (int y = 1; y < 24; y += 2)
             for (int x = (y + frame) % 4; x < 30; x += 7) start.set_pixel(x, y, kSpot);
+        // A white row, as above the liquid, every other frame.
+        if (frame % 2 == 0)
+            for (int x = 0; x < 30; ++x) start.set_pixel(x, 2, color::White);
         // The scene changes under a few rows in the third frame, and back.
         if (frame == 2 || frame == 3)
             for (int x = 0; x < 60; ++x) scene.set_pixel(x, 20 + frame, Color(0x00102030 * std::uint32_t(frame)));
