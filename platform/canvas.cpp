@@ -77,6 +77,22 @@ template <int N>
     std::memcpy(to, from, n * sizeof(std::uint32_t));
 }
 
+// 1 to 16 pixels of one value (a row of a small round), in at most two
+// blocks that may overlap.
+[[gnu::always_inline]] inline void fill_short(std::uint32_t* p, int n, std::uint32_t v) {
+    if (n >= 8) {
+        store_block<8>(p, v);
+        store_block<8>(p + n - 8, v);
+    } else if (n >= 4) {
+        store_block<4>(p, v);
+        store_block<4>(p + n - 4, v);
+    } else {
+        p[0] = v;
+        p[n >> 1] = v;
+        p[n - 1] = v;
+    }
+}
+
 // The target's pixels, fetched once per call, and the region the writes are
 // clipped to (none: the whole bitmap).
 struct Surface {
@@ -509,7 +525,7 @@ RoundSprite make_round(int w, int h) {
     return r;
 }
 
-const RoundSprite& round_sprite(int w, int h) {
+[[gnu::always_inline]] inline const RoundSprite& round_sprite(int w, int h) {
     static const auto table = [] {
         std::array<RoundSprite, kRoundMax * kRoundMax> t{};
         for (int hh = 1; hh <= kRoundMax; ++hh)
@@ -773,6 +789,13 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
             const std::uint32_t p = color::to_pixel(penColor);
             const int w = bmp_->width();
             std::uint32_t* const base = bmp_->row(0);
+            if (x1 >= 0 && y1 >= 0 && x2 <= w && y2 <= bmp_->height()) {
+                // Wholly on the bitmap, as nearly all are: no row is cut.
+                std::uint32_t* row = base + std::ptrdiff_t(y1) * w + x1;
+                for (int k = 0; k < y2 - y1; ++k, row += w)
+                    if (r.first[k] <= r.last[k]) fill_short(row + r.first[k], r.last[k] - r.first[k] + 1, p);
+                return;
+            }
             const int k0 = int(std::clamp<i64>(-i64(y1), 0, kRoundMax));
             const int k1 = int(std::clamp<i64>(i64(bmp_->height()) - y1, 0, y2 - y1));
             for (int k = k0; k < k1; ++k) {
