@@ -84,8 +84,10 @@ void TParticle::emit(Platform& random, int spread, int count) {
 }
 
 void TParticle::advance(Platform& random) {
+    // The puffs before the first spent one stay where they are.
     int kept = 0;
-    for (int i = 0; i < puffCount; ++i)
+    while (kept < puffCount && puffs[kept].life > 0) ++kept;
+    for (int i = kept + 1; i < puffCount; ++i)
         if (puffs[i].life > 0) puffs[kept++] = puffs[i];
     puffCount = kept;
 
@@ -100,6 +102,11 @@ void TParticle::advance(Platform& random) {
         p.y -= p.speed;
         p.heading += float(random.random(2)) * p.wobble;
         p.life -= p.fade;
+    }
+    // The colours follow from the lives alone: a loop of its own, without
+    // the generator's calls between its divisions.
+    for (int i = 0; i < puffCount; ++i) {
+        Puff& p = puffs[i];
         // An area too low for any life has nothing to fade from.
         const double used = p.startLife > 0 ? 1.0 - double(p.life) / p.startLife : 1.0;
         const double scaled = used * 255;
