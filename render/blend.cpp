@@ -288,6 +288,8 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
     const Mix sceneMix(sceneKeep);
     const std::uint32_t bodyPixel = color::to_pixel(body);
     const std::uint32_t spotPixel = color::to_pixel(spot);
+    // A spot of the body's colour or white is kept already.
+    const bool hasSpot = spotPixel != bodyPixel && spotPixel != color::to_pixel(color::White);
     const std::uint32_t white = color::to_pixel(color::White);
     FinishMemo& memo = finish_memo(comp, glass, glassKeep, sceneKeep, bodyPixel, spotPixel, left, top, scene);
     for (int r = 0; r < H; ++r) {
@@ -331,8 +333,10 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
             finish_row(overBody, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
             std::fill_n(overWhite, W, white);
             finish_row(overWhite, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
-            std::fill_n(overSpot, W, spotPixel);
-            finish_row(overSpot, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
+            if (hasSpot) {
+                std::fill_n(overSpot, W, spotPixel);
+                finish_row(overSpot, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
+            }
             memo.made[std::size_t(r)] = 1;
         }
         // The liquid's, white and spot pixels take their kept mixes, without
@@ -351,7 +355,7 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
         }
         std::uint32_t* other = memo.row.data();
         int others = 0;
-        if (spots != 0) {
+        if (hasSpot && spots != 0) {
             for (int c = 0; c < W; ++c) {
                 const std::uint32_t v = out[c];
                 const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
