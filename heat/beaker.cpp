@@ -2,6 +2,8 @@
 #include "render/blend.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "render/assets.h"
 #include "render/draw_context.h"
@@ -25,6 +27,36 @@ void clear_white(Bitmap& bmp, int w, int h) {
     c.brushColor = color::White;
     c.brushStyle = BrushStyle::Solid;
     c.rectangle(0, 0, w, h);
+}
+
+// The same clearing of the whole bitmap, leaving out `body`, which the
+// liquid's rectangle drawn next paints pixel for pixel (its outline and its
+// inside, with a pen one pixel wide).
+void clear_white_around(Bitmap& bmp, Rect body) {
+    Canvas& c = bmp.canvas();
+    const int W = bmp.width();
+    const int H = bmp.height();
+    if (body.left > body.right) std::swap(body.left, body.right);
+    if (body.top > body.bottom) std::swap(body.top, body.bottom);
+    const int x0 = std::clamp(body.left, 0, W), x1 = std::clamp(body.right, 0, W);
+    const int y0 = std::clamp(body.top, 0, H), y1 = std::clamp(body.bottom, 0, H);
+    if (c.penWidth > 1 || x0 >= x1 || y0 >= y1) {
+        clear_white(bmp, W, H);
+        return;
+    }
+    c.penColor = color::White;
+    c.brushColor = color::White;
+    c.brushStyle = BrushStyle::Solid;
+    const std::uint32_t white = color::to_pixel(color::White);
+    for (int y = 0; y < H; ++y) {
+        std::uint32_t* row = bmp.row(y);
+        if (y < y0 || y >= y1) {
+            std::fill_n(row, W, white);
+            continue;
+        }
+        std::fill_n(row, x0, white);
+        std::fill_n(row + x1, W - x1, white);
+    }
 }
 
 // From 98 % of the boiling point new puffs come; from 80 % no new ones come
@@ -81,13 +113,14 @@ void compose_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& co
     const auto& pic = a.ShaoBeiPictures[0];
     const int W = comp.width();
     const int H = comp.height();
-    clear_white(comp, W, H);
     // The top passed is 4 pixels above the level, so that the concave
     // surface's dark line lies on the level.
-    fill_liquid(ctx, &comp, Rect{8, to_px(H - 2 - double(b.level) - 4), W - 3, H - 1},
-                Color(b.liquid.color), 2);
+    const Rect body{8, to_px(H - 2 - double(b.level) - 4), W - 3, H - 1};
+    clear_white_around(comp, body);
+    fill_liquid(ctx, &comp, body, Color(b.liquid.color), 2);
     if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) bubbles->draw_bubbles(comp, kBubbleHighlight);
-    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color));
+    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color),
+                          kBubbleHighlight);
     ctx.canvas.canvas().draw(left, top, comp);
 }
 

@@ -215,15 +215,38 @@ Colours layer_colours(Color coreColor, Color midColor, Color tipColor, Color glo
     return {outerColor, midFill, mix_color(midFill, coreColor, mix)};
 }
 
+// The outlines before the flicker follow from the rectangle alone, which
+// stays the same while a lamp stands still: the last few rectangles' are kept.
+struct RestingOutlines {
+    bool made = false;
+    Rect rect;
+    Outline a, b, m, in;
+};
+
+const RestingOutlines& resting_outlines(const Rect& rect) {
+    static LAB_THREAD_LOCAL std::array<RestingOutlines, 16> kept{};
+    static LAB_THREAD_LOCAL std::size_t next = 0;
+    for (const RestingOutlines& k : kept)
+        if (k.made && k.rect.left == rect.left && k.rect.top == rect.top && k.rect.right == rect.right &&
+            k.rect.bottom == rect.bottom)
+            return k;
+    RestingOutlines& k = kept[next];
+    next = (next + 1) % kept.size();
+    for (int i = 0; i < kFlamePoints; ++i) {
+        k.a[i] = on_rect(rect, kOutlineA[i]);
+        k.b[i] = on_rect(rect, kOutlineB[i]);
+        k.m[i] = middle_of(rect, k.a[i]);
+        k.in[i] = inner_of(rect, k.a[i]);
+    }
+    k.rect = rect;
+    k.made = true;
+    return k;
+}
+
 Layers flame_layers(Rect rect, Color coreColor, Color midColor, Color tipColor, Color glowColor, double mix,
                     bool freeFlame, FlameFlicker flicker) {
-    Outline a{}, b{}, m{}, in{};
-    for (int i = 0; i < kFlamePoints; ++i) {
-        a[i] = on_rect(rect, kOutlineA[i]);
-        b[i] = on_rect(rect, kOutlineB[i]);
-        m[i] = middle_of(rect, a[i]);
-        in[i] = inner_of(rect, a[i]);
-    }
+    const RestingOutlines& resting = resting_outlines(rect);
+    Outline a = resting.a, b = resting.b, m = resting.m, in = resting.in;
     const Colours colours = layer_colours(coreColor, midColor, tipColor, glowColor, mix, flicker);
     const Color outerColor = colours.outer;
     const Color midFill = colours.mid;

@@ -59,6 +59,40 @@ template <int N>
     std::fill_n(p, n, v);
 }
 
+// n pixels copied between two bitmaps; the short runs of a picture's
+// showing pixels (a scale's marks, an outline) as two blocks that may overlap.
+[[gnu::always_inline]] inline void copy_pixels(std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+    if (n >= 4 && n <= 8) {
+        std::uint32_t head[4], tail[4];
+        std::memcpy(head, from, sizeof head);
+        std::memcpy(tail, from + n - 4, sizeof tail);
+        std::memcpy(to, head, sizeof head);
+        std::memcpy(to + n - 4, tail, sizeof tail);
+        return;
+    }
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        return;
+    }
+    std::memcpy(to, from, n * sizeof(std::uint32_t));
+}
+
+// 1 to 16 pixels of one value (a row of a small round), in at most two
+// blocks that may overlap.
+[[gnu::always_inline]] inline void fill_short(std::uint32_t* p, int n, std::uint32_t v) {
+    if (n >= 8) {
+        store_block<8>(p, v);
+        store_block<8>(p + n - 8, v);
+    } else if (n >= 4) {
+        store_block<4>(p, v);
+        store_block<4>(p + n - 4, v);
+    } else {
+        p[0] = v;
+        p[n >> 1] = v;
+        p[n - 1] = v;
+    }
+}
+
 // The target's pixels, fetched once per call, and the region the writes are
 // clipped to (none: the whole bitmap).
 struct Surface {
@@ -491,7 +525,7 @@ RoundSprite make_round(int w, int h) {
     return r;
 }
 
-const RoundSprite& round_sprite(int w, int h) {
+[[gnu::always_inline]] inline const RoundSprite& round_sprite(int w, int h) {
     static const auto table = [] {
         std::array<RoundSprite, kRoundMax * kRoundMax> t{};
         for (int hh = 1; hh <= kRoundMax; ++hh)
@@ -755,6 +789,13 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
             const std::uint32_t p = color::to_pixel(penColor);
             const int w = bmp_->width();
             std::uint32_t* const base = bmp_->row(0);
+            if (x1 >= 0 && y1 >= 0 && x2 <= w && y2 <= bmp_->height()) {
+                // Wholly on the bitmap, as nearly all are: no row is cut.
+                std::uint32_t* row = base + std::ptrdiff_t(y1) * w + x1;
+                for (int k = 0; k < y2 - y1; ++k, row += w)
+                    if (r.first[k] <= r.last[k]) fill_short(row + r.first[k], r.last[k] - r.first[k] + 1, p);
+                return;
+            }
             const int k0 = int(std::clamp<i64>(-i64(y1), 0, kRoundMax));
             const int k1 = int(std::clamp<i64>(i64(bmp_->height()) - y1, 0, y2 - y1));
             for (int k = k0; k < k1; ++k) {
@@ -1019,17 +1060,37 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
         for (std::size_t i = 0; i < n; ++i) t[i] = ((f[i] ^ key) & 0x00FFFFFFu) != 0 ? f[i] : t[i];
     };
     if (const Bitmap::ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
+        // The clip is the same for the eight rows of a band of tiles: per
+        // band, whether it holds the columns xa..xb-1 all, none or in part.
+        enum class Band { All, None, Part };
+        i64 bandOf = -1;
+        Band band = Band::All;
         for (i64 dy = ya; dy < yb; ++dy) {
             const int sy = int(dy - y);
+            const std::uint32_t k0 = showing->rowStart[std::size_t(sy)];
+            const std::uint32_t k1 = showing->rowStart[std::size_t(sy) + 1];
+            if (k0 == k1) continue;
+            if (s.clip != nullptr && (dy >> TileRegion::kTileShift) != bandOf) {
+                bandOf = dy >> TileRegion::kTileShift;
+                const auto runs = s.clip->runs(int(dy));
+                auto r = std::lower_bound(runs.begin(), runs.end(), xa,
+                                          [](const TileRegion::Run& run, i64 c) { return run.x1 <= c; });
+                band = r == runs.end() || r->x0 >= xb ? Band::None
+                       : r->x0 <= xa && r->x1 >= xb   ? Band::All
+                                                      : Band::Part;
+            }
+            if (band == Band::None) continue;
             const std::uint32_t* from = src.row(sy);
             std::uint32_t* to = s.row(dy);
-            for (std::uint32_t k = showing->rowStart[std::size_t(sy)]; k < showing->rowStart[std::size_t(sy) + 1]; ++k) {
+            for (std::uint32_t k = k0; k < k1; ++k) {
                 const i64 a = std::max<i64>(xa, i64(x) + showing->runs[k].first);
                 const i64 b = std::min<i64>(xb, i64(x) + showing->runs[k].second);
                 if (a >= b) continue;
-                s.for_runs(dy, a, b - 1, [&](i64 c, i64 d) {
-                    std::memcpy(to + c, from + (c - x), std::size_t(d - c + 1) * sizeof(std::uint32_t));
-                });
+                if (band == Band::All) {
+                    copy_pixels(to + a, from + (a - x), std::size_t(b - a));
+                    continue;
+                }
+                s.for_runs(dy, a, b - 1, [&](i64 c, i64 d) { copy_pixels(to + c, from + (c - x), std::size_t(d - c + 1)); });
             }
         }
         return;

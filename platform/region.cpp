@@ -56,15 +56,20 @@ bool TileRegion::tile_range(const Rect& r, int& tx0, int& ty0, int& tx1, int& ty
 void TileRegion::add(const Rect& r) {
     int tx0, ty0, tx1, ty1;
     if (!tile_range(r, tx0, ty0, tx1, ty1)) return;
+    // Every tile is a whole one but those of a last column cut by the
+    // canvas's edge: counted whole, less what that tile lacks if it was new.
+    const int lastCut = tx1 == tw_ - 1 ? (kTile - (width_ - (tx1 << kTileShift))) : 0;
     for (int ty = ty0; ty <= ty1; ++ty) {
         std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
         const int rows = std::min(kTile, height_ - (ty << kTileShift));
+        const int lastNew = row[tx1] == 0 ? lastCut : 0;
+        int fresh = 0;
         for (int tx = tx0; tx <= tx1; ++tx) {
-            if (row[tx] != 0) continue;
+            fresh += row[tx] == 0;
             row[tx] = 1;
-            ++tiles_count_;
-            area_ += std::int64_t(rows) * std::min(kTile, width_ - (tx << kTileShift));
         }
+        tiles_count_ += fresh;
+        area_ += std::int64_t(rows) * (std::int64_t(fresh) * kTile - lastNew);
     }
     const Rect tiles{tx0 << kTileShift, ty0 << kTileShift, std::min((tx1 + 1) << kTileShift, width_),
                      std::min((ty1 + 1) << kTileShift, height_)};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -59,15 +60,26 @@ public:
 private:
     // Calls fn(x0, x1) for each run of set tiles of band ty within the tile
     // columns bx0..bx1-1, left to right, in pixels (x1 within the canvas).
+    // Tiles hold 0 or 1; eight of them are looked at at once where they
+    // agree, the wide gaps between a redraw's boxes and the boxes' insides.
     template <class Fn>
     void band_runs(int ty, int bx0, int bx1, Fn fn) const {
         const std::uint8_t* row = tiles_.data() + std::size_t(ty) * std::size_t(tw_);
+        const auto eight = [row](int tx) {
+            std::uint64_t v;
+            std::memcpy(&v, row + tx, sizeof v);
+            return v;
+        };
+        constexpr std::uint64_t kAllSet = 0x0101010101010101ull;
         for (int tx = bx0; tx < bx1;) {
+            while (tx + 8 <= bx1 && eight(tx) == 0) tx += 8;
+            if (tx >= bx1) break;
             if (row[tx] == 0) {
                 ++tx;
                 continue;
             }
             const int start = tx;
+            while (tx + 8 <= bx1 && eight(tx) == kAllSet) tx += 8;
             while (tx < bx1 && row[tx] != 0) ++tx;
             const int end = tx << kTileShift;
             fn(start << kTileShift, end < width_ ? end : width_);

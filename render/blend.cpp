@@ -198,8 +198,9 @@ void finish_row(std::uint32_t* out, const std::uint32_t* glass, int glassEnd, co
 // What a container's finish keeps between frames, per composite: the pixels
 // behind each row as it last saw them, and, for rows whose glass and scene
 // stayed the same, the finished pixel for a composite pixel of the liquid's
-// colour and for a white one, which make up most of a composite. Any other
-// pixel, and every row whose scene changed, goes through the rule itself.
+// colour, for a white one, which make up most of a composite, and for one
+// of the spot's colour. Any other pixel, and every row whose scene changed,
+// goes through the rule itself.
 struct FinishMemo {
     std::uint64_t compId = 0;
     std::uint64_t used = 0;
@@ -210,17 +211,19 @@ struct FinishMemo {
     double glassKeep = -1;
     double sceneKeep = -1;
     std::uint32_t body = 0;
+    std::uint32_t spot = 0;
     int left = 0, top = 0, sceneW = -1, sceneH = -1, W = 0, H = 0;
     Bitmap behind;
     Bitmap overBody;
     Bitmap overWhite;
+    Bitmap overSpot;
     std::vector<std::uint8_t> seen;  // behind's row holds the last frame's pixels
     std::vector<std::uint8_t> made;  // overBody's and overWhite's rows follow behind's
     std::vector<std::uint32_t> row;  // a composite row as it came
 };
 
 FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKeep, double sceneKeep,
-                        std::uint32_t body, int left, int top, const Bitmap& scene) {
+                        std::uint32_t body, std::uint32_t spot, int left, int top, const Bitmap& scene) {
     static LAB_THREAD_LOCAL std::array<FinishMemo, 16> memos;
     static LAB_THREAD_LOCAL std::uint64_t clock = 0;
     FinishMemo* slot = &memos[0];
@@ -235,7 +238,7 @@ FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKee
     m.used = ++clock;
     const bool same = m.compId == comp.id() && m.hasGlass == (glass != nullptr) &&
                       (glass == nullptr || (m.glassId == glass->id() && m.glassGeneration == glass->generation())) &&
-                      m.glassKeep == glassKeep && m.sceneKeep == sceneKeep && m.body == body && m.left == left &&
+                      m.glassKeep == glassKeep && m.sceneKeep == sceneKeep && m.body == body && m.spot == spot && m.left == left &&
                       m.top == top && m.sceneW == scene.width() && m.sceneH == scene.height() &&
                       m.W == comp.width() && m.H == comp.height();
     if (same) return m;
@@ -246,6 +249,7 @@ FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKee
     m.glassKeep = glassKeep;
     m.sceneKeep = sceneKeep;
     m.body = body;
+    m.spot = spot;
     m.left = left;
     m.top = top;
     m.sceneW = scene.width();
@@ -255,6 +259,7 @@ FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKee
     m.behind.set_size(m.W, m.H);
     m.overBody.set_size(m.W, m.H);
     m.overWhite.set_size(m.W, m.H);
+    m.overSpot.set_size(m.W, m.H);
     m.seen.assign(std::size_t(m.H), 0);
     m.made.assign(std::size_t(m.H), 0);
     m.row.resize(std::size_t(m.W));
@@ -263,8 +268,13 @@ FinishMemo& finish_memo(const Bitmap& comp, const Bitmap* glass, double glassKee
 
 }  // namespace
 
-LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
+void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
                            int top, double sceneKeep, Color body) {
+    blend_glass_and_scene(comp, glass, glassKeep, scene, left, top, sceneKeep, body, body);
+}
+
+LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
+                           int top, double sceneKeep, Color body, Color spot) {
     if (comp.empty()) return;
     const int W = comp.width(), H = comp.height();
     const int gw = glass != nullptr ? glass->width() : 0;
@@ -278,8 +288,11 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
     const Mix glassMix(glassKeep);
     const Mix sceneMix(sceneKeep);
     const std::uint32_t bodyPixel = color::to_pixel(body);
+    const std::uint32_t spotPixel = color::to_pixel(spot);
+    // A spot of the body's colour or white is kept already.
+    const bool hasSpot = spotPixel != bodyPixel && spotPixel != color::to_pixel(color::White);
     const std::uint32_t white = color::to_pixel(color::White);
-    FinishMemo& memo = finish_memo(comp, glass, glassKeep, sceneKeep, bodyPixel, left, top, scene);
+    FinishMemo& memo = finish_memo(comp, glass, glassKeep, sceneKeep, bodyPixel, spotPixel, left, top, scene);
     for (int r = 0; r < H; ++r) {
         const std::uint32_t* g = r < gh ? static_cast<const Bitmap*>(glass)->row(r) : nullptr;
         const int glassEnd = g != nullptr ? std::min(W, gw) : 0;
@@ -315,35 +328,70 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
         }
         std::uint32_t* overBody = memo.overBody.row(r);
         std::uint32_t* overWhite = memo.overWhite.row(r);
+        std::uint32_t* overSpot = memo.overSpot.row(r);
         if (memo.made[std::size_t(r)] == 0) {
             std::fill_n(overBody, W, bodyPixel);
             finish_row(overBody, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
             std::fill_n(overWhite, W, white);
             finish_row(overWhite, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
+            if (hasSpot) {
+                std::fill_n(overSpot, W, spotPixel);
+                finish_row(overSpot, g, glassEnd, behind, behindEnd, glassMix, sceneMix);
+            }
             memo.made[std::size_t(r)] = 1;
         }
-        // The liquid's and white pixels take their kept mixes, without
-        // branches (bubbles scatter the two); the few others, a bubble's
-        // highlight or the surface line, keep their pixel here, are marked,
-        // and then go through the rule.
+        // The liquid's, white and spot pixels take their kept mixes, without
+        // branches (bubbles scatter them); the few others, the surface line,
+        // keep their pixel here, are marked, and then go through the rule.
+        // The kept rows are read only where the row has their colour: the
+        // rows above the liquid are white, and most have no spot.
+        std::uint32_t notWhite = 0, spots = 0;
+        for (int c = 0; c < W; ++c) {
+            notWhite |= out[c] ^ white;
+            spots |= -std::uint32_t(out[c] == spotPixel);
+        }
+        if (notWhite == 0) {
+            std::memcpy(out, overWhite, std::size_t(W) * sizeof(std::uint32_t));
+            continue;
+        }
         std::uint32_t* other = memo.row.data();
         int others = 0;
-        for (int c = 0; c < W; ++c) {
-            const std::uint32_t v = out[c];
-            const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
-            const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
-            const std::uint32_t isOther = ~(isBody | isWhite);
-            out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isOther & v);
-            other[c] = isOther;
-            others += int(isOther & 1);
+        if (hasSpot && spots != 0) {
+            for (int c = 0; c < W; ++c) {
+                const std::uint32_t v = out[c];
+                const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
+                const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
+                const std::uint32_t isSpot = -std::uint32_t(v == spotPixel) & ~(isBody | isWhite);
+                const std::uint32_t isOther = ~(isBody | isWhite | isSpot);
+                out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isSpot & overSpot[c]) | (isOther & v);
+                other[c] = isOther;
+                others += int(isOther & 1);
+            }
+        } else {
+            for (int c = 0; c < W; ++c) {
+                const std::uint32_t v = out[c];
+                const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
+                const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
+                const std::uint32_t isOther = ~(isBody | isWhite);
+                out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isOther & v);
+                other[c] = isOther;
+                others += int(isOther & 1);
+            }
         }
-        for (int c = 0; c < W && others > 0; ++c) {
-            if (other[c] == 0) continue;
-            --others;
-            std::uint32_t v = out[c];
-            if (c < glassEnd) v = mix_pixel(g[c], v, glassMix);
-            if (c < behindEnd) v = mix_pixel(behind[c], v, sceneMix);
-            out[c] = v;
+        // They are few: blocks of eight without one are passed over whole.
+        for (int c0 = 0; c0 < W && others > 0; c0 += 8) {
+            const int end = std::min(c0 + 8, W);
+            std::uint32_t here = 0;
+            for (int c = c0; c < end; ++c) here |= other[c];
+            if (here == 0) continue;
+            for (int c = c0; c < end; ++c) {
+                if (other[c] == 0) continue;
+                --others;
+                std::uint32_t v = out[c];
+                if (c < glassEnd) v = mix_pixel(g[c], v, glassMix);
+                if (c < behindEnd) v = mix_pixel(behind[c], v, sceneMix);
+                out[c] = v;
+            }
         }
     }
 }

@@ -22,6 +22,10 @@ void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double k
 // the scene's pixels under comp at (left, top) copied over it where it lies
 // on the scene: the containers' scratch bitmap.
 // `body` is the colour most of comp is painted in before the glass goes
-// over it (the liquid): the glass mixed over it is kept between frames.
+// over it (the liquid): the glass mixed over it is kept between frames, and
+// so is the mix over `spot`, a colour scattered over comp in small dots (a
+// bubble's highlight; the body's colour again when there is none).
 void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
                            int top, double sceneKeep, Color body);
+void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
+                           int top, double sceneKeep, Color body, Color spot);

@@ -71,15 +71,21 @@ std::uint64_t TBuble::shown_hash() const {
     h.add(std::uint64_t(std::uint32_t(shownPoints)) << 32 | std::uint32_t(area.top));
     if (shownPoints == 0) return h.h;
     h.add(std::uint64_t(std::uint32_t(firstMoveRows)) << 32 | std::uint32_t(rowCount));
+    // Each bubble's place goes into the lane of its column in the row, so
+    // that the hashing runs in four chains side by side.
+    PaintHash lanes[kPointsPerRow - 1];
+    const int shown = shownPoints < kPointsPerRow ? shownPoints : kPointsPerRow;
     const auto add_rows = [&](const Row* rs, int count) {
         for (int i = 0; i < count && i < kMaxRows; ++i) {
             h.add(std::uint32_t(rs[i].radius));
-            for (int j = 0; j < shownPoints && j < kPointsPerRow; ++j)
-                h.add(std::uint64_t(std::uint32_t(rs[i].pts[j].x)) << 32 | std::uint32_t(rs[i].pts[j].y));
+            for (int j = 0; j < shown; ++j)
+                lanes[j % (kPointsPerRow - 1)].add(std::uint64_t(std::uint32_t(rs[i].pts[j].x)) << 32 |
+                                                   std::uint32_t(rs[i].pts[j].y));
         }
     };
     add_rows(firstMove, firstMoveRows);
     add_rows(rows, rowCount);
+    for (const PaintHash& lane : lanes) h.add(lane.h);
     return h.h;
 }
 

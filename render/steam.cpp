@@ -48,7 +48,12 @@ TParticle::TParticle(Rect a, Color bg, Color steam)
 }
 
 void TParticle::capture_backdrop(int left, int top, const Bitmap* sceneBitmap) const {
-    backdrop.fill(backgroundColor);
+    // A backdrop wholly on the scene is all copied; one reaching off it keeps
+    // the background where the scene is not.
+    const bool onScene = sceneBitmap != nullptr && left >= 0 && top >= 0 &&
+                         long(left) + backdrop.width() <= sceneBitmap->width() &&
+                         long(top) + backdrop.height() <= sceneBitmap->height();
+    if (!onScene) backdrop.fill(backgroundColor);
     if (sceneBitmap == nullptr || backdrop.empty()) return;
     backdrop.canvas().copy_rect(Rect{0, 0, backdrop.width(), backdrop.height()}, *sceneBitmap,
                                 Rect{left, top, left + backdrop.width(), top + backdrop.height()});
@@ -79,8 +84,10 @@ void TParticle::emit(Platform& random, int spread, int count) {
 }
 
 void TParticle::advance(Platform& random) {
+    // The puffs before the first spent one stay where they are.
     int kept = 0;
-    for (int i = 0; i < puffCount; ++i)
+    while (kept < puffCount && puffs[kept].life > 0) ++kept;
+    for (int i = kept + 1; i < puffCount; ++i)
         if (puffs[i].life > 0) puffs[kept++] = puffs[i];
     puffCount = kept;
 
@@ -95,6 +102,11 @@ void TParticle::advance(Platform& random) {
         p.y -= p.speed;
         p.heading += float(random.random(2)) * p.wobble;
         p.life -= p.fade;
+    }
+    // The colours follow from the lives alone: a loop of its own, without
+    // the generator's calls between its divisions.
+    for (int i = 0; i < puffCount; ++i) {
+        Puff& p = puffs[i];
         // An area too low for any life has nothing to fade from.
         const double used = p.startLife > 0 ? 1.0 - double(p.life) / p.startLife : 1.0;
         const double scaled = used * 255;
@@ -128,8 +140,8 @@ LAB_VECTOR_CLONES void TParticle::draw_to(int left, int top, Canvas& canvas) con
     // background's) are mixed with the scene behind, the rest show the scene
     // itself; the border is merged again from what it kept.
     // Both go row by row, each row's sums of three made once, in planes of
-    // blue, green and red that the compiler turns into vector code; only the
-    // steamy pixels then go through the mixing table.
+    // blue, green and red that the compiler turns into vector code, the
+    // steamy pixels' mix in integers where that equals the mixing table.
     const int bgR = color::red(backgroundColor);
     const int bgG = color::green(backgroundColor);
     const int bgB = color::blue(backgroundColor);
@@ -158,16 +170,24 @@ LAB_VECTOR_CLONES void TParticle::draw_to(int left, int top, Canvas& canvas) con
             r[x] = ((u >> 16) & 0xFF) + ((v >> 16) & 0xFF) + ((w >> 16) & 0xFF);
         }
     };
-    // out[x] holds the pixel to merge, for the whole row.
+    // out[x] holds the pixel to merge, for the whole row. Steamy pixels
+    // whose bytes are all at least kSteamMixExactFrom are mixed in integers
+    // along with the rest of the row; the others, which a steam lighter than
+    // that never makes, keep their pixel here and then take the table.
     const auto merge = [&](std::uint32_t* out, const std::uint32_t* behind) {
         std::uint32_t any = 0;
         for (int x = 0; x < lw; ++x) {
-            const std::uint32_t v = out[x];
-            const std::uint32_t s = -std::uint32_t(((v & 0xFF) < belowB) | (((v >> 8) & 0xFF) < belowG) |
-                                                   (((v >> 16) & 0xFF) < belowR));
-            out[x] = (v & s) | (behind[x] & ~s);
-            steamy[x] = s;
-            any |= s;
+            const std::uint32_t v = out[x], q = behind[x];
+            const std::uint32_t vb = v & 0xFF, vg = (v >> 8) & 0xFF, vr = (v >> 16) & 0xFF;
+            const std::uint32_t s = -std::uint32_t((vb < belowB) | (vg < belowG) | (vr < belowR));
+            const std::uint32_t low =
+                -std::uint32_t((vb < kSteamMixExactFrom) | (vg < kSteamMixExactFrom) | (vr < kSteamMixExactFrom));
+            const std::uint32_t mixed = (v & 0xFF000000u) | (steam_mix_exact(vr, (q >> 16) & 0xFF) << 16) |
+                                        (steam_mix_exact(vg, (q >> 8) & 0xFF) << 8) | steam_mix_exact(vb, q & 0xFF);
+            const std::uint32_t table = s & low;
+            out[x] = (s & ~low & mixed) | (table & v) | (~s & q);
+            steamy[x] = table;
+            any |= table;
         }
         if (any == 0) return;
         for (int x = 0; x < lw; ++x) {

@@ -9,6 +9,16 @@
 class Canvas;
 class Platform;
 
+// The merge mixes a steamy byte a with the scene's byte c behind it as
+// uint32(0.4 * a + 0.6 * c) in doubles. From a = 44 on that is exactly
+// floor((2a + 3c) / 5), which integers give without a table (below 44 the
+// doubles' rounding leaves a handful of pairs one lower); floor(n / 5) is
+// (n * 13108) >> 16 for every n up to 5 * 255.
+inline constexpr std::uint32_t kSteamMixExactFrom = 44;
+constexpr std::uint32_t steam_mix_exact(std::uint32_t a, std::uint32_t c) {
+    return ((2 * a + 3 * c) * 13108u) >> 16;
+}
+
 // Puffs of steam drifting up from a beaker's mouth. The puffs are painted
 // into a layer of the area's size, blurred, and merged with a copy of the
 // scene behind them, so that they fade softly into whatever lies there.

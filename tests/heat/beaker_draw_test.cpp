@@ -174,6 +174,7 @@ struct FinishCase {
     int left, top;
     int glassW, glassH;  // 0: no glass
     double sceneKeep;
+    bool spot = false;  // a spot colour kept between frames, dotted over the composite
 };
 
 class SeeThroughFinish : public ::testing::TestWithParam<FinishCase> {};
@@ -193,6 +194,7 @@ TEST_P(SeeThroughFinish, SamePixelsAsBothBlendsThroughTheScratchCopy) {
     Bitmap scene = speckled(60, 50, 7);
     Bitmap glass = f.glassW > 0 ? speckled(f.glassW, f.glassH, 11) : Bitmap();
     constexpr Color kLiquid = 0x00C87850;
+    constexpr Color kSpot = 0x00808080;
     // One composite through several frames, as a container's is: the finish
     // keeps what it can between them.
     Bitmap got;
@@ -202,6 +204,11 @@ TEST_P(SeeThroughFinish, SamePixelsAsBothBlendsThroughTheScratchCopy) {
         for (int y = 3; y < 24; ++y)
             for (int x = 0; x < 30; ++x)
                 if ((x * 7 + y * 3 + frame) % 5 != 0) start.set_pixel(x, y, kLiquid);
+        for (int y = 1; y < 24; y += 2)
+            for (int x = (y + frame) % 4; x < 30; x += 7) start.set_pixel(x, y, kSpot);
+        // A white row, as above the liquid, every other frame.
+        if (frame % 2 == 0)
+            for (int x = 0; x < 30; ++x) start.set_pixel(x, 2, color::White);
         // The scene changes under a few rows in the third frame, and back.
         if (frame == 2 || frame == 3)
             for (int x = 0; x < 60; ++x) scene.set_pixel(x, 20 + frame, Color(0x00102030 * std::uint32_t(frame)));
@@ -219,7 +226,12 @@ TEST_P(SeeThroughFinish, SamePixelsAsBothBlendsThroughTheScratchCopy) {
         blend_bitmap(0, 0, scratch, want, f.sceneKeep);
 
         got.assign(start);
-        blend_glass_and_scene(got, f.glassW > 0 ? &glass : nullptr, 0.1, scene, f.left, f.top, f.sceneKeep, kLiquid);
+        if (f.spot)
+            blend_glass_and_scene(got, f.glassW > 0 ? &glass : nullptr, 0.1, scene, f.left, f.top, f.sceneKeep,
+                                  kLiquid, kSpot);
+        else
+            blend_glass_and_scene(got, f.glassW > 0 ? &glass : nullptr, 0.1, scene, f.left, f.top, f.sceneKeep,
+                                  kLiquid);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
                 ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << f.name << " frame " << frame << " at " << x << "," << y;
@@ -233,7 +245,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SeeThroughFinish,
                                            FinishCase{"over_the_bottom_right", 44, 37, 30, 24, 0.65},
                                            FinishCase{"smaller_glass", 5, 5, 21, 17, 0.65},
                                            FinishCase{"larger_glass", 40, -3, 37, 29, 0.65},
-                                           FinishCase{"no_glass_over_an_edge", -12, 30, 0, 0, 0.65}),
+                                           FinishCase{"no_glass_over_an_edge", -12, 30, 0, 0, 0.65},
+                                           FinishCase{"spot_inside", 10, 12, 30, 24, 0.65, true},
+                                           FinishCase{"spot_over_the_top_left", -9, -7, 30, 24, 0.65, true},
+                                           FinishCase{"spot_no_glass", -12, 30, 0, 0, 0.65, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A beaker at (200, 200) on a 400 x 300 canvas; its composite lies at (149, 141).

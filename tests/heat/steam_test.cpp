@@ -168,10 +168,13 @@ TEST(Steam, BlurAndMergeFollowTheRuleFrameAfterFrame) {
         int left, top;
         Color background;
         int puffs;  // a few leave most rows and columns without any
+        Color steam = color::rgb(60, 70, 90);
     };
+    // A dark steam gives bytes below kSteamMixExactFrom, which take the table.
     for (const Case& k : {Case{50, 10, color::White, 120}, Case{-20, 90, color::White, 120},
-                          Case{150, -8, color::rgb(180, 200, 220), 120}, Case{30, 40, color::White, 3}}) {
-        auto p = std::make_unique<TParticle>(Rect{0, 0, 96, 50}, k.background, color::rgb(60, 70, 90));
+                          Case{150, -8, color::rgb(180, 200, 220), 120}, Case{30, 40, color::White, 3},
+                          Case{40, 20, color::White, 120, color::rgb(4, 30, 200)}}) {
+        auto p = std::make_unique<TParticle>(Rect{0, 0, 96, 50}, k.background, k.steam);
         Bitmap canvas(200, 120, color::White);
         for (int y = 0; y < 120; ++y)
             for (int x = 0; x < 200; ++x)
@@ -230,6 +233,22 @@ TEST(Steam, BlurAndMergeFollowTheRuleFrameAfterFrame) {
                 }
         }
     }
+}
+
+// The integer mix against the doubles' for every byte pair it takes; below
+// its bound the doubles give some pairs one less, which it must leave alone.
+TEST(Steam, TheIntegerMixIsTheDoublesMixFromItsBoundOn) {
+    int below = 0;
+    for (std::uint32_t a = 0; a < 256; ++a)
+        for (std::uint32_t c = 0; c < 256; ++c) {
+            const std::uint32_t doubles = std::uint32_t(0.4 * a + 0.6 * c);
+            if (a >= kSteamMixExactFrom)
+                ASSERT_EQ(steam_mix_exact(a, c), doubles) << a << " " << c;
+            else
+                below += steam_mix_exact(a, c) != doubles;
+        }
+    EXPECT_GT(below, 0);
+    EXPECT_NE(steam_mix_exact(kSteamMixExactFrom - 1, 218), std::uint32_t(0.4 * 43 + 0.6 * 218));
 }
 
 TEST(Steam, APuffFarToTheRightIsNotDrawnButKeepsMoving) {

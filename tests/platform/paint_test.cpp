@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -104,6 +105,41 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == ' ') ch = '_';
         return n;
     });
+
+// A canvas of 26 tile columns, the last one 3 pixels wide: long runs and
+// long gaps of tiles, overlapping boxes, boxes over the cut column. The
+// area is the count of pixels contained, the runs are exactly those pixels.
+TEST(RegionTiles, AreaAndRunsOfAWideCanvasWithACutColumn) {
+    const std::vector<std::vector<Rect>> sets = {
+        {{0, 0, 203, 21}},
+        {{200, 0, 203, 5}, {196, 3, 210, 12}},
+        {{1, 1, 90, 4}, {40, 2, 150, 9}, {190, 17, 203, 21}},
+        {{0, 8, 8, 16}, {72, 8, 80, 16}, {137, 0, 201, 3}, {8, 8, 72, 16}},
+    };
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        TileRegion r;
+        r.reset(203, 21);
+        for (const Rect& b : sets[k]) r.add(b);
+        for (const Rect& b : sets[k]) r.add(b);  // again: nothing new
+        r.seal();
+        std::int64_t pixels = 0;
+        for (int y = 0; y < 21; ++y) {
+            std::vector<bool> run(203, false);
+            for (const TileRegion::Run& u : r.runs(y))
+                for (int x = u.x0; x < u.x1; ++x) run[std::size_t(x)] = true;
+            for (int x = 0; x < 203; ++x) {
+                ASSERT_EQ(run[std::size_t(x)], r.contains(x, y)) << k << " at " << x << "," << y;
+                const bool touched = std::any_of(sets[k].begin(), sets[k].end(), [&](const Rect& b) {
+                    return (x >> 3) >= (b.left >> 3) && (x >> 3) <= ((b.right - 1) >> 3) && (y >> 3) >= (b.top >> 3) &&
+                           (y >> 3) <= ((b.bottom - 1) >> 3);
+                });
+                ASSERT_EQ(r.contains(x, y), touched) << k << " at " << x << "," << y;
+                pixels += touched;
+            }
+        }
+        EXPECT_EQ(r.area(), pixels) << k;
+    }
+}
 
 TEST(RegionTiles, MeetsAndCoversTellPartFromWhole) {
     TileRegion r;
