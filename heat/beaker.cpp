@@ -119,9 +119,8 @@ void compose_upright(DrawContext& ctx, int i, const ShaoBeiRecord& b, Bitmap& co
     clear_white_around(comp, body);
     fill_liquid(ctx, &comp, body, Color(b.liquid.color), 2);
     if (const TBuble* bubbles = a.ShaoBeiBubbles[i].get()) bubbles->draw_bubbles(comp, kBubbleHighlight);
-    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color),
-                          kBubbleHighlight);
-    ctx.canvas.canvas().draw(left, top, comp);
+    finish_onto_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.65, Color(b.liquid.color),
+                      kBubbleHighlight);
 }
 
 // The composite, then the steam over the beaker's mouth.
@@ -161,8 +160,8 @@ void draw_tilted(DrawContext& ctx, const ShaoBeiRecord& b, Bitmap& comp) {
     cc.brushStyle = BrushStyle::Solid;
     const Point wedge[3] = {{1, 93}, {115, 93}, {115, to_px(93 - 0.9 * b.liquidVolume)}};
     cc.polygon(wedge);
-    blend_glass_and_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.4, Color(b.liquid.color));
-    ctx.canvas.canvas().draw(left, top, comp);
+    finish_onto_scene(comp, pic ? &*pic : nullptr, 0.1, ctx.canvas, left, top, 0.4, Color(b.liquid.color),
+                      Color(b.liquid.color));
 }
 
 }  // namespace

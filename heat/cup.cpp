@@ -37,8 +37,7 @@ void draw_cup(DrawContext& ctx, const JiaoBeiRecord& c, const Bitmap& pic, Bitma
     cc.rectangle(0, 0, W, H);
     fill_liquid(ctx, &comp, Rect{3, to_px(H - 1 - double(c.level) - 4), W - 45, H - 1},
                 Color(c.liquid.color), 2);
-    blend_glass_and_scene(comp, &pic, 0.1, ctx.canvas, left, top, 0.65, Color(c.liquid.color));
-    ctx.canvas.canvas().draw(left, top, comp);
+    finish_onto_scene(comp, &pic, 0.1, ctx.canvas, left, top, 0.65, Color(c.liquid.color), Color(c.liquid.color));
 }
 
 }  // namespace

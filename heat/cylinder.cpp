@@ -28,8 +28,7 @@ void clear_white(Bitmap& bmp, int w, int h) {
 // Glass over the liquid, then what lies behind the picture's box through
 // both; the composite goes onto the scene at (left, top).
 void finish(DrawContext& ctx, const Bitmap& pic, Bitmap& comp, int left, int top, Color liquid) {
-    blend_glass_and_scene(comp, &pic, 0.1, ctx.canvas, left, top, 0.65, liquid);
-    ctx.canvas.canvas().draw(left, top, comp);
+    finish_onto_scene(comp, &pic, 0.1, ctx.canvas, left, top, 0.65, liquid, liquid);
 }
 
 // Upright: 3 px per ml above the inner bottom, composite row 326; the top

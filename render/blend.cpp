@@ -10,6 +10,8 @@
 
 #include "document/scene.h"  // fault_key
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/region.h"
 #include "platform/vector_clones.h"
 #include "platform/thread_local.h"
 #include "render/draw_context.h"
@@ -274,7 +276,7 @@ void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, 
 }
 
 LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
-                           int top, double sceneKeep, Color body, Color spot) {
+                           int top, double sceneKeep, Color body, Color spot, Bitmap* onto) {
     if (comp.empty()) return;
     const int W = comp.width(), H = comp.height();
     const int gw = glass != nullptr ? glass->width() : 0;
@@ -293,7 +295,22 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
     const bool hasSpot = spotPixel != bodyPixel && spotPixel != color::to_pixel(color::White);
     const std::uint32_t white = color::to_pixel(color::White);
     FinishMemo& memo = finish_memo(comp, glass, glassKeep, sceneKeep, bodyPixel, spotPixel, left, top, scene);
-    for (int r = 0; r < H; ++r) {
+    // A finished row onto the scene, as Canvas::draw puts a picture there.
+    const std::uint32_t key = color::to_pixel(comp.transparentColor) & kRgbMask;
+    const bool keyed = comp.transparent;
+    const auto put = [&](int r) {
+        const int sy = top + r;
+        if (onto == nullptr || sy < 0 || sy >= onto->height() || s0 >= s1) return;
+        const std::uint32_t* from = static_cast<const Bitmap&>(comp).row(r) + s0;
+        std::uint32_t* to = onto->row(sy) + (long(left) + s0);
+        const int n = s1 - s0;
+        if (!keyed) {
+            std::memcpy(to, from, std::size_t(n) * sizeof(std::uint32_t));
+            return;
+        }
+        for (int c = 0; c < n; ++c) to[c] = ((from[c] ^ key) & kRgbMask) != 0 ? from[c] : to[c];
+    };
+    for (int r = 0; r < H; put(r), ++r) do {
         const std::uint32_t* g = r < gh ? static_cast<const Bitmap*>(glass)->row(r) : nullptr;
         const int glassEnd = g != nullptr ? std::min(W, gw) : 0;
         const int behindEnd = r < bh ? std::min(W, bw) : 0;
@@ -393,5 +410,23 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
                 out[c] = v;
             }
         }
+    } while (false);
+}
+
+void finish_onto_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, Bitmap& scene, int left, int top,
+                       double sceneKeep, Color body, Color spot) {
+    Canvas& c = scene.canvas();
+    const Rect box = intersected(Rect{left, top, int(std::min<long>(long(left) + comp.width(), scene.width())),
+                                      int(std::min<long>(long(top) + comp.height(), scene.height()))},
+                                 Rect{0, 0, scene.width(), scene.height()});
+    const TileRegion* clip = c.clip();
+    const bool direct = c.log() == nullptr && !comp.empty() && &comp != &scene &&
+                        (clip == nullptr || is_empty(box) || clip->covers(box));
+    if (!direct) {
+        blend_glass_and_scene(comp, glass, glassKeep, scene, left, top, sceneKeep, body, spot);
+        c.draw(left, top, comp);
+        return;
     }
+    blend_glass_and_scene(comp, glass, glassKeep, scene, left, top, sceneKeep, body, spot, &scene);
+    if (!is_empty(box)) c.touch(box);
 }

@@ -28,4 +28,11 @@ void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double k
 void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
                            int top, double sceneKeep, Color body);
 void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, const Bitmap& scene, int left,
-                           int top, double sceneKeep, Color body, Color spot);
+                           int top, double sceneKeep, Color body, Color spot, Bitmap* onto = nullptr);
+// The finish, then comp drawn onto the scene at (left, top) as Canvas::draw
+// draws it (its transparent colour left out). Where nothing logs the
+// scene's canvas and its clip holds all of comp's box there, each row goes
+// onto the scene as soon as it is finished (`onto` above, the scene itself),
+// while it is at hand; else the finish, then the draw.
+void finish_onto_scene(Bitmap& comp, const Bitmap* glass, double glassKeep, Bitmap& scene, int left, int top,
+                       double sceneKeep, Color body, Color spot);
