@@ -38,22 +38,32 @@ template <int N>
     std::memcpy(p, &b, sizeof b);
 }
 
+// 1 to 16 pixels of one value (a row of a small round), in at most two
+// blocks that may overlap.
+[[gnu::always_inline]] inline void fill_short(std::uint32_t* p, int n, std::uint32_t v) {
+    if (n >= 8) {
+        store_block<8>(p, v);
+        store_block<8>(p + n - 8, v);
+    } else if (n >= 4) {
+        store_block<4>(p, v);
+        store_block<4>(p + n - 4, v);
+    } else {
+        p[0] = v;
+        p[n >> 1] = v;
+        p[n - 1] = v;
+    }
+}
+
 // n pixels of one value: a memset where its four bytes agree (white, black,
 // the greys), which most fills are; a short run (a bubble's or a puff's row)
-// as two blocks from either end that may overlap.
+// as fill_short does.
 [[gnu::always_inline]] inline void fill_pixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
     if (n >= 16 && (((v >> 8) ^ v) & 0x00FFFFFFu) == 0) {
         std::memset(p, int(v & 0xFF), n * sizeof(std::uint32_t));
         return;
     }
-    if (n >= 8 && n <= 16) {
-        store_block<8>(p, v);
-        store_block<8>(p + n - 8, v);
-        return;
-    }
-    if (n >= 4 && n < 8) {
-        store_block<4>(p, v);
-        store_block<4>(p + n - 4, v);
+    if (n >= 1 && n <= 16) {
+        fill_short(p, int(n), v);
         return;
     }
     std::fill_n(p, n, v);
@@ -75,22 +85,6 @@ template <int N>
         return;
     }
     std::memcpy(to, from, n * sizeof(std::uint32_t));
-}
-
-// 1 to 16 pixels of one value (a row of a small round), in at most two
-// blocks that may overlap.
-[[gnu::always_inline]] inline void fill_short(std::uint32_t* p, int n, std::uint32_t v) {
-    if (n >= 8) {
-        store_block<8>(p, v);
-        store_block<8>(p + n - 8, v);
-    } else if (n >= 4) {
-        store_block<4>(p, v);
-        store_block<4>(p + n - 4, v);
-    } else {
-        p[0] = v;
-        p[n >> 1] = v;
-        p[n - 1] = v;
-    }
 }
 
 // The target's pixels, fetched once per call, and the region the writes are
