@@ -1045,13 +1045,18 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
     const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
     const bool keyed = src.transparent;
     // Pixels equal to the key are left; every pixel is stored (the old one
-    // where the key shows), a loop the compiler turns into vector code.
+    // where the key shows), a loop the compiler turns into vector code (as
+    // masks: clang's cost model for WebAssembly leaves the select scalar).
     const auto put = [keyed, key](std::uint32_t* t, const std::uint32_t* f, std::size_t n) {
         if (!keyed) {
             std::memcpy(t, f, n * sizeof(std::uint32_t));
             return;
         }
-        for (std::size_t i = 0; i < n; ++i) t[i] = ((f[i] ^ key) & 0x00FFFFFFu) != 0 ? f[i] : t[i];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t v = f[i];
+            const std::uint32_t keep = -std::uint32_t(((v ^ key) & 0x00FFFFFFu) == 0);
+            t[i] = (v & ~keep) | (t[i] & keep);
+        }
     };
     if (const Bitmap::ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
         // The clip is the same for the eight rows of a band of tiles: per

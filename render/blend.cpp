@@ -176,6 +176,25 @@ void blend_bitmap(int dx, int dy, const Bitmap& source, Bitmap& target, double k
 
 namespace {
 
+// Whether n pixels are the same: an OR of their differences, which every
+// compiler makes vector code of (a C library's compare may go byte by byte).
+[[gnu::always_inline]] inline bool same_pixels(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
+                                               int n) {
+    std::uint32_t differ = 0;
+    for (int i = 0; i < n; ++i) differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
+// A row onto another but for the pixels of the key colour.
+[[gnu::always_inline]] inline void put_keyed(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n,
+                                             std::uint32_t key) {
+    for (int c = 0; c < n; ++c) {
+        const std::uint32_t v = from[c];
+        const std::uint32_t keep = -std::uint32_t(((v ^ key) & kRgbMask) == 0);
+        to[c] = (v & ~keep) | (to[c] & keep);
+    }
+}
+
 // One pixel through blend_bitmap's rule.
 inline std::uint32_t mix_pixel(std::uint32_t s, std::uint32_t t, const Mix& m) {
     if ((s & kRgbMask) == kRgbMask) return t;
@@ -308,7 +327,7 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
             std::memcpy(to, from, std::size_t(n) * sizeof(std::uint32_t));
             return;
         }
-        for (int c = 0; c < n; ++c) to[c] = ((from[c] ^ key) & kRgbMask) != 0 ? from[c] : to[c];
+        put_keyed(to, from, n, key);
     };
     for (int r = 0; r < H; put(r), ++r) do {
         const std::uint32_t* g = r < gh ? static_cast<const Bitmap*>(glass)->row(r) : nullptr;
@@ -328,13 +347,15 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
             const int b = onScene ? std::min(s1, behindEnd) : behindEnd;
             if (!unchanged) {
                 // Off the scene the copy keeps the glass's pixels.
-                for (int c = 0; c < behindEnd; ++c) behind[c] = g != nullptr ? g[c] : white;
+                if (g != nullptr)
+                    std::memcpy(behind, g, std::size_t(behindEnd) * sizeof(std::uint32_t));
+                else
+                    std::fill_n(behind, behindEnd, white);
             }
             if (a < b) {
                 const std::uint32_t* from = scene.row(sy) + (long(left) + a);
-                const std::size_t bytes = std::size_t(b - a) * sizeof(std::uint32_t);
-                if (unchanged && std::memcmp(behind + a, from, bytes) != 0) unchanged = false;
-                if (!unchanged) std::memcpy(behind + a, from, bytes);
+                if (unchanged && !same_pixels(behind + a, from, b - a)) unchanged = false;
+                if (!unchanged) std::memcpy(behind + a, from, std::size_t(b - a) * sizeof(std::uint32_t));
             }
         }
         memo.seen[std::size_t(r)] = 1;

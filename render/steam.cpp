@@ -27,6 +27,66 @@ const std::uint8_t* steam_mix() {
     return table.get();
 }
 
+// The blur's and merge's row loops take their rows as restrict parameters:
+// they never overlap, and saying so lets every compiler make vector code of
+// them without checks at run time (clang would check no more than a few
+// pairs of rows and otherwise leave the loop scalar). Inlined into the
+// caller, so into each of its clones.
+
+// Sums of three across, in planes of blue, green and red.
+[[gnu::always_inline]] inline void sum_three(const std::uint32_t* __restrict p, int lw, std::uint32_t* __restrict b,
+                                             std::uint32_t* __restrict g, std::uint32_t* __restrict r) {
+    for (int x = 1; x + 1 < lw; ++x) {
+        const std::uint32_t u = p[x - 1], v = p[x], w = p[x + 1];
+        b[x] = (u & 0xFF) + (v & 0xFF) + (w & 0xFF);
+        g[x] = ((u >> 8) & 0xFF) + ((v >> 8) & 0xFF) + ((w >> 8) & 0xFF);
+        r[x] = ((u >> 16) & 0xFF) + ((v >> 16) & 0xFF) + ((w >> 16) & 0xFF);
+    }
+}
+
+// Each inner pixel of a row: the mean of its eight neighbours.
+[[gnu::always_inline]] inline void blur_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict mid, int lw,
+                                            const std::uint32_t* __restrict ub, const std::uint32_t* __restrict ug,
+                                            const std::uint32_t* __restrict ur, const std::uint32_t* __restrict mb,
+                                            const std::uint32_t* __restrict mg, const std::uint32_t* __restrict mr,
+                                            const std::uint32_t* __restrict db, const std::uint32_t* __restrict dg,
+                                            const std::uint32_t* __restrict dr) {
+    for (int x = 1; x + 1 < lw; ++x) {
+        const std::uint32_t m = mid[x];
+        const std::uint32_t b = (ub[x] + mb[x] + db[x] - (m & 0xFF)) >> 3;
+        const std::uint32_t g = (ug[x] + mg[x] + dg[x] - ((m >> 8) & 0xFF)) >> 3;
+        const std::uint32_t r = (ur[x] + mr[x] + dr[x] - ((m >> 16) & 0xFF)) >> 3;
+        // The spare byte stays opaque, as every row of a bitmap keeps it.
+        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+// The merge of a row in integers: clearly steamy pixels (a channel below
+// its `below`) whose bytes are all at least kSteamMixExactFrom are mixed
+// with the pixel behind; the rest of the steamy ones keep their pixel and
+// are marked in `steamy` for the table; the others show the pixel behind.
+// Whether any was marked.
+[[gnu::always_inline]] inline std::uint32_t merge_exact(std::uint32_t* __restrict out,
+                                                        const std::uint32_t* __restrict behind,
+                                                        std::uint32_t* __restrict steamy, int lw, std::uint32_t belowB,
+                                                        std::uint32_t belowG, std::uint32_t belowR) {
+    std::uint32_t any = 0;
+    for (int x = 0; x < lw; ++x) {
+        const std::uint32_t v = out[x], q = behind[x];
+        const std::uint32_t vb = v & 0xFF, vg = (v >> 8) & 0xFF, vr = (v >> 16) & 0xFF;
+        const std::uint32_t s = -std::uint32_t((vb < belowB) | (vg < belowG) | (vr < belowR));
+        const std::uint32_t low =
+            -std::uint32_t((vb < kSteamMixExactFrom) | (vg < kSteamMixExactFrom) | (vr < kSteamMixExactFrom));
+        const std::uint32_t mixed = (v & 0xFF000000u) | (steam_mix_exact(vr, (q >> 16) & 0xFF) << 16) |
+                                    (steam_mix_exact(vg, (q >> 8) & 0xFF) << 8) | steam_mix_exact(vb, q & 0xFF);
+        const std::uint32_t table = s & low;
+        out[x] = (s & ~low & mixed) | (table & v) | (~s & q);
+        steamy[x] = table;
+        any |= table;
+    }
+    return any;
+}
+
 }  // namespace
 
 TParticle::TParticle(Rect a, Color bg, Color steam)
@@ -158,38 +218,13 @@ LAB_VECTOR_CLONES void TParticle::draw_to(int left, int top, Canvas& canvas) con
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) across[r][c] = blurRows.data() + n * std::size_t(3 * r + c);
     std::uint32_t* const steamy = blurRows.data() + n * 9;
-    const auto sum_across = [&](int y, std::uint32_t* const* to) {
-        const std::uint32_t* p = puffs.row(y);
-        std::uint32_t* b = to[0];
-        std::uint32_t* g = to[1];
-        std::uint32_t* r = to[2];
-        for (int x = 1; x + 1 < lw; ++x) {
-            const std::uint32_t u = p[x - 1], v = p[x], w = p[x + 1];
-            b[x] = (u & 0xFF) + (v & 0xFF) + (w & 0xFF);
-            g[x] = ((u >> 8) & 0xFF) + ((v >> 8) & 0xFF) + ((w >> 8) & 0xFF);
-            r[x] = ((u >> 16) & 0xFF) + ((v >> 16) & 0xFF) + ((w >> 16) & 0xFF);
-        }
-    };
+    const auto sum_across = [&](int y, std::uint32_t* const* to) { sum_three(puffs.row(y), lw, to[0], to[1], to[2]); };
     // out[x] holds the pixel to merge, for the whole row. Steamy pixels
     // whose bytes are all at least kSteamMixExactFrom are mixed in integers
     // along with the rest of the row; the others, which a steam lighter than
     // that never makes, keep their pixel here and then take the table.
     const auto merge = [&](std::uint32_t* out, const std::uint32_t* behind) {
-        std::uint32_t any = 0;
-        for (int x = 0; x < lw; ++x) {
-            const std::uint32_t v = out[x], q = behind[x];
-            const std::uint32_t vb = v & 0xFF, vg = (v >> 8) & 0xFF, vr = (v >> 16) & 0xFF;
-            const std::uint32_t s = -std::uint32_t((vb < belowB) | (vg < belowG) | (vr < belowR));
-            const std::uint32_t low =
-                -std::uint32_t((vb < kSteamMixExactFrom) | (vg < kSteamMixExactFrom) | (vr < kSteamMixExactFrom));
-            const std::uint32_t mixed = (v & 0xFF000000u) | (steam_mix_exact(vr, (q >> 16) & 0xFF) << 16) |
-                                        (steam_mix_exact(vg, (q >> 8) & 0xFF) << 8) | steam_mix_exact(vb, q & 0xFF);
-            const std::uint32_t table = s & low;
-            out[x] = (s & ~low & mixed) | (table & v) | (~s & q);
-            steamy[x] = table;
-            any |= table;
-        }
-        if (any == 0) return;
+        if (merge_exact(out, behind, steamy, lw, belowB, belowG, belowR) == 0) return;
         for (int x = 0; x < lw; ++x) {
             if (steamy[x] == 0) continue;
             const std::uint32_t p = out[x], q = behind[x];
@@ -209,18 +244,8 @@ LAB_VECTOR_CLONES void TParticle::draw_to(int left, int top, Canvas& canvas) con
         std::uint32_t* out = blurLayer.row(y);
         if (inner && y >= 1 && y + 1 < lh) {
             sum_across(y + 1, across[2]);
-            const std::uint32_t* mid = puffs.row(y);
-            const std::uint32_t *ub = across[0][0], *ug = across[0][1], *ur = across[0][2];
-            const std::uint32_t *mb = across[1][0], *mg = across[1][1], *mr = across[1][2];
-            const std::uint32_t *db = across[2][0], *dg = across[2][1], *dr = across[2][2];
-            for (int x = 1; x + 1 < lw; ++x) {
-                const std::uint32_t m = mid[x];
-                const std::uint32_t b = (ub[x] + mb[x] + db[x] - (m & 0xFF)) >> 3;
-                const std::uint32_t g = (ug[x] + mg[x] + dg[x] - ((m >> 8) & 0xFF)) >> 3;
-                const std::uint32_t r = (ur[x] + mr[x] + dr[x] - ((m >> 16) & 0xFF)) >> 3;
-                // The spare byte stays opaque, as every row of a bitmap keeps it.
-                out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
-            }
+            blur_row(out, puffs.row(y), lw, across[0][0], across[0][1], across[0][2], across[1][0], across[1][1],
+                     across[1][2], across[2][0], across[2][1], across[2][2]);
             std::uint32_t* oldest[3] = {across[0][0], across[0][1], across[0][2]};
             for (int c = 0; c < 3; ++c) {
                 across[0][c] = across[1][c];
