@@ -91,6 +91,9 @@
   }
   const mouse = (kind, button, x, y) => call('lab_mouse', { args: ['number', 'number', 'number', 'number'] }, [kind, button, x, y]);
   const hint = (text) => call('lab_hint', { args: ['string'] }, [text]);
+  // The player copies only what changed since its last copy; a canvas whose
+  // context the browser lost and gave back is blank, and gets it all again.
+  canvas.addEventListener('contextrestored', () => call('lab_present_all'));
 
   // --- mouse -------------------------------------------------------------
 

@@ -3,6 +3,9 @@
 // (page.js calls the exported lab_* functions) and pixels, boxes, menus and
 // sounds out to it (the EM_JS functions call the page's host object).
 #include <emscripten/emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -229,8 +232,16 @@ void to_rgba(const Bitmap& c, const Rect& r, std::vector<std::uint32_t>& out) {
         const std::uint32_t* src = c.row(y) + r.left;
         std::uint32_t* dst = out.data() + std::size_t(y) * std::size_t(w) + std::size_t(r.left);
         int n = r.right - r.left;
-        // Two pixels a step in one 64-bit word: half the work in WebAssembly,
-        // which has 64-bit integers but here no vectors.
+#ifdef __wasm_simd128__
+        // Four pixels a step, their bytes reordered by one shuffle.
+        for (; n >= 4; n -= 4, src += 4, dst += 4) {
+            const v128_t q = wasm_v128_load(src);
+            wasm_v128_store(dst, wasm_v128_or(wasm_i8x16_shuffle(q, q, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                                              wasm_i32x4_splat(std::int32_t(0xFF000000u))));
+        }
+#endif
+        // Two pixels a step in one 64-bit word: half the work in WebAssembly
+        // without vectors, which has 64-bit integers.
         for (; n >= 2; n -= 2, src += 2, dst += 2) {
             std::uint64_t q;
             std::memcpy(&q, src, sizeof q);
@@ -303,6 +314,14 @@ EMSCRIPTEN_KEEPALIVE void lab_start(const char* playerPath, std::uint32_t seed, 
     *width = form.canvas.width();
     *height = form.canvas.height();
     after_event();
+}
+
+// The whole canvas to the page again: the browser dropped what its canvas
+// showed (a lost context comes back blank).
+EMSCRIPTEN_KEEPALIVE void lab_present_all() {
+    if (!running()) return;
+    const Rect whole{0, 0, player->form->canvas.width(), player->form->canvas.height()};
+    present(std::span<const Rect>(&whole, 1));
 }
 
 // The view's size in device pixels, after the page's window was resized.

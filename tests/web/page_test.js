@@ -519,7 +519,8 @@ async function browserLanguage(browser) {
 
 // The page puts the player's frame on its canvas one changed rectangle at a
 // time: after ticks of boiling water (flames, bubbles, steam, the
-// thermometer) and a drag, every pixel it shows is the frame's.
+// thermometer) and a drag, and after its canvas was lost and given back,
+// every pixel it shows is the frame's.
 async function shownIsFrame(browser) {
   const file = packPage('shown', path.join(experiments, 'boiling-water.json'));
   const page = await browser.newPage(1100, 780);
@@ -544,10 +545,15 @@ async function shownIsFrame(browser) {
     step.move(330, 400), step.up('left', 316, 400), step.tick(20)])
     await s.page(page);
   await compare('after a drag and 23 ticks more');
+  // A canvas whose context the browser gave back after losing it is blank:
+  // the page gets the whole frame again, though nothing changed.
+  await page.eval(`(() => { const c = document.getElementById('lab-canvas');
+    c.getContext('2d').clearRect(0, 0, c.width, c.height); c.dispatchEvent(new Event('contextrestored')); })()`);
+  await compare('after its context came back');
   const errors = page.errors.slice();
   await page.close();
   check(errors.length === 0, 'the page reported errors: ' + errors.join('; '));
-  return 'the same pixels after 0, 120 and 143 ticks and a drag';
+  return 'the same pixels after 0, 120 and 143 ticks and a drag, and after a context lost and given back';
 }
 
 // The general menu as the player has it: its items in order, the two
