@@ -3,8 +3,9 @@
 # machine: the native BM_TimerTick (bench/scene_bench.cpp) and the same tick
 # (steps, redraw, the copy to the page) timed in headless Chromium by
 # tests/web/page_speed.js, with the player Chromium runs (SIMD and bulk
-# memory) and with the one the page carries for every browser. Prints the
-# three and the ratios.
+# memory) and with the one the page carries for every browser, taking turns
+# five times (each the fastest of a few runs). Prints each round's times and
+# ratios and their medians.
 #
 #   scripts/web-speed.sh [NATIVE_BUILD_DIR]
 #
@@ -22,18 +23,13 @@ fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-"$native/bench/scene_bench" --benchmark_filter='^BM_TimerTick/' --benchmark_format=json >"$out/native.json"
-node tests/web/page_speed.js --labkit "$native/tools/labkit/labkit" --page "$page" --out "$out" >"$out/page.json"
 node tests/web/page_speed.js --labkit "$native/tools/labkit/labkit" --page "$page" --out "$out" \
-    --build baseline >"$out/baseline.json"
+    --bench "$native/bench/scene_bench" >"$out/speed.json"
 node -e '
-const fs = require("fs");
-const n = JSON.parse(fs.readFileSync(process.argv[1])).benchmarks.find((b) => b.name.startsWith("BM_TimerTick"));
-const ms = (n.time_unit === "us" ? n.real_time / 1000 : n.time_unit === "ns" ? n.real_time / 1e6 : n.real_time);
-console.log(`native BM_TimerTick: ${ms.toFixed(3)} ms`);
-for (const f of process.argv.slice(2)) {
-  const p = JSON.parse(fs.readFileSync(f));
-  console.log(`page, ${p.build} player (${p.scene}): ${p.msPerTick.toFixed(3)} ms a tick (median of ${p.runs.length} runs of 200),` +
-    ` ratio ${(p.msPerTick / ms).toFixed(2)}`);
-}
-' "$out/native.json" "$out/page.json" "$out/baseline.json"
+const r = JSON.parse(require("fs").readFileSync(process.argv[1]));
+const list = (v) => v.map((x) => x.toFixed(3)).join(" ");
+console.log(`native BM_TimerTick: ${r.nativeMs.toFixed(3)} ms a tick (median of the rounds: ${list(r.native)})`);
+for (const [build, b] of Object.entries(r.builds))
+  console.log(`page, ${build} player (${r.scene}): ${b.msPerTick.toFixed(3)} ms a tick (median of the rounds: ${list(b.runs)}),` +
+    ` ratio ${b.ratio.toFixed(2)} (median of the rounds: ${b.ratios.map((x) => x.toFixed(2)).join(" ")})`);
+' "$out/speed.json"
