@@ -195,6 +195,34 @@ namespace {
     }
 }
 
+// A composite row's pixels of the liquid's colour, white and (with a spot)
+// the spot's colour take their kept mixes; the others keep their pixel and
+// are marked in `other`. Returns how many others there are.
+template <bool kSpot>
+[[gnu::always_inline]] inline int take_kept(std::uint32_t* __restrict out, std::uint32_t* __restrict other,
+                                            const std::uint32_t* __restrict overBody,
+                                            const std::uint32_t* __restrict overWhite,
+                                            const std::uint32_t* __restrict overSpot, int n, std::uint32_t body,
+                                            std::uint32_t white, std::uint32_t spot) {
+    int others = 0;
+    for (int c = 0; c < n; ++c) {
+        const std::uint32_t v = out[c];
+        const std::uint32_t isBody = -std::uint32_t(v == body);
+        const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
+        std::uint32_t kept = (isBody & overBody[c]) | (isWhite & overWhite[c]);
+        std::uint32_t isOther = ~(isBody | isWhite);
+        if constexpr (kSpot) {
+            const std::uint32_t isSpot = -std::uint32_t(v == spot) & isOther;
+            kept |= isSpot & overSpot[c];
+            isOther &= ~isSpot;
+        }
+        out[c] = kept | (isOther & v);
+        other[c] = isOther;
+        others += int(isOther & 1);
+    }
+    return others;
+}
+
 // One pixel through blend_bitmap's rule.
 inline std::uint32_t mix_pixel(std::uint32_t s, std::uint32_t t, const Mix& m) {
     if ((s & kRgbMask) == kRgbMask) return t;
@@ -393,29 +421,9 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
             continue;
         }
         std::uint32_t* other = memo.row.data();
-        int others = 0;
-        if (hasSpot && spots != 0) {
-            for (int c = 0; c < W; ++c) {
-                const std::uint32_t v = out[c];
-                const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
-                const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
-                const std::uint32_t isSpot = -std::uint32_t(v == spotPixel) & ~(isBody | isWhite);
-                const std::uint32_t isOther = ~(isBody | isWhite | isSpot);
-                out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isSpot & overSpot[c]) | (isOther & v);
-                other[c] = isOther;
-                others += int(isOther & 1);
-            }
-        } else {
-            for (int c = 0; c < W; ++c) {
-                const std::uint32_t v = out[c];
-                const std::uint32_t isBody = -std::uint32_t(v == bodyPixel);
-                const std::uint32_t isWhite = -std::uint32_t(v == white) & ~isBody;
-                const std::uint32_t isOther = ~(isBody | isWhite);
-                out[c] = (isBody & overBody[c]) | (isWhite & overWhite[c]) | (isOther & v);
-                other[c] = isOther;
-                others += int(isOther & 1);
-            }
-        }
+        int others = hasSpot && spots != 0
+                         ? take_kept<true>(out, other, overBody, overWhite, overSpot, W, bodyPixel, white, spotPixel)
+                         : take_kept<false>(out, other, overBody, overWhite, overSpot, W, bodyPixel, white, spotPixel);
         // They are few: blocks of eight without one are passed over whole.
         for (int c0 = 0; c0 < W && others > 0; c0 += 8) {
             const int end = std::min(c0 + 8, W);
