@@ -4,8 +4,8 @@
 # (steps, redraw, the copy to the page) timed in headless Chromium by
 # tests/web/page_speed.js, with the player Chromium runs (SIMD and bulk
 # memory) and with the one the page carries for every browser, taking turns
-# five times (each the fastest of a few runs). Prints each round's times and
-# ratios and their medians.
+# seven times (each the fastest of a few runs). Prints each round's times and
+# ratios, their medians, and the fastest of all against each other.
 #
 #   scripts/web-speed.sh [NATIVE_BUILD_DIR]
 #
@@ -31,5 +31,6 @@ const list = (v) => v.map((x) => x.toFixed(3)).join(" ");
 console.log(`native BM_TimerTick: ${r.nativeMs.toFixed(3)} ms a tick (median of the rounds: ${list(r.native)})`);
 for (const [build, b] of Object.entries(r.builds))
   console.log(`page, ${build} player (${r.scene}): ${b.msPerTick.toFixed(3)} ms a tick (median of the rounds: ${list(b.runs)}),` +
-    ` ratio ${b.ratio.toFixed(2)} (median of the rounds: ${b.ratios.map((x) => x.toFixed(2)).join(" ")})`);
+    ` ratio ${b.ratio.toFixed(2)} (median of the rounds: ${b.ratios.map((x) => x.toFixed(2)).join(" ")});` +
+    ` fastest ${b.fastestMs.toFixed(3)} ms against the native ${r.nativeFastestMs.toFixed(3)} ms: ${b.fastestRatio.toFixed(2)}`);
 ' "$out/speed.json"

@@ -7,7 +7,8 @@
 // times the native tick (the fastest of three repetitions) and then each
 // player (the fastest of five runs of 200 ticks), and sets the players
 // against that round's native tick. Prints JSON: milliseconds a tick, the
-// rounds and their ratios, and the medians over the rounds.
+// rounds and their ratios, the medians over the rounds, and the fastest
+// page tick of all against the fastest native one.
 //
 //   node page_speed.js --labkit LABKIT --page labplayer.html --out DIR --bench SCENE_BENCH
 //                      [--chromium BINARY] [--rounds N]
@@ -18,7 +19,7 @@ const fs = require('fs');
 const path = require('path');
 const { Browser } = require('./cdp');
 
-const o = { chromium: 'chromium', rounds: '5' };
+const o = { chromium: 'chromium', rounds: '7' };
 const argv = process.argv.slice(2);
 for (let i = 0; i + 1 < argv.length; i += 2) o[argv[i].replace(/^--/, '')] = argv[i + 1];
 if (!o.labkit || !o.page || !o.out || !o.bench) {
@@ -76,10 +77,13 @@ const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[s.lengt
   }
   await browser.close();
   result.nativeMs = median(result.native);
+  result.nativeFastestMs = Math.min(...result.native);
   for (const build of builds) {
     const b = result.builds[build];
     b.msPerTick = median(b.runs);
     b.ratio = median(b.ratios);
+    b.fastestMs = Math.min(...b.runs);
+    b.fastestRatio = b.fastestMs / result.nativeFastestMs;
   }
   console.log(JSON.stringify(result));
 })().catch((e) => {
