@@ -11,6 +11,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/paint_log.h"
+#include "platform/pixel_rows.h"
 #include "platform/region.h"
 
 // Pixel conventions, shared by every primitive below: pixel (x, y) has its
@@ -1044,20 +1045,7 @@ void Canvas::draw(int x, int y, const Bitmap& src) {
     unclip_within(s, Rect{int(xa), int(ya), int(xb), int(yb)});
     const std::uint32_t key = color::to_pixel(src.transparentColor) & 0x00FFFFFFu;
     const bool keyed = src.transparent;
-    // Pixels equal to the key are left; every pixel is stored (the old one
-    // where the key shows), a loop the compiler turns into vector code (as
-    // masks: clang's cost model for WebAssembly leaves the select scalar).
-    const auto put = [keyed, key](std::uint32_t* t, const std::uint32_t* f, std::size_t n) {
-        if (!keyed) {
-            std::memcpy(t, f, n * sizeof(std::uint32_t));
-            return;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t v = f[i];
-            const std::uint32_t keep = -std::uint32_t(((v ^ key) & 0x00FFFFFFu) == 0);
-            t[i] = (v & ~keep) | (t[i] & keep);
-        }
-    };
+    const auto put = [keyed, key](std::uint32_t* t, const std::uint32_t* f, std::size_t n) { put_row(t, f, n, keyed, key); };
     if (const Bitmap::ShowingRuns* showing = keyed ? showing_runs(src, key) : nullptr) {
         // The clip is the same for the eight rows of a band of tiles: per
         // band, whether it holds the columns xa..xb-1 all, none or in part.

@@ -11,6 +11,7 @@
 #include "document/scene.h"  // fault_key
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/pixel_rows.h"
 #include "platform/region.h"
 #include "platform/vector_clones.h"
 #include "platform/thread_local.h"
@@ -185,16 +186,6 @@ namespace {
     return differ == 0;
 }
 
-// A row onto another but for the pixels of the key colour.
-[[gnu::always_inline]] inline void put_keyed(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, int n,
-                                             std::uint32_t key) {
-    for (int c = 0; c < n; ++c) {
-        const std::uint32_t v = from[c];
-        const std::uint32_t keep = -std::uint32_t(((v ^ key) & kRgbMask) == 0);
-        to[c] = (v & ~keep) | (to[c] & keep);
-    }
-}
-
 // A composite row's pixels of the liquid's colour, white and (with a spot)
 // the spot's colour take their kept mixes; the others keep their pixel and
 // are marked in `other`. Returns how many others there are.
@@ -350,12 +341,7 @@ LAB_VECTOR_CLONES void blend_glass_and_scene(Bitmap& comp, const Bitmap* glass, 
         if (onto == nullptr || sy < 0 || sy >= onto->height() || s0 >= s1) return;
         const std::uint32_t* from = static_cast<const Bitmap&>(comp).row(r) + s0;
         std::uint32_t* to = onto->row(sy) + (long(left) + s0);
-        const int n = s1 - s0;
-        if (!keyed) {
-            std::memcpy(to, from, std::size_t(n) * sizeof(std::uint32_t));
-            return;
-        }
-        put_keyed(to, from, n, key);
+        put_row(to, from, std::size_t(s1 - s0), keyed, key);
     };
     for (int r = 0; r < H; put(r), ++r) do {
         const std::uint32_t* g = r < gh ? static_cast<const Bitmap*>(glass)->row(r) : nullptr;
